@@ -1,0 +1,63 @@
+# Project-wide helpers: one library per folder, tests, benchmarks and fuzz targets.
+
+set(VX_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough -Werror)
+
+if(VX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(vx_warnings target)
+  target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+endfunction()
+
+# vx_library(NAME [RECURSE] [DEPS dep...])
+# Makes the static library vx_NAME from the .cpp files of the calling folder.
+function(vx_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_library(vx_${name} STATIC ${sources})
+  target_include_directories(vx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vx_${name} PUBLIC ${ARG_DEPS})
+  vx_warnings(vx_${name})
+endfunction()
+
+# vx_test(NAME DEPS dep...)
+# Makes the GoogleTest program NAME from the .cpp files of the calling folder.
+function(vx_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  vx_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
+
+# vx_bench(NAME SOURCE DEPS dep...)
+function(vx_bench name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  vx_warnings(${name})
+endfunction()
+
+# vx_fuzz(NAME SOURCE DEPS dep...)
+function(vx_fuzz name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

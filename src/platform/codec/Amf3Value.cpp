@@ -1,0 +1,13 @@
+#include "platform/codec/Amf3Value.h"
+
+namespace vx {
+
+Amf3Value::Amf3Value(std::int64_t value)
+{
+    if (value >= INTEGER_MIN && value <= INTEGER_MAX)
+        m_value = static_cast<std::int32_t>(value);
+    else
+        m_value = static_cast<double>(value);
+}
+
+}

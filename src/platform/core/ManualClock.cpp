@@ -1,0 +1,14 @@
+#include "platform/core/ManualClock.h"
+
+#include <stdexcept>
+
+namespace vx {
+
+void ManualClock::set(Duration time)
+{
+    if (time < m_now)
+        throw std::logic_error("ManualClock: time cannot go backwards");
+    m_now = time;
+}
+
+}
