@@ -10,7 +10,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVX_FUZZ=ON -DVX_TESTS=OFF
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target vx_fuzz_all
 
-for target in "$build"/fuzz/fuzz_*; do
+for target in $(find "$build/fuzz" -maxdepth 2 -type f -name "fuzz_*" -perm -u+x); do
   [[ -x "$target" ]] || continue
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
