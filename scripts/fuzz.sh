@@ -13,7 +13,7 @@ cmake --build "$build" -j "$(nproc)" --target vx_fuzz_all
 for target in $(find "$build/fuzz" -maxdepth 2 -type f -name "fuzz_*" -perm -u+x); do
   [[ -x "$target" ]] || continue
   name=$(basename "$target")
-  corpus="fuzz/corpus/${name#fuzz_}"
+  corpus="fuzz/${name#fuzz_}/corpus"
   work=$(mktemp -d)
   [[ -d "$corpus" ]] && cp -r "$corpus"/. "$work"/
   echo "fuzz: $name for ${seconds}s"
