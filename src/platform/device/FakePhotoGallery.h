@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/device/PhotoGallery.h"
+
+#include <vector>
+
+namespace vx {
+
+// Test double: keeps the pictures and reports completion when the test says so.
+class FakePhotoGallery final : public PhotoGallery {
+public:
+    bool available() const override { return true; }
+    void add(Bitmap const& picture, std::function<void()> done) override
+    {
+        m_pictures.push_back(picture);
+        m_pending.push_back(std::move(done));
+    }
+
+    std::vector<Bitmap> const& pictures() const { return m_pictures; }
+    void complete_all()
+    {
+        auto pending = std::move(m_pending);
+        m_pending.clear();
+        for (auto& done : pending)
+            if (done)
+                done();
+    }
+
+private:
+    std::vector<Bitmap> m_pictures;
+    std::vector<std::function<void()>> m_pending;
+};
+
+}
