@@ -14,6 +14,10 @@ endif()
 
 function(vx_warnings target)
   target_compile_options(${target} PRIVATE ${VX_WARNINGS})
+  # The fuzz build uses clang, whose warning set differs; gcc's build is the one that gates.
+  if(VX_FUZZ)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # vx_library(NAME [RECURSE] [DEPS dep...])
