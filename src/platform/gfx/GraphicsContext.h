@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/codec/Bitmap.h"
+#include "platform/gfx/DisplayObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct SDL_Window;
+
+namespace vx {
+
+class GpuResource;
+class Painter;
+
+struct GraphicsOptions {
+    // The window, and so the stage, in screen pixels.
+    int width { 720 };
+    int height { 1280 };
+    std::string title { "Vexamo" };
+    // Use SDL's offscreen video driver (EGL) even when a display is there. Without a display
+    // (no DISPLAY nor WAYLAND_DISPLAY) the offscreen driver is used anyway.
+    bool headless { false };
+};
+
+// The window and its OpenGL ES 2 context. One exists at a time; textures and render textures
+// are made in the current one.
+class GraphicsContext {
+public:
+    // Throws GfxError with SDL's reason when the window or the context cannot be made, or when
+    // another context exists.
+    explicit GraphicsContext(GraphicsOptions const& options = {});
+    ~GraphicsContext();
+    GraphicsContext(GraphicsContext const&) = delete;
+    GraphicsContext& operator=(GraphicsContext const&) = delete;
+
+    // Throws GfxError when there is none.
+    static GraphicsContext& current();
+    static bool exists();
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // Pixels per stage unit of the back buffer: 1 on this build.
+    float content_scale() const { return 1; }
+    bool headless() const { return m_headless; }
+    SDL_Window* window() const { return m_window; }
+    Painter& painter() { return *m_painter; }
+
+    // Drops the GL context and makes a new one, as after the system took it away: every live
+    // texture and render texture is made again, then the restore listeners run.
+    void recreate();
+    // Listeners of "the context has been made again".
+    ListenerId add_restore_listener(std::function<void()> listener);
+    void remove_restore_listener(ListenerId id);
+    // How many contexts have been made so far (1 after construction).
+    int generation() const { return m_generation; }
+
+    // A region of the back buffer, in stage units from the top-left, top row first.
+    // Throws std::invalid_argument for a region outside the back buffer.
+    Bitmap read_pixels(int x, int y, int width, int height) const;
+    // Shows the back buffer.
+    void present();
+
+    void add_resource(GpuResource* resource) { m_resources.insert(resource); }
+    void remove_resource(GpuResource* resource) { m_resources.erase(resource); }
+
+private:
+    void make_gl_context();
+
+    SDL_Window* m_window { nullptr };
+    void* m_gl_context { nullptr };
+    int m_width;
+    int m_height;
+    bool m_headless;
+    int m_generation { 0 };
+    std::unique_ptr<Painter> m_painter;
+    std::set<GpuResource*> m_resources;
+    std::map<ListenerId, std::function<void()>> m_restore_listeners;
+    ListenerId m_next_listener { 1 };
+
+    static GraphicsContext* s_current;
+};
+
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/gfx/ColorMatrixFilter.h"
+#include "platform/gfx/GpuResource.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class DisplayObject;
+class ShaderProgram;
+class Texture;
+
+// Draws display objects as batches of textured quads. It holds the state of the object being
+// drawn (transform to the target, blend mode, colour filter, scissor) and starts a new batch only
+// when the texture or that state changes. Display objects draw through it in render(); a custom
+// object calls draw_texture / draw_texture_region / fill_rect with rectangles in its own space.
+class Painter : public GpuResource {
+public:
+    // Where drawing lands. The back buffer has its origin at the bottom in GL terms; a render
+    // texture keeps its top row first, like a bitmap.
+    struct Target {
+        unsigned framebuffer { 0 };
+        int pixel_width { 0 };
+        int pixel_height { 0 };
+        // Pixels per stage unit.
+        float scale { 1 };
+        bool is_back_buffer { true };
+    };
+
+    Painter();
+    ~Painter() override;
+    Painter(Painter const&) = delete;
+    Painter& operator=(Painter const&) = delete;
+
+    // From the current object's space to the target, in stage units.
+    Matrix const& transform() const { return m_state.back().transform; }
+
+    // Draws a child (or any object) with its transform, blend mode, filter and clip pushed; it
+    // multiplies its own alpha into parent_alpha. The second form replaces the object's own
+    // transform with `transform`.
+    void draw_object(DisplayObject& object, float parent_alpha);
+    void draw_object(DisplayObject& object, float parent_alpha, Matrix const& transform);
+
+    // The whole texture over (0, 0, width, height) of the texture, mapped by `local` from there to
+    // the current object's space; tint 0xRRGGBB multiplies its colour.
+    void draw_texture(Texture const& texture, Matrix const& local, float alpha, std::uint32_t tint = 0xFFFFFF);
+    // The part `uv` (0..1 of the texture) over `area` of the current object's space mapped by `local`.
+    void draw_texture_region(Texture const& texture, Rect const& area, Rect const& uv, Matrix const& local,
+        float alpha, std::uint32_t tint = 0xFFFFFF);
+    // A solid rectangle of colour 0xRRGGBB.
+    void fill_rect(Rect const& area, Matrix const& local, std::uint32_t color, float alpha);
+
+    // Manual state for custom objects; every push needs its pop before render() returns.
+    void push_transform(Matrix const& local);
+    void pop_transform();
+    // A rectangle of the current space; what lies outside is not drawn (its box on the target).
+    void push_clip(Rect const& local);
+    void pop_clip();
+
+    // Sends the pending batch to GL.
+    void flush();
+
+    // Starts drawing into a target, saving the current one (render textures are drawn in the
+    // middle of a frame). `clear_rgba` is 0xRRGGBBAA, premultiplied; nullopt keeps the pixels.
+    void begin_target(Target const& target, std::optional<std::uint32_t> clear_rgba);
+    // Flushes and goes back to the previous target and state.
+    void end_target();
+    bool drawing() const { return !m_targets.empty(); }
+
+    // GL draw calls since the counter was last reset (batching is seen here).
+    int draw_calls() const { return m_draw_calls; }
+    void reset_draw_calls() { m_draw_calls = 0; }
+
+    void lose() override;
+    void restore() override;
+
+private:
+    struct State {
+        Matrix transform;
+        std::string blend_mode;
+        std::optional<ColorMatrixFilter::Values> color_matrix;
+        // In target pixels, top-left origin; nullopt for none.
+        std::optional<Rect> scissor;
+    };
+    struct Batch {
+        unsigned texture { 0 };
+        std::string blend_mode;
+        std::optional<ColorMatrixFilter::Values> color_matrix;
+        std::optional<Rect> scissor;
+        int quads { 0 };
+    };
+    struct Frame {
+        Target target;
+        std::vector<State> state;
+    };
+
+    void add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha);
+    bool batch_matches(unsigned texture) const;
+    void apply_target(Target const& target);
+    void apply_batch_state();
+    void make_gl_objects();
+
+    std::vector<State> m_state;
+    std::vector<Frame> m_targets;
+    Batch m_batch;
+    std::vector<float> m_vertices;
+    std::unique_ptr<ShaderProgram> m_plain;
+    std::unique_ptr<ShaderProgram> m_filtered;
+    unsigned m_vertex_buffer { 0 };
+    unsigned m_index_buffer { 0 };
+    unsigned m_white_texture { 0 };
+    int m_draw_calls { 0 };
+};
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/codec/Bitmap.h"
+#include "platform/gfx/GpuResource.h"
+
+#include <memory>
+
+namespace vx {
+
+class GraphicsContext;
+
+// A picture in GPU memory, without mip-maps, smoothed (linear) when scaled. Its size in stage
+// units is its pixel size divided by its scale. A texture from a bitmap keeps the bitmap so that
+// it can make itself again after a lost context. Textures are made and used on the main thread
+// while a GraphicsContext exists.
+class Texture : public GpuResource {
+public:
+    // Throws GfxError when there is no GraphicsContext, std::invalid_argument for an empty bitmap
+    // or a scale that is not positive.
+    static std::shared_ptr<Texture> from_bitmap(Bitmap bitmap, float scale = 1);
+
+    ~Texture() override;
+    Texture(Texture const&) = delete;
+    Texture& operator=(Texture const&) = delete;
+
+    float width() const { return static_cast<float>(m_pixel_width) / m_scale; }
+    float height() const { return static_cast<float>(m_pixel_height) / m_scale; }
+    int pixel_width() const { return m_pixel_width; }
+    int pixel_height() const { return m_pixel_height; }
+    float scale() const { return m_scale; }
+
+    // Frees the GPU memory and the kept source now; the texture then draws nothing.
+    void release();
+    bool released() const { return m_released; }
+    // The GL texture name; 0 once released or while no context holds it.
+    unsigned gl_name() const { return m_name; }
+
+    void lose() override;
+    void restore() override;
+
+protected:
+    Texture(int pixel_width, int pixel_height, float scale);
+    // Makes an empty GL texture of the texture's size and returns its name.
+    unsigned make_gl_texture(void const* pixels);
+    virtual void release_source() { }
+
+    GraphicsContext* m_context;
+    unsigned m_name { 0 };
+
+private:
+    explicit Texture(Bitmap bitmap, float scale);
+
+    int m_pixel_width;
+    int m_pixel_height;
+    float m_scale;
+    bool m_released { false };
+    Bitmap m_source;
+};
+
+}
