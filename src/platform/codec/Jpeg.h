@@ -15,6 +15,8 @@ public:
     static std::vector<std::uint8_t> encode(Bitmap const& bitmap, int quality);
     // Throws CodecError on damaged data or sides over Bitmap::MAX_SIDE.
     static Bitmap decode(std::span<std::uint8_t const> bytes);
+    // As above, refusing sides over max_side before any pixel memory is taken.
+    static Bitmap decode(std::span<std::uint8_t const> bytes, int max_side);
 };
 
 }

@@ -1,0 +1,40 @@
+#include "platform/codec/Hmac.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <stdexcept>
+
+namespace vx {
+
+// OpenSSL wants non-null pointers even for empty input.
+static unsigned char const* bytes_of(std::string_view text)
+{
+    static unsigned char const empty = 0;
+    return text.empty() ? &empty : reinterpret_cast<unsigned char const*>(text.data());
+}
+
+std::string Hmac::sha1_hex(std::string_view key, std::string_view message)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha1(), bytes_of(key), static_cast<int>(key.size()), bytes_of(message), message.size(), digest, &length))
+        throw std::runtime_error("Hmac: HMAC-SHA1 failed");
+    static char const hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+bool Hmac::equal_constant_time(std::string_view a, std::string_view b)
+{
+    // The length is not secret: a signature's length is fixed.
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}
