@@ -12,6 +12,10 @@ public:
     virtual void lose() = 0;
     // A new GL context is current: make the GL objects again.
     virtual void restore() = 0;
+    // Every resource is back: redraw what depends on other resources (render textures).
+    virtual void after_restore() { }
+    // The context is going away for good; the resource must not use it again.
+    virtual void detach() = 0;
 };
 
 }

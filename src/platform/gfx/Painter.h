@@ -72,7 +72,7 @@ public:
     void begin_target(Target const& target, std::optional<std::uint32_t> clear_rgba);
     // Flushes and goes back to the previous target and state.
     void end_target();
-    bool drawing() const { return !m_targets.empty(); }
+    bool drawing() const { return m_target.has_value(); }
 
     // GL draw calls since the counter was last reset (batching is seen here).
     int draw_calls() const { return m_draw_calls; }
@@ -80,11 +80,12 @@ public:
 
     void lose() override;
     void restore() override;
+    void detach() override { }
 
 private:
     struct State {
         Matrix transform;
-        std::string blend_mode;
+        std::string blend_mode { "normal" };
         std::optional<ColorMatrixFilter::Values> color_matrix;
         // In target pixels, top-left origin; nullopt for none.
         std::optional<Rect> scissor;
@@ -96,19 +97,19 @@ private:
         std::optional<Rect> scissor;
         int quads { 0 };
     };
-    struct Frame {
-        Target target;
+    struct Saved {
+        std::optional<Target> target;
         std::vector<State> state;
     };
 
     void add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha);
-    bool batch_matches(unsigned texture) const;
-    void apply_target(Target const& target);
-    void apply_batch_state();
+    void bind_target() const;
     void make_gl_objects();
+    void delete_gl_objects();
 
+    std::optional<Target> m_target;
     std::vector<State> m_state;
-    std::vector<Frame> m_targets;
+    std::vector<Saved> m_saved;
     Batch m_batch;
     std::vector<float> m_vertices;
     std::unique_ptr<ShaderProgram> m_plain;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/Painter.h"
 #include "platform/gfx/Texture.h"
 
 #include <functional>
@@ -39,15 +40,17 @@ public:
 
     void set_restore_callback(std::function<void()> callback) { m_restore_callback = std::move(callback); }
 
+    void release() override;
     void lose() override;
     void restore() override;
+    void after_restore() override;
 
 private:
     RenderTexture(int pixel_width, int pixel_height, float scale, bool persistent);
     void make_framebuffer();
-    void begin_pass();
+    Painter::Target target() const;
+    void begin_pass(bool clear_first);
     void end_pass();
-    void release_source() override;
 
     bool m_persistent;
     unsigned m_framebuffer { 0 };

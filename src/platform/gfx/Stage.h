@@ -46,6 +46,7 @@ public:
 
     // One frame's logic: the juggler, then enter-frame to every object on the stage.
     void advance_frame(double seconds);
+    using Container::render;
     // Draws the tree into the back buffer (cleared to the stage colour).
     void render();
     // What the frame timer does, by the clock given.
@@ -67,7 +68,14 @@ public:
     Bitmap read_back_buffer(int x, int y, int width, int height) const;
 
 private:
-    void dispatch_touches(std::vector<int> const& changed);
+    struct TouchState {
+        Touch touch;
+        // Set for targets held by shared_ptr, so a target that went away gets no events.
+        std::weak_ptr<DisplayObject> alive;
+    };
+
+    void dispatch_touches();
+    DisplayObject* live_target(TouchState const& state) const;
 
     GraphicsContext* m_context;
     std::uint32_t m_color { 0x000000 };
@@ -77,7 +85,8 @@ private:
     std::optional<TimerId> m_timer;
     std::optional<Duration> m_last_frame;
     std::function<void()> m_quit_handler;
-    std::map<int, Touch> m_touches;
+    std::map<int, TouchState> m_touches;
+    std::map<long long, int> m_fingers;
 };
 
 }

@@ -30,19 +30,19 @@ public:
     float scale() const { return m_scale; }
 
     // Frees the GPU memory and the kept source now; the texture then draws nothing.
-    void release();
+    virtual void release();
     bool released() const { return m_released; }
     // The GL texture name; 0 once released or while no context holds it.
     unsigned gl_name() const { return m_name; }
 
     void lose() override;
     void restore() override;
+    void detach() override;
 
 protected:
     Texture(int pixel_width, int pixel_height, float scale);
-    // Makes an empty GL texture of the texture's size and returns its name.
-    unsigned make_gl_texture(void const* pixels);
-    virtual void release_source() { }
+    // Makes a GL texture of the texture's size from the pixels (null: undefined content).
+    unsigned make_gl_texture(void const* pixels) const;
 
     GraphicsContext* m_context;
     unsigned m_name { 0 };

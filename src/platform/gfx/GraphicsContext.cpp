@@ -1,0 +1,176 @@
+#include "platform/gfx/GraphicsContext.h"
+
+#include "platform/gfx/GfxError.h"
+#include "platform/gfx/GpuResource.h"
+#include "platform/gfx/Painter.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace vx {
+
+GraphicsContext* GraphicsContext::s_current = nullptr;
+
+namespace {
+
+bool has_display()
+{
+    char const* x11 = std::getenv("DISPLAY");
+    char const* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}
+
+GraphicsContext::GraphicsContext(GraphicsOptions const& options)
+    : m_width(options.width)
+    , m_height(options.height)
+    , m_headless(options.headless || !has_display())
+{
+    if (s_current)
+        throw GfxError("GraphicsContext: another context exists");
+    if (m_width < 1 || m_height < 1 || m_width > Bitmap::MAX_SIDE || m_height > Bitmap::MAX_SIDE)
+        throw std::invalid_argument("GraphicsContext: window size " + std::to_string(m_width) + " x "
+            + std::to_string(m_height) + " out of range");
+    if (m_headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw GfxError(std::string("GraphicsContext: SDL video does not start: ") + SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width,
+        m_height, SDL_WINDOW_OPENGL);
+    if (!m_window) {
+        std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw GfxError("GraphicsContext: no window of " + std::to_string(m_width) + " x " + std::to_string(m_height)
+            + ": " + reason);
+    }
+    try {
+        make_gl_context();
+        m_painter = std::make_unique<Painter>();
+    } catch (...) {
+        if (m_gl_context)
+            SDL_GL_DeleteContext(m_gl_context);
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
+    }
+    s_current = this;
+}
+
+GraphicsContext::~GraphicsContext()
+{
+    for (auto* resource : std::vector<GpuResource*>(m_resources.begin(), m_resources.end())) {
+        resource->lose();
+        resource->detach();
+    }
+    m_painter.reset();
+    SDL_GL_DeleteContext(m_gl_context);
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_current = nullptr;
+}
+
+GraphicsContext& GraphicsContext::current()
+{
+    if (!s_current)
+        throw GfxError("GraphicsContext: no graphics context exists");
+    return *s_current;
+}
+
+bool GraphicsContext::exists()
+{
+    return s_current != nullptr;
+}
+
+void GraphicsContext::make_gl_context()
+{
+    m_gl_context = SDL_GL_CreateContext(m_window);
+    if (!m_gl_context)
+        throw GfxError(std::string("GraphicsContext: no OpenGL ES 2 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(m_window, m_gl_context);
+    // The main loop's timer paces frames; a blocking swap would stall the loop.
+    SDL_GL_SetSwapInterval(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    ++m_generation;
+}
+
+void GraphicsContext::recreate()
+{
+    m_painter->lose();
+    std::vector<GpuResource*> resources(m_resources.begin(), m_resources.end());
+    for (auto* resource : resources)
+        resource->lose();
+    SDL_GL_DeleteContext(m_gl_context);
+    m_gl_context = nullptr;
+    make_gl_context();
+    m_painter->restore();
+    for (auto* resource : resources)
+        resource->restore();
+    // Only now may owners draw: every texture they might draw with is back.
+    for (auto* resource : resources)
+        if (m_resources.contains(resource))
+            resource->after_restore();
+    auto listeners = m_restore_listeners;
+    for (auto const& [id, listener] : listeners)
+        if (m_restore_listeners.contains(id))
+            listener();
+}
+
+ListenerId GraphicsContext::add_restore_listener(std::function<void()> listener)
+{
+    ListenerId id = m_next_listener++;
+    m_restore_listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void GraphicsContext::remove_restore_listener(ListenerId id)
+{
+    m_restore_listeners.erase(id);
+}
+
+Bitmap GraphicsContext::read_pixels(int x, int y, int width, int height) const
+{
+    if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > m_width || y + height > m_height)
+        throw std::invalid_argument("GraphicsContext::read_pixels: region (" + std::to_string(x) + ", "
+            + std::to_string(y) + ", " + std::to_string(width) + " x " + std::to_string(height)
+            + ") is outside the back buffer of " + std::to_string(m_width) + " x " + std::to_string(m_height));
+    Bitmap bitmap(width, height);
+    m_painter->begin_target({ 0, m_width, m_height, content_scale(), true }, std::nullopt);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, m_height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
+    m_painter->end_target();
+    // GL gives the bottom row first.
+    std::vector<std::uint8_t> swap(static_cast<std::size_t>(bitmap.stride()));
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(swap.data(), bitmap.row(top), swap.size());
+        std::memcpy(bitmap.row(top), bitmap.row(bottom), swap.size());
+        std::memcpy(bitmap.row(bottom), swap.data(), swap.size());
+    }
+    return bitmap;
+}
+
+void GraphicsContext::present()
+{
+    m_painter->flush();
+    SDL_GL_SwapWindow(m_window);
+}
+
+}
