@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/util/GameConfig/Emoji.h"
+#include "app/util/GameConfig/Equip.h"
+#include "app/util/GameConfig/IdMap.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+
+// The content tables the boot builds once, after the picture packs are loaded.
+class Assets {
+public:
+    // Equipment id (integer or decimal text) to its record.
+    static IdMap<Equip> eq_list;
+    // Emoji id to its record.
+    static std::map<std::string, Emoji, std::less<>> emoji_list;
+
+    // Fill the tables from the parsed equipment and emoji streams, each a list of records:
+    // a record whose "active" is "0" (or the number zero) is left out, one without "active" is
+    // kept, and a later record with the same id replaces the earlier. A stream that is not a
+    // list throws std::invalid_argument and leaves the table as it was; entries of the list
+    // that are not objects are no records and are skipped.
+    static void build_eq_list(nlohmann::json const& stream, DrawingLookup const& drawings);
+    static void build_emoji_list(nlohmann::json const& stream);
+
+    static void reset();
+};

@@ -1,0 +1,105 @@
+#include "app/util/GameConfig/Emoji.h"
+
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "platform/core/Json.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+using vx::Json;
+
+static std::string thumbnail_name(nlohmann::json const& config)
+{
+    auto name = Json::text(config, "thumbnail");
+    return name.empty() ? name : name + ".jpg";
+}
+
+Emoji::Emoji(nlohmann::json const& config)
+    : id(Json::text(config, "id"))
+    , name_en_US(Json::text(config, "name_en_US"))
+    , name_zh_CN(Json::text(config, "name_zh_CN"))
+    , name_jp_JP(Json::text(config, "name_jp_JP"))
+    , name_th_TH(Json::text(config, "name_th_TH"))
+    , caption_en_US(Json::text(config, "caption_en_US"))
+    , caption_zh_CN(Json::text(config, "caption_zh_CN"))
+    , caption_jp_JP(Json::text(config, "caption_jp_JP"))
+    , caption_th_TH(Json::text(config, "caption_th_TH"))
+    , frame_name(Json::text(config, "frame_name"))
+    , thumbnail(thumbnail_name(config))
+    , avatar_count(Json::integer(config, "avatar_count"))
+    , zeny(Json::integer(config, "emoji_zeny"))
+    , player_1(Json::text(config, "player_1"))
+    , player_2(Json::text(config, "player_2"))
+    , player_3(Json::text(config, "player_3"))
+    , player_1_1(Json::text(config, "player_1_1"))
+    , player_1_fixed_brow(Json::integer(config, "player_1_fixed_brow"))
+    , player_1_1_fixed_brow(Json::integer(config, "player_1_1_fixed_brow"))
+    , player_2_fixed_brow(Json::integer(config, "player_2_fixed_brow"))
+    , player_3_fixed_brow(Json::integer(config, "player_3_fixed_brow"))
+    , player_1_fixed_eye(Json::integer(config, "player_1_fixed_eye"))
+    , player_1_1_fixed_eye(Json::integer(config, "player_1_1_fixed_eye"))
+    , player_2_fixed_eye(Json::integer(config, "player_2_fixed_eye"))
+    , player_3_fixed_eye(Json::integer(config, "player_3_fixed_eye"))
+    , player_1_fixed_mouth(Json::integer(config, "player_1_fixed_mouth"))
+    , player_1_1_fixed_mouth(Json::integer(config, "player_1_1_fixed_mouth"))
+    , player_2_fixed_mouth(Json::integer(config, "player_2_fixed_mouth"))
+    , player_3_fixed_mouth(Json::integer(config, "player_3_fixed_mouth"))
+    , player_1_face_fixed_marking(Json::integer(config, "player_1_face_fixed_marking"))
+    , player_1_1_face_fixed_marking(Json::integer(config, "player_1_1_face_fixed_marking"))
+    , player_2_face_fixed_marking(Json::integer(config, "player_2_face_fixed_marking"))
+    , player_3_face_fixed_marking(Json::integer(config, "player_3_face_fixed_marking"))
+    , player_1_equip_set(Json::integer(config, "player_1_equip_set"))
+    , player_2_equip_set(Json::integer(config, "player_2_equip_set"))
+    , player_3_equip_set(Json::integer(config, "player_3_equip_set"))
+    , player_1_1_equip_set(Json::integer(config, "player_1_1_equip_set"))
+    , player_1_tag_x(Json::integer(config, "player_1_tag_x"))
+    , player_1_tag_y(Json::integer(config, "player_1_tag_y"))
+    , player_2_tag_x(Json::integer(config, "player_2_tag_x"))
+    , player_2_tag_y(Json::integer(config, "player_2_tag_y"))
+    , player_3_tag_x(Json::integer(config, "player_3_tag_x"))
+    , player_3_tag_y(Json::integer(config, "player_3_tag_y"))
+{
+}
+
+std::string Emoji::get_caption() const
+{
+    auto const& language = Locale::current_language;
+    std::string caption;
+    if (language == "en")
+        caption = caption_en_US;
+    else if (language == "cn")
+        caption = caption_zh_CN;
+    else if (language == "jp")
+        caption = caption_jp_JP;
+    else if (language == "th")
+        caption = caption_th_TH;
+    if (caption.empty())
+        return caption;
+
+    // "{0}" is always the user, whoever stands in "p1".
+    struct Fill {
+        std::string_view placeholder;
+        PlayerConfig const* player;
+    };
+    std::array<Fill, 3> fills { {
+        { "{0}", GameState::me.get() },
+        { "{1}", GameState::player_at("p2") },
+        { "{2}", GameState::player_at("p3") },
+    } };
+    // Placeholders are found in the caption as configured, so a name that itself holds
+    // "{1}" goes in literally. Filling from the back keeps the earlier positions valid.
+    std::vector<std::pair<std::size_t, Fill>> found;
+    for (auto const& fill : fills) {
+        auto at = caption.find(fill.placeholder);
+        if (fill.player && at != std::string::npos)
+            found.emplace_back(at, fill);
+    }
+    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
+    for (auto const& [at, fill] : found)
+        caption.replace(at, fill.placeholder.size(), fill.player->name);
+    return caption;
+}

@@ -1,0 +1,137 @@
+#include "app/util/GameConfig/Equip.h"
+
+#include "platform/core/Json.h"
+
+#include <algorithm>
+
+using vx::Json;
+
+static int sale_flag(nlohmann::json const& config)
+{
+    auto const* sale = Json::find(config, "sale");
+    if (!sale)
+        return 1;
+    bool is_zero = (sale->is_string() && sale->get_ref<std::string const&>() == "0")
+        || (sale->is_number() && sale->get<double>() == 0);
+    return is_zero ? 0 : 1;
+}
+
+static int gender_code(nlohmann::json const& config)
+{
+    auto const* gender = Json::find(config, "gender");
+    if (!gender || !gender->is_string())
+        return 0;
+    auto const& text = gender->get_ref<std::string const&>();
+    if (text == "female")
+        return 1;
+    if (text == "both")
+        return 3;
+    return 0;
+}
+
+Equip::Equip(nlohmann::json const& config, DrawingLookup const& drawings)
+    : id(Json::integer(config, "id"))
+    , unique(Json::text(config, "unique"))
+    , name_en_US(Json::text(config, "name_en_US"))
+    , name_zh_CN(Json::text(config, "name_zh_CN"))
+    , name_jp_JP(Json::text(config, "name_jp_JP"))
+    , name_th_TH(Json::text(config, "name_th_TH"))
+    , sale(sale_flag(config))
+    , type(Json::text(config, "eq_type"))
+    , gender(gender_code(config))
+    , minlvl(Json::integer(config, "minlvl"))
+    , zeny(Json::integer(config, "emoji_zeny"))
+    , sale_zeny(zeny)
+    , sale_start(Json::integer(config, "emoji_sale_start"))
+    , sale_end(Json::integer(config, "emoji_sale_end"))
+    , use_filler(Json::integer(config, "use_filler"))
+    , filler_colour(Json::text(config, "filler_colour"))
+    , hide_hair(Json::integer(config, "hide_hair"))
+{
+    auto const* cat_code = Json::find(config, "cat");
+    if (cat_code)
+        cat = category(*cat_code, type);
+    look_up_drawing(drawings);
+}
+
+void Equip::look_up_drawing(DrawingLookup const& drawings)
+{
+    // A pack without the item, or one that cannot make it, leaves the item without a picture;
+    // the item itself stays in the catalogue.
+    if (!drawings)
+        return;
+    try {
+        item_class = drawings(unique);
+        if (item_class)
+            drawing = item_class->make();
+    } catch (...) {
+        item_class.reset();
+        drawing.reset();
+    }
+    if (!drawing)
+        item_class.reset();
+}
+
+std::optional<vx::Bitmap> Equip::bitmapdata(double scale) const
+{
+    if (!drawing)
+        return std::nullopt;
+    double w = drawing->width() * scale;
+    double h = drawing->height() * scale;
+    if (!(w > 0 && h > 0))
+        return std::nullopt;
+    // Thin drawings still get one pixel; the height is settled first, keeping the ratio.
+    if (h < 1) {
+        w = w / h;
+        h = 1;
+    }
+    if (w < 1) {
+        h = h / w;
+        w = 1;
+    }
+    if (!(w <= vx::Bitmap::MAX_SIDE && h <= vx::Bitmap::MAX_SIDE))
+        return std::nullopt;
+    vx::Bitmap bitmap(static_cast<int>(w), static_cast<int>(h));
+    drawing->draw(bitmap, scale, w / 2, h / 2);
+    return bitmap;
+}
+
+std::string Equip::category(nlohmann::json const& cat_code, std::string_view type)
+{
+    if (!cat_code.is_string())
+        return {};
+    auto const& code = cat_code.get_ref<std::string const&>();
+    if (code == "0") {
+        if (type == "face-other")
+            return "makeup";
+        for (std::string_view face : { "hair", "eyebrows", "eyes", "mouth", "facial" })
+            if (type == face)
+                return std::string(face);
+        return {};
+    }
+    static constexpr std::array<std::string_view, 7> BY_CODE {
+        "top", "bottom", "onepiece", "feet", "accessories", "swimwear", "diving",
+    };
+    if (code.size() == 1 && code[0] >= '1' && code[0] <= '7')
+        return std::string(BY_CODE[static_cast<std::size_t>(code[0] - '1')]);
+    return {};
+}
+
+static Equip::TypeInfo const* type_info(std::string_view type)
+{
+    auto it = std::find_if(Equip::TYPES.begin(), Equip::TYPES.end(),
+        [type](Equip::TypeInfo const& info) { return info.name == type; });
+    return it == Equip::TYPES.end() ? nullptr : &*it;
+}
+
+bool Equip::covers_top(std::string_view type)
+{
+    auto const* info = type_info(type);
+    return info && info->covers_top;
+}
+
+bool Equip::covers_bottom(std::string_view type)
+{
+    auto const* info = type_info(type);
+    return info && info->covers_bottom;
+}
