@@ -1,0 +1,60 @@
+#pragma once
+
+#include "server/Calendar.h"
+#include "server/Catalogue.h"
+#include "server/ContentFolder.h"
+#include "server/GameApi.h"
+#include "server/ResourceServer.h"
+#include "server/ServerOptions.h"
+#include "server/SessionTable.h"
+#include "server/SocialStandIn.h"
+#include "server/SqliteStorage.h"
+
+#include "platform/core/Clock.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace vx {
+
+// The whole local back end on one address: "/game/" (game server), "/static/" (resource
+// server) and "/social/" (social network stand-in).
+class BackEnd {
+public:
+    // Payloads above this are refused before any handler runs; the largest is a photo upload.
+    static constexpr std::size_t MAX_REQUEST_BYTES = SocialStandIn::MAX_PHOTO_BYTES + 64 * 1024;
+
+    // Opens the data folder's database and reads the seed; throws with the reason.
+    BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock);
+    ~BackEnd();
+    BackEnd(BackEnd const&) = delete;
+    BackEnd& operator=(BackEnd const&) = delete;
+
+    // Binds and serves on a thread of its own; returns the port.
+    int start();
+    void stop();
+    // "http://HOST:PORT/" once started.
+    std::string const& base_url() const { return m_base_url; }
+
+private:
+    void install_routes();
+
+    ServerOptions m_options;
+    ContentFolder m_content;
+    Catalogue m_catalogue;
+    SqliteStorage m_storage;
+    SessionTable m_sessions;
+    GameApi m_game;
+    ResourceServer m_resources;
+    SocialStandIn m_social;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_thread;
+    std::string m_base_url;
+};
+
+}

@@ -1,0 +1,508 @@
+#include "server/GameApi.h"
+
+#include "server/ContentFolder.h"
+#include "server/GameRefusal.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vx {
+
+namespace {
+
+using Tables = Catalogue::Tables;
+
+constexpr std::int64_t OWNED = 1;
+constexpr std::int64_t WORN = 2;
+constexpr std::int64_t ID_MAX = (std::int64_t(1) << 53) - 1;
+constexpr char const* PORTAL = "facebook";
+constexpr char const* PENDING = "pending";
+constexpr char const* PLAYER = "player";
+
+bool is_worn(WardrobeRow const& row) { return row.status == 2 || row.status == 3; }
+
+std::string const& portal_id(FormBody const& form, std::string const& name)
+{
+    auto const& id = form.text(name, 64);
+    if (!ContentFolder::is_plain_name(id))
+        throw FormError("form variable \"" + name + "\" is not a social id");
+    return id;
+}
+
+std::int64_t gender_of(std::string const& portal_gender) { return portal_gender == "female" ? 1 : 0; }
+
+std::span<std::int64_t const> default_outfit(std::int64_t gender)
+{
+    if (gender == 1)
+        return GameApi::DEFAULT_FEMALE_EQUIP;
+    return GameApi::DEFAULT_MALE_EQUIP;
+}
+
+bool is_default(std::int64_t gender, std::int64_t equip_id)
+{
+    auto outfit = default_outfit(gender);
+    return std::find(outfit.begin(), outfit.end(), equip_id) != outfit.end();
+}
+
+// What a new avatar may be made with at no cost: the face items the creation screen offers.
+bool is_free_face_item(Catalogue::Equip const& equip)
+{
+    static std::set<std::string> const face { "hair", "eyebrows", "eyes", "mouth" };
+    return equip.on_sale && equip.minlvl == 0 && face.contains(equip.type);
+}
+
+std::string type_of(Tables const& tables, std::int64_t equip_id)
+{
+    auto const* equip = tables.find_equip(equip_id);
+    return equip ? equip->type : std::string();
+}
+
+// An outfit chosen on the creation screen: known items, one per type, each allowed.
+template<typename Allowed>
+void check_outfit(Tables const& tables, std::vector<std::int64_t> const& outfit, Allowed allowed)
+{
+    std::set<std::string> types;
+    for (auto id : outfit) {
+        auto const* equip = tables.find_equip(id);
+        if (!equip)
+            throw GameRefusal("equipment " + std::to_string(id) + " is not in the catalogue");
+        if (!types.insert(equip->type).second)
+            throw GameRefusal("the outfit holds two items of type \"" + equip->type + "\"");
+        if (!allowed(*equip))
+            throw GameRefusal("equipment " + std::to_string(id) + " cannot be chosen for a new avatar");
+    }
+}
+
+PlayerRow require_player(StorageTransaction& tx, std::int64_t id)
+{
+    auto player = tx.player(id);
+    if (!player)
+        throw GameRefusal("no such player");
+    return *player;
+}
+
+WardrobeRow& own_row(std::vector<WardrobeRow>& rows, std::int64_t row_id)
+{
+    auto it = std::find_if(rows.begin(), rows.end(), [&](auto const& row) { return row.id == row_id; });
+    if (it == rows.end())
+        throw GameRefusal("wardrobe row " + std::to_string(row_id) + " is not this player's");
+    return *it;
+}
+
+void set_status(StorageTransaction& tx, WardrobeRow& row, std::int64_t status)
+{
+    if (row.status != status)
+        tx.set_wardrobe_status(row.id, status);
+    row.status = status;
+}
+
+// Puts the row on, taking off whatever else of its type is worn: one worn item per type.
+void wear(StorageTransaction& tx, Tables const& tables, std::vector<WardrobeRow>& rows, WardrobeRow& chosen)
+{
+    auto type = type_of(tables, chosen.equip_id);
+    for (auto& row : rows) {
+        if (row.id != chosen.id && is_worn(row) && !type.empty() && type_of(tables, row.equip_id) == type)
+            set_status(tx, row, OWNED);
+    }
+    set_status(tx, chosen, WORN);
+}
+
+// Checks every listed row before changing any, so a bad id leaves the wardrobe as it was.
+void take_off(StorageTransaction& tx, std::vector<WardrobeRow>& rows, std::vector<std::int64_t> const& row_ids)
+{
+    for (auto id : row_ids)
+        own_row(rows, id);
+    for (auto id : row_ids)
+        set_status(tx, own_row(rows, id), OWNED);
+}
+
+void give_outfit(StorageTransaction& tx, std::int64_t player_id, std::vector<std::int64_t> const& outfit)
+{
+    for (auto id : outfit)
+        tx.insert_wardrobe(player_id, id, WORN);
+}
+
+std::vector<std::int64_t> known_defaults(Tables const& tables, std::int64_t gender)
+{
+    std::vector<std::int64_t> outfit;
+    for (auto id : default_outfit(gender)) {
+        if (tables.find_equip(id))
+            outfit.push_back(id);
+    }
+    return outfit;
+}
+
+nlohmann::json wardrobe_json(std::vector<WardrobeRow> const& rows)
+{
+    auto list = nlohmann::json::array();
+    for (auto const& row : rows)
+        list.push_back({ { "player_wardrobe_id", row.id }, { "equip_id", row.equip_id }, { "status", row.status } });
+    return list;
+}
+
+nlohmann::json player_json(StorageTransaction& tx, PlayerRow const& player, std::int64_t today)
+{
+    auto emoji = tx.emoji(player.id);
+    auto bought_today = std::count_if(emoji.begin(), emoji.end(), [&](auto const& row) { return row.day == today; });
+    auto emoji_list = nlohmann::json::array();
+    for (auto const& row : emoji)
+        emoji_list.push_back({ { "emoji_id", row.emoji_id } });
+    nlohmann::json data = {
+        { "player_id", std::to_string(player.id) },
+        { "portal_id", player.portal_id },
+        { "name", player.name },
+        { "portal_name", player.portal_name },
+        { "gender", player.gender },
+        { "skin", player.skin },
+        { "zeny", player.zeny },
+        { "status", player.status },
+        { "rated", player.rated },
+        { "daily_emoji_count", bought_today },
+    };
+    return { { "player_data", data }, { "player_wardrobe", wardrobe_json(tx.wardrobe(player.id)) },
+        { "player_emoji", emoji_list } };
+}
+
+void spend(PlayerRow& player, std::int64_t price)
+{
+    if (player.zeny < price)
+        throw GameRefusal("balance too low: " + std::to_string(player.zeny) + " coins, price "
+            + std::to_string(price));
+    player.zeny -= price;
+}
+
+nlohmann::json refusal(std::string const& reason)
+{
+    return { { "status", false }, { "error", reason } };
+}
+
+}
+
+std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
+    { "game/start_session", false, &GameApi::start_session },
+    { "player/check_player_exists", false, &GameApi::check_player_exists },
+    { "player/create_new_data", false, &GameApi::create_player_data },
+    { "player/get_player_data", true, &GameApi::get_player_data },
+    { "player_friend/get_friend_data", true, &GameApi::get_friend_data },
+    { "player/update_player_data", true, &GameApi::update_player_data },
+    { "player_friend/create_new_data", true, &GameApi::create_friend_data },
+    { "player/change_gender", true, &GameApi::change_gender },
+    { "player_wardrobe/buy_wardrobe", true, &GameApi::buy_wardrobe },
+    { "player_wardrobe/equip_wardrobe", true, &GameApi::equip_wardrobe },
+    { "player_wardrobe/change_skin", true, &GameApi::change_skin },
+    { "player_emoji/buy_emoji", true, &GameApi::buy_emoji },
+    { "player/rating_zeny", true, &GameApi::rating_zeny },
+} };
+
+GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar)
+    : m_storage(storage)
+    , m_catalogue(catalogue)
+    , m_sessions(sessions)
+    , m_calendar(calendar)
+    , m_signatures(sessions)
+{
+}
+
+bool GameApi::is_endpoint(std::string_view endpoint)
+{
+    return std::any_of(ENDPOINTS.begin(), ENDPOINTS.end(), [&](auto const& e) { return e.path == endpoint; });
+}
+
+nlohmann::json GameApi::call(std::string_view endpoint, std::string_view body)
+{
+    auto it = std::find_if(ENDPOINTS.begin(), ENDPOINTS.end(), [&](auto const& e) { return e.path == endpoint; });
+    if (it == ENDPOINTS.end())
+        return refusal("unknown endpoint");
+    std::string where(endpoint);
+    try {
+        auto form = FormBody::parse(body);
+        std::int64_t player_id = it->is_signed ? m_signatures.verify(form) : 0;
+        return { { "status", true }, { "data", (this->*(it->handler))(form, player_id) } };
+    } catch (FormError const& error) {
+        Log::info(where + ": refused: " + error.what());
+        return refusal(error.what());
+    } catch (SignatureError const& error) {
+        Log::info(where + ": refused: " + error.what());
+        return refusal(error.what());
+    } catch (GameRefusal const& error) {
+        Log::info(where + ": refused: " + error.what());
+        return refusal(error.what());
+    } catch (std::exception const& error) {
+        Log::error(where + ": failed: " + error.what());
+        return refusal("internal error");
+    }
+}
+
+nlohmann::json GameApi::start_session(FormBody const& form, std::int64_t)
+{
+    auto player_id = form.integer("player_id", 1, ID_MAX);
+    auto today = m_calendar.today();
+    auto reward = m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        if (player.owner_id != 0)
+            throw GameRefusal("no such player");
+        if (player.login_day == today)
+            return std::int64_t(0);
+        player.login_streak = player.login_day == today - 1 ? player.login_streak + 1 : 1;
+        player.login_day = today;
+        std::int64_t granted = LOGIN_REWARD_STEP * std::min(player.login_streak, LOGIN_STREAK_CAP);
+        player.zeny += granted;
+        tx.update_player(player);
+        return granted;
+    });
+    // Opened only once the reward is committed, so a failed grant leaves no session behind.
+    auto session = m_sessions.open(player_id);
+    return { { "session_id", session.id }, { "hash_secret", session.secret }, { "login_reward", reward } };
+}
+
+nlohmann::json GameApi::check_player_exists(FormBody const& form, std::int64_t)
+{
+    if (form.text("portal", 32) != PORTAL)
+        throw FormError("form variable \"portal\" must be \"facebook\"");
+    auto const& id = portal_id(form, "portal_id");
+    auto found = m_storage.read([&](StorageTransaction& tx) { return tx.find_player(PORTAL, id); });
+    return found ? std::to_string(*found) : "-1";
+}
+
+nlohmann::json GameApi::create_player_data(FormBody const& form, std::int64_t)
+{
+    PlayerRow player;
+    player.portal = PORTAL;
+    player.portal_id = portal_id(form, "portal_id");
+    player.name = form.text("player_name", 128);
+    player.portal_name = player.name;
+    player.device_id = form.text("device_id", 128);
+    player.email = form.text("portal_email", 254);
+    player.gender = gender_of(form.text("portal_gender", 32));
+    player.zeny = STARTING_ZENY;
+    player.status = PENDING;
+    player.created_day = m_calendar.today();
+    auto tables = m_catalogue.tables();
+    auto id = m_storage.write([&](StorageTransaction& tx) {
+        // Asked twice for the same social id, the player that exists is the answer.
+        if (auto existing = tx.find_player(PORTAL, player.portal_id))
+            return *existing;
+        auto created = tx.insert_player(player);
+        give_outfit(tx, created, known_defaults(*tables, player.gender));
+        return created;
+    });
+    return std::to_string(id);
+}
+
+nlohmann::json GameApi::get_player_data(FormBody const&, std::int64_t player_id)
+{
+    auto today = m_calendar.today();
+    return m_storage.read([&](StorageTransaction& tx) { return player_json(tx, require_player(tx, player_id), today); });
+}
+
+nlohmann::json GameApi::get_friend_data(FormBody const& form, std::int64_t player_id)
+{
+    auto const& friend_id = portal_id(form, "friend_id");
+    auto today = m_calendar.today();
+    return m_storage.read([&](StorageTransaction& tx) -> nlohmann::json {
+        // The friend's own avatar, once made, wins over one made for them.
+        if (auto own = tx.find_player(PORTAL, friend_id)) {
+            auto player = require_player(tx, *own);
+            if (player.status == PLAYER)
+                return player_json(tx, player, today);
+        }
+        if (auto avatar = tx.find_friend_avatar(player_id, friend_id))
+            return player_json(tx, require_player(tx, *avatar), today);
+        return nullptr;
+    });
+}
+
+nlohmann::json GameApi::update_player_data(FormBody const& form, std::int64_t player_id)
+{
+    auto device_id = form.text("device_id", 128);
+    auto email = form.text("portal_email", 254);
+    auto skin = form.integer("player_skin", 1, 5);
+    auto outfit = form.integer_list("player_equip", 1, ID_MAX, MAX_LIST);
+    auto tables = m_catalogue.tables();
+    m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        if (player.status != PENDING)
+            throw GameRefusal("the first avatar has been made already");
+        auto rows = tx.wardrobe(player_id);
+        auto owned = [&](std::int64_t id) {
+            return std::any_of(rows.begin(), rows.end(), [&](auto const& row) { return row.equip_id == id; });
+        };
+        check_outfit(*tables, outfit, [&](auto const& equip) { return owned(equip.id) || is_free_face_item(equip); });
+        for (auto& row : rows) {
+            bool chosen = std::find(outfit.begin(), outfit.end(), row.equip_id) != outfit.end();
+            set_status(tx, row, chosen ? WORN : OWNED);
+        }
+        for (auto id : outfit) {
+            if (!owned(id))
+                tx.insert_wardrobe(player_id, id, WORN);
+        }
+        player.device_id = device_id;
+        player.email = email;
+        player.skin = skin;
+        player.status = PLAYER;
+        tx.update_player(player);
+    });
+    return nullptr;
+}
+
+nlohmann::json GameApi::create_friend_data(FormBody const& form, std::int64_t player_id)
+{
+    PlayerRow avatar;
+    avatar.owner_id = player_id;
+    avatar.portal = PORTAL;
+    avatar.portal_id = portal_id(form, "portal_id");
+    avatar.name = form.text("player_name", 128);
+    avatar.portal_name = avatar.name;
+    avatar.device_id = form.text("device_id", 128);
+    avatar.email = form.text("portal_email", 254);
+    avatar.gender = gender_of(form.text("portal_gender", 32));
+    avatar.skin = form.integer("player_skin", 1, 5);
+    avatar.status = PLAYER;
+    avatar.created_day = m_calendar.today();
+    auto outfit = form.integer_list("player_equip", 1, ID_MAX, MAX_LIST);
+    auto tables = m_catalogue.tables();
+    check_outfit(*tables, outfit,
+        [&](auto const& equip) { return is_default(avatar.gender, equip.id) || is_free_face_item(equip); });
+    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
+        auto owner = require_player(tx, player_id);
+        if (tx.find_friend_avatar(player_id, avatar.portal_id))
+            throw GameRefusal("an avatar for this friend exists already");
+        auto id = tx.insert_player(avatar);
+        give_outfit(tx, id, outfit);
+        auto count = tx.count_friend_avatars(player_id, avatar.created_day);
+        if (count <= FRIEND_AVATARS_REWARDED_PER_DAY) {
+            owner.zeny += FRIEND_AVATAR_REWARD;
+            tx.update_player(owner);
+        }
+        return { { "id", std::to_string(id) }, { "daily_create_count", count } };
+    });
+}
+
+nlohmann::json GameApi::change_gender(FormBody const&, std::int64_t player_id)
+{
+    auto tables = m_catalogue.tables();
+    auto today = m_calendar.today();
+    return m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        player.gender = player.gender == 1 ? 0 : 1;
+        tx.update_player(player);
+        auto rows = tx.wardrobe(player_id);
+        // Worn items of the other gender come off; the new gender's defaults fill the free types.
+        std::set<std::string> covered;
+        for (auto& row : rows) {
+            if (!is_worn(row))
+                continue;
+            auto const* equip = tables->find_equip(row.equip_id);
+            if (equip && equip->gender != player.gender && equip->gender != 3)
+                set_status(tx, row, OWNED);
+            else
+                covered.insert(type_of(*tables, row.equip_id));
+        }
+        for (auto id : known_defaults(*tables, player.gender)) {
+            if (!covered.insert(type_of(*tables, id)).second)
+                continue;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto const& row) { return row.equip_id == id; });
+            if (it == rows.end())
+                tx.insert_wardrobe(player_id, id, WORN);
+            else
+                set_status(tx, *it, WORN);
+        }
+        return player_json(tx, player, today);
+    });
+}
+
+nlohmann::json GameApi::buy_wardrobe(FormBody const& form, std::int64_t player_id)
+{
+    auto equip_id = form.integer("equip_id", 1, ID_MAX);
+    auto for_player = form.integer("isPlayer", 0, 1) == 1;
+    auto unequip = form.integer_list("unequip", 1, ID_MAX, MAX_LIST);
+    if (!for_player && !unequip.empty())
+        throw FormError("form variable \"unequip\" must be empty when buying for a friend");
+    auto tables = m_catalogue.tables();
+    auto const* equip = tables->find_equip(equip_id);
+    if (!equip)
+        throw GameRefusal("equipment " + std::to_string(equip_id) + " is not in the catalogue");
+    if (!equip->on_sale)
+        throw GameRefusal("equipment " + std::to_string(equip_id) + " is not on sale");
+    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
+        auto player = require_player(tx, player_id);
+        auto rows = tx.wardrobe(player_id);
+        if (std::any_of(rows.begin(), rows.end(), [&](auto const& row) { return row.equip_id == equip_id; }))
+            throw GameRefusal("equipment " + std::to_string(equip_id) + " is owned already");
+        spend(player, equip->price);
+        tx.update_player(player);
+        take_off(tx, rows, unequip);
+        WardrobeRow bought { tx.insert_wardrobe(player_id, equip_id, OWNED), equip_id, OWNED };
+        rows.push_back(bought);
+        // Bought for a friend, the item joins the user's wardrobe without being worn by the user.
+        if (for_player)
+            wear(tx, *tables, rows, rows.back());
+        return wardrobe_json({ rows.back() }).front();
+    });
+}
+
+nlohmann::json GameApi::equip_wardrobe(FormBody const& form, std::int64_t player_id)
+{
+    auto row_id = form.integer("player_wardrobe_id", 0, ID_MAX);
+    auto unequip = form.integer_list("unequip", 1, ID_MAX, MAX_LIST);
+    auto tables = m_catalogue.tables();
+    m_storage.write([&](StorageTransaction& tx) {
+        auto rows = tx.wardrobe(player_id);
+        if (row_id != 0)
+            own_row(rows, row_id);
+        take_off(tx, rows, unequip);
+        if (row_id != 0)
+            wear(tx, *tables, rows, own_row(rows, row_id));
+    });
+    return nullptr;
+}
+
+nlohmann::json GameApi::change_skin(FormBody const& form, std::int64_t player_id)
+{
+    auto skin = form.integer("skin_id", 1, 5);
+    m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        player.skin = skin;
+        tx.update_player(player);
+    });
+    return nullptr;
+}
+
+nlohmann::json GameApi::buy_emoji(FormBody const& form, std::int64_t player_id)
+{
+    auto emoji_id = form.integer("emoji_id", 0, ID_MAX);
+    auto tables = m_catalogue.tables();
+    auto const* emoji = tables->find_emoji(emoji_id);
+    if (!emoji)
+        throw GameRefusal("emoji " + std::to_string(emoji_id) + " is not in the catalogue");
+    if (emoji->price == 0)
+        throw GameRefusal("emoji " + std::to_string(emoji_id) + " is free");
+    auto today = m_calendar.today();
+    m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        auto owned = tx.emoji(player_id);
+        if (std::any_of(owned.begin(), owned.end(), [&](auto const& row) { return row.emoji_id == emoji_id; }))
+            throw GameRefusal("emoji " + std::to_string(emoji_id) + " is owned already");
+        spend(player, emoji->price);
+        tx.update_player(player);
+        tx.insert_emoji(player_id, emoji_id, today);
+    });
+    return nullptr;
+}
+
+nlohmann::json GameApi::rating_zeny(FormBody const&, std::int64_t player_id)
+{
+    m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        if (player.rated == 1)
+            throw GameRefusal("the rating reward has been paid already");
+        player.rated = 1;
+        player.zeny += RATING_REWARD;
+        tx.update_player(player);
+    });
+    return nullptr;
+}
+
+}

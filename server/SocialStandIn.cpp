@@ -1,0 +1,550 @@
+#include "server/SocialStandIn.h"
+
+#include "server/ContentFolder.h"
+#include "server/Tokens.h"
+#include "server/FormBody.h"
+#include "server/GraphFields.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/UrlPolicy.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vx {
+
+namespace {
+
+std::set<std::string> const KNOWN_PERMISSIONS { "public_profile", "email", "publish_actions", "user_friends" };
+constexpr char const* DEFAULT_ME_FIELDS = "id,name,email,gender";
+constexpr char const* DEFAULT_FRIEND_FIELDS = "id,name,gender,installed,picture";
+
+std::string html(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string url_escape(std::string_view text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '.' || c == '~') {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 0xf]);
+        }
+    }
+    return out;
+}
+
+std::set<std::string> split_scope(std::string const& text)
+{
+    std::set<std::string> scope;
+    std::string item;
+    for (char c : text + ",") {
+        if (c == ',' || c == ' ') {
+            if (!item.empty())
+                scope.insert(item);
+            item.clear();
+        } else {
+            item.push_back(c);
+        }
+    }
+    return scope;
+}
+
+std::string join(std::set<std::string> const& items)
+{
+    std::string out;
+    for (auto const& item : items)
+        out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+// RFC 8252: a native app receives its code on a loopback address over plain HTTP.
+bool is_loopback_redirect(std::string const& uri)
+{
+    return uri.size() <= 512 && uri.starts_with("http://") && uri.find('#') == std::string::npos
+        && UrlPolicy::is_loopback_host(UrlPolicy::host_of(uri));
+}
+
+std::string with_query(std::string const& uri, std::string const& query)
+{
+    return uri + (uri.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+void page(httplib::Response& response, int status, std::string const& title, std::string const& body)
+{
+    response.status = status;
+    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html(title)
+            + "</title><style>body{font-family:sans-serif;max-width:32em;margin:2em auto}</style></head><body><h1>"
+            + html(title) + "</h1>" + body + "</body></html>",
+        "text/html; charset=utf-8");
+}
+
+void json_reply(httplib::Response& response, int status, nlohmann::json const& body)
+{
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+}
+
+void graph_error(httplib::Response& response, int status, int code, std::string const& message)
+{
+    json_reply(response, status, { { "error", { { "message", message }, { "type", "OAuthException" }, { "code", code } } } });
+}
+
+void oauth_error(httplib::Response& response, std::string const& error, std::string const& description)
+{
+    json_reply(response, 400, { { "error", error }, { "error_description", description } });
+}
+
+void redirect(httplib::Response& response, std::string const& location)
+{
+    response.status = 302;
+    response.set_header("Location", location);
+}
+
+std::string param(httplib::Request const& request, char const* name)
+{
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+std::string form_value(FormBody const& form, std::string const& name)
+{
+    return form.has(name) ? form.text(name, 1024) : std::string();
+}
+
+std::string random_token() { return Tokens::random_hex(32); }
+
+template<typename Map>
+void insert_bounded(Map& map, std::string key, typename Map::mapped_type value)
+{
+    if (map.size() >= SocialStandIn::MAX_PENDING)
+        map.erase(map.begin());
+    map.emplace(std::move(key), std::move(value));
+}
+
+}
+
+SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Clock const& clock)
+    : m_seed(std::move(seed))
+    , m_photo_folder(std::move(photo_folder))
+    , m_clock(clock)
+{
+}
+
+void SocialStandIn::install(httplib::Server& server)
+{
+    using Request = httplib::Request;
+    using Response = httplib::Response;
+    server.Get("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_page(q, r); });
+    server.Post("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_decision(q, r); });
+    server.Post("/social/oauth/token", [this](Request const& q, Response& r) { token(q, r); });
+    server.Get("/social/me", [this](Request const& q, Response& r) { me(q, r); });
+    server.Get("/social/me/friends", [this](Request const& q, Response& r) { friends(q, r, true); });
+    server.Get("/social/me/invitable_friends", [this](Request const& q, Response& r) { friends(q, r, false); });
+    server.Get("/social/me/permissions", [this](Request const& q, Response& r) { permissions(q, r); });
+    server.Post("/social/me/photos", [this](Request const& q, Response& r) { photos(q, r); });
+    server.Get(R"(/social/picture/([A-Za-z0-9_-]+))", [this](Request const& q, Response& r) { picture(q, r); });
+    server.Get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
+    server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
+}
+
+void SocialStandIn::forget_expired()
+{
+    auto now = now_ms();
+    std::erase_if(m_pending, [&](auto const& item) { return item.second.expires_ms <= now; });
+    std::erase_if(m_codes, [&](auto const& item) { return item.second.authorization.expires_ms <= now; });
+    std::erase_if(m_tokens, [&](auto const& item) { return item.second.expires_ms <= now; });
+    std::erase_if(m_browsers, [&](auto const& item) { return item.second.expires_ms <= now; });
+    std::erase_if(m_dialogs, [&](auto const& item) { return item.second.expires_ms <= now; });
+}
+
+void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Response& response)
+{
+    Authorization authorization;
+    authorization.client_id = param(request, "client_id");
+    authorization.redirect_uri = param(request, "redirect_uri");
+    // Until the client and its redirect are known good, nothing is sent back to the redirect.
+    if (authorization.client_id != m_seed.app_id())
+        return page(response, 400, "Sign-in refused", "<p>Unknown application.</p>");
+    if (!is_loopback_redirect(authorization.redirect_uri))
+        return page(response, 400, "Sign-in refused", "<p>The redirect address must be a loopback http address.</p>");
+    authorization.state = param(request, "state");
+    authorization.challenge = param(request, "code_challenge");
+    authorization.scope = split_scope(param(request, "scope"));
+    auto fail = [&](std::string const& error, std::string const& description) {
+        redirect(response, with_query(authorization.redirect_uri,
+            "error=" + error + "&error_description=" + url_escape(description) + "&state=" + url_escape(authorization.state)));
+    };
+    if (param(request, "response_type") != "code")
+        return fail("unsupported_response_type", "response_type must be code");
+    if (authorization.state.empty() || authorization.state.size() > 512)
+        return fail("invalid_request", "a state of 1 to 512 characters is required");
+    if (param(request, "code_challenge_method") != "S256" || authorization.challenge.size() != 43)
+        return fail("invalid_request", "a PKCE code_challenge with method S256 is required");
+    for (auto const& permission : authorization.scope) {
+        if (!KNOWN_PERMISSIONS.contains(permission))
+            return fail("invalid_scope", "unknown permission " + permission);
+    }
+
+    auto id = random_token();
+    std::string users;
+    for (auto const& [user_id, user] : m_seed.users())
+        users += "<option value=\"" + html(user_id) + "\">" + html(user.name) + "</option>";
+    std::string boxes;
+    for (auto const& permission : authorization.scope)
+        boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission)
+            + "\" checked> " + html(permission) + "</label></p>";
+    {
+        std::lock_guard lock(m_mutex);
+        forget_expired();
+        authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
+        insert_bounded(m_pending, id, authorization);
+    }
+    page(response, 200, "Sign in to Vexamo",
+        "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\""
+            + id + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
+            + "<p><button name=\"decision\" value=\"allow\">Allow</button> "
+              "<button name=\"decision\" value=\"deny\">Decline</button></p></form>");
+}
+
+void SocialStandIn::authorize_decision(httplib::Request const& request, httplib::Response& response)
+{
+    std::optional<FormBody> form;
+    try {
+        form = FormBody::parse(request.body);
+    } catch (FormError const& error) {
+        return page(response, 400, "Sign-in refused", "<p>" + html(error.what()) + "</p>");
+    }
+    Authorization authorization;
+    {
+        std::lock_guard lock(m_mutex);
+        forget_expired();
+        auto it = m_pending.find(form_value(*form, "request"));
+        if (it == m_pending.end())
+            return page(response, 400, "Sign-in refused", "<p>This sign-in has expired; start again from the app.</p>");
+        authorization = it->second;
+        m_pending.erase(it);
+    }
+    auto state = "&state=" + url_escape(authorization.state);
+    auto const* user = m_seed.find(form_value(*form, "user"));
+    if (form_value(*form, "decision") != "allow" || !user)
+        return redirect(response, with_query(authorization.redirect_uri, "error=access_denied" + state));
+
+    Grant grant { user->id, { "public_profile" }, now_ms() + TOKEN_LIFETIME_MS };
+    if (auto it = form->variables().find("permission"); it != form->variables().end()) {
+        for (auto const& permission : it->second) {
+            if (authorization.scope.contains(permission))
+                grant.permissions.insert(permission);
+        }
+    }
+    auto code = random_token();
+    auto browser = random_token();
+    {
+        std::lock_guard lock(m_mutex);
+        authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
+        insert_bounded(m_codes, code, Code { authorization, grant });
+        insert_bounded(m_browsers, browser, grant);
+    }
+    response.set_header("Set-Cookie",
+        std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
+    redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
+}
+
+void SocialStandIn::token(httplib::Request const& request, httplib::Response& response)
+{
+    std::optional<FormBody> form;
+    try {
+        form = FormBody::parse(request.body);
+    } catch (FormError const& error) {
+        return oauth_error(response, "invalid_request", error.what());
+    }
+    if (form_value(*form, "grant_type") != "authorization_code")
+        return oauth_error(response, "unsupported_grant_type", "grant_type must be authorization_code");
+    std::optional<Code> code;
+    {
+        std::lock_guard lock(m_mutex);
+        forget_expired();
+        // A code is spent by its first use, right or wrong.
+        auto it = m_codes.find(form_value(*form, "code"));
+        if (it != m_codes.end()) {
+            code = it->second;
+            m_codes.erase(it);
+        }
+    }
+    if (!code)
+        return oauth_error(response, "invalid_grant", "unknown, used or expired code");
+    auto const& authorization = code->authorization;
+    if (form_value(*form, "client_id") != authorization.client_id
+        || form_value(*form, "redirect_uri") != authorization.redirect_uri)
+        return oauth_error(response, "invalid_grant", "client_id or redirect_uri differ from the authorization");
+    auto verifier = form_value(*form, "code_verifier");
+    if (verifier.size() < 43 || verifier.size() > 128
+        || Tokens::pkce_challenge(verifier) != authorization.challenge)
+        return oauth_error(response, "invalid_grant", "code_verifier does not match the code_challenge");
+
+    auto access_token = random_token();
+    Grant grant = code->grant;
+    grant.expires_ms = now_ms() + TOKEN_LIFETIME_MS;
+    {
+        std::lock_guard lock(m_mutex);
+        m_tokens[access_token] = grant;
+        m_signed_in.insert(grant.user_id);
+    }
+    json_reply(response, 200,
+        { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
+            { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
+}
+
+std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const& request, httplib::Response& response)
+{
+    auto header = request.get_header_value("Authorization");
+    constexpr std::string_view prefix = "Bearer ";
+    if (header.starts_with(prefix)) {
+        std::lock_guard lock(m_mutex);
+        forget_expired();
+        auto it = m_tokens.find(header.substr(prefix.size()));
+        if (it != m_tokens.end())
+            return it->second;
+    }
+    graph_error(response, 401, 190, "a valid bearer access token is required");
+    return std::nullopt;
+}
+
+bool SocialStandIn::is_installed(SocialSeed::User const& user)
+{
+    std::lock_guard lock(m_mutex);
+    return user.installed || m_signed_in.contains(user.id);
+}
+
+nlohmann::json SocialStandIn::user_json(SocialSeed::User const& user, std::string const& fields, bool for_me,
+    Grant const& grant)
+{
+    auto parsed = GraphFields::parse(fields);
+    nlohmann::json out = { { "id", user.id } };
+    for (auto const& [name, field] : parsed.fields()) {
+        if (name == "id") {
+            continue;
+        } else if (name == "name") {
+            out["name"] = user.name;
+        } else if (name == "gender") {
+            out["gender"] = user.gender;
+        } else if (name == "installed") {
+            out["installed"] = is_installed(user);
+        } else if (name == "email") {
+            // Only the signed-in user's own address, and only with the permission.
+            if (for_me && grant.permissions.contains("email") && !user.email.empty())
+                out["email"] = user.email;
+        } else if (name == "picture") {
+            auto size = [&](char const* key) {
+                auto it = field.modifiers.find(key);
+                auto value = it == field.modifiers.end() ? std::nullopt : FormBody::parse_integer(it->second);
+                return value && *value > 0 && *value <= 2048 ? *value : 150;
+            };
+            nlohmann::json data = { { "url", m_base_url + "social/picture/" + user.id }, { "width", size("width") },
+                { "height", size("height") }, { "is_silhouette", user.picture.empty() } };
+            if (!field.subfields.empty()) {
+                for (auto it = data.begin(); it != data.end();) {
+                    it = field.subfields.contains(it.key()) ? std::next(it) : data.erase(it);
+                }
+            }
+            out["picture"] = { { "data", data } };
+        } else {
+            throw GraphFieldsError("fields: unknown field " + name);
+        }
+    }
+    return out;
+}
+
+void SocialStandIn::me(httplib::Request const& request, httplib::Response& response)
+{
+    auto grant = bearer(request, response);
+    if (!grant)
+        return;
+    auto fields = request.has_param("fields") ? param(request, "fields") : DEFAULT_ME_FIELDS;
+    try {
+        json_reply(response, 200, user_json(*m_seed.find(grant->user_id), fields, true, *grant));
+    } catch (GraphFieldsError const& error) {
+        graph_error(response, 400, 100, error.what());
+    }
+}
+
+void SocialStandIn::friends(httplib::Request const& request, httplib::Response& response, bool installed)
+{
+    auto grant = bearer(request, response);
+    if (!grant)
+        return;
+    auto fields = request.has_param("fields") ? param(request, "fields") : DEFAULT_FRIEND_FIELDS;
+    auto list = nlohmann::json::array();
+    try {
+        if (grant->permissions.contains("user_friends")) {
+            for (auto const& id : m_seed.find(grant->user_id)->friends) {
+                auto const& user = *m_seed.find(id);
+                if (is_installed(user) == installed)
+                    list.push_back(user_json(user, fields, false, *grant));
+            }
+        }
+    } catch (GraphFieldsError const& error) {
+        return graph_error(response, 400, 100, error.what());
+    }
+    json_reply(response, 200, { { "data", list } });
+}
+
+void SocialStandIn::permissions(httplib::Request const& request, httplib::Response& response)
+{
+    auto grant = bearer(request, response);
+    if (!grant)
+        return;
+    auto list = nlohmann::json::array();
+    for (auto const& permission : KNOWN_PERMISSIONS) {
+        list.push_back({ { "permission", permission },
+            { "status", grant->permissions.contains(permission) ? "granted" : "declined" } });
+    }
+    json_reply(response, 200, { { "data", list } });
+}
+
+void SocialStandIn::picture(httplib::Request const& request, httplib::Response& response)
+{
+    auto const* user = m_seed.find(request.matches[1].str());
+    auto bytes = user && !user->picture.empty() ? ContentFolder::read_file(user->picture) : std::nullopt;
+    if (!bytes)
+        return graph_error(response, 404, 803, "no such picture");
+    response.set_content(*bytes, "image/png");
+}
+
+void SocialStandIn::photos(httplib::Request const& request, httplib::Response& response)
+{
+    auto grant = bearer(request, response);
+    if (!grant)
+        return;
+    if (!grant->permissions.contains("publish_actions"))
+        return graph_error(response, 403, 200, "publishing needs the publish_actions permission");
+    if (!request.has_file("image"))
+        return graph_error(response, 400, 100, "a multipart field \"image\" is required");
+    auto const& image = request.get_file_value("image").content;
+    bool jpeg = image.size() > 3 && image.compare(0, 3, "\xFF\xD8\xFF") == 0;
+    bool png = image.size() > 8 && image.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0;
+    if (image.size() > MAX_PHOTO_BYTES)
+        return graph_error(response, 413, 100, "the image is larger than 8 MiB");
+    if (!jpeg && !png)
+        return graph_error(response, 400, 100, "the image is neither JPEG nor PNG");
+    nlohmann::json meta = { { "user_id", grant->user_id } };
+    for (auto const* name : { "message", "caption", "fileName" }) {
+        auto value = request.has_file(name) ? request.get_file_value(name).content : param(request, name);
+        if (value.size() > 2048 || !FormBody::is_utf8(value))
+            return graph_error(response, 400, 100, std::string("\"") + name + "\" must be UTF-8 of at most 2048 bytes");
+        meta[name] = value;
+    }
+    auto tags_text = request.has_file("tags") ? request.get_file_value("tags").content : param(request, "tags");
+    if (!tags_text.empty()) {
+        auto tags = nlohmann::json::parse(tags_text, nullptr, false);
+        if (!tags.is_array() || tags.size() > 16)
+            return graph_error(response, 400, 100, "\"tags\" must be a JSON list of at most 16 tags");
+        meta["tags"] = tags;
+    }
+
+    auto photo_id = Tokens::random_hex(8);
+    auto folder = m_photo_folder / grant->user_id;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    auto file = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
+    std::ofstream out(file, std::ios::binary);
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+    std::ofstream(folder / (photo_id + ".json")) << meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    out.close();
+    if (!out)
+        return graph_error(response, 500, 2, "the photo could not be stored");
+    json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
+}
+
+std::optional<std::string> SocialStandIn::browser_user(httplib::Request const& request)
+{
+    auto cookies = request.get_header_value("Cookie");
+    auto key = std::string(COOKIE) + "=";
+    auto at = cookies.find(key);
+    if (at == std::string::npos || (at > 0 && cookies[at - 1] != ' ' && cookies[at - 1] != ';'))
+        return std::nullopt;
+    auto value = cookies.substr(at + key.size(), cookies.find(';', at) - at - key.size());
+    std::lock_guard lock(m_mutex);
+    forget_expired();
+    auto it = m_browsers.find(value);
+    return it == m_browsers.end() ? std::nullopt : std::optional(it->second.user_id);
+}
+
+void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Response& response)
+{
+    Dialog dialog;
+    dialog.redirect_uri = param(request, "redirect_uri");
+    dialog.to = param(request, "to");
+    dialog.state = param(request, "state");
+    if (param(request, "app_id") != m_seed.app_id() || !is_loopback_redirect(dialog.redirect_uri))
+        return page(response, 400, "Invitation refused", "<p>Unknown application or redirect address.</p>");
+    auto user_id = browser_user(request);
+    if (!user_id)
+        return page(response, 401, "Invitation refused", "<p>Sign in from the app first.</p>");
+    dialog.user_id = *user_id;
+    auto const* sender = m_seed.find(dialog.user_id);
+    auto const* recipient = m_seed.find(dialog.to);
+    if (!recipient || !sender->friends.contains(dialog.to))
+        return redirect(response, with_query(dialog.redirect_uri,
+            "error_code=100&error_message=" + url_escape("the recipient is not a friend") + "&state=" + url_escape(dialog.state)));
+    auto id = random_token();
+    {
+        std::lock_guard lock(m_mutex);
+        dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
+        insert_bounded(m_dialogs, id, dialog);
+    }
+    page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
+        "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
+            + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "
+              "value=\"" + id + "\"><button name=\"decision\" value=\"send\">Send</button> "
+              "<button name=\"decision\" value=\"cancel\">Cancel</button></form>");
+}
+
+void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Response& response)
+{
+    std::optional<FormBody> form;
+    try {
+        form = FormBody::parse(request.body);
+    } catch (FormError const& error) {
+        return page(response, 400, "Invitation refused", "<p>" + html(error.what()) + "</p>");
+    }
+    Dialog dialog;
+    {
+        std::lock_guard lock(m_mutex);
+        forget_expired();
+        auto it = m_dialogs.find(form_value(*form, "dialog"));
+        if (it == m_dialogs.end())
+            return page(response, 400, "Invitation refused", "<p>This invitation has expired.</p>");
+        dialog = it->second;
+        m_dialogs.erase(it);
+    }
+    auto state = "&state=" + url_escape(dialog.state);
+    if (form_value(*form, "decision") != "send")
+        return redirect(response, with_query(dialog.redirect_uri,
+            "error_code=4201&error_message=" + url_escape("User canceled the Dialog") + state));
+    Log::info("social: app request from " + dialog.user_id + " to " + dialog.to);
+    redirect(response, with_query(dialog.redirect_uri, "request=" + Tokens::random_hex(8) + "&to%5B0%5D=" + url_escape(dialog.to) + state));
+}
+
+}

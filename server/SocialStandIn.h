@@ -1,0 +1,101 @@
+#pragma once
+
+#include "server/SocialSeed.h"
+
+#include "platform/core/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+namespace vx {
+
+// The social network as the app meets it on the desktop: OAuth 2.0 for a native app
+// (authorization code with PKCE "S256", a state echoed back, loopback redirects only), a consent
+// page to pick a demo user and the permissions, bearer-checked graph paths, the app-request
+// dialog and photo uploads. Codes, tokens and browser sessions live in memory for this run.
+class SocialStandIn {
+public:
+    static constexpr std::set<std::string>::size_type MAX_PENDING = 1000;
+    static constexpr long long CODE_LIFETIME_MS = 10 * 60 * 1000;
+    static constexpr long long TOKEN_LIFETIME_MS = 2 * 60 * 60 * 1000;
+    static constexpr std::size_t MAX_PHOTO_BYTES = 8 * 1024 * 1024;
+    static constexpr char const* COOKIE = "vx_social";
+
+    // Photos go to photo_folder/<user id>/; base_url is this server's address ending in "/".
+    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Clock const& clock);
+
+    void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
+    // Adds the routes under "/social/".
+    void install(httplib::Server& server);
+
+private:
+    struct Grant {
+        std::string user_id;
+        std::set<std::string> permissions;
+        long long expires_ms { 0 };
+    };
+    struct Authorization {
+        std::string client_id;
+        std::string redirect_uri;
+        std::string state;
+        std::string challenge;
+        std::set<std::string> scope;
+        long long expires_ms { 0 };
+    };
+    struct Code {
+        Authorization authorization;
+        Grant grant;
+    };
+    struct Dialog {
+        std::string user_id;
+        std::string to;
+        std::string redirect_uri;
+        std::string state;
+        long long expires_ms { 0 };
+    };
+
+    void authorize_page(httplib::Request const& request, httplib::Response& response);
+    void authorize_decision(httplib::Request const& request, httplib::Response& response);
+    void token(httplib::Request const& request, httplib::Response& response);
+    void me(httplib::Request const& request, httplib::Response& response);
+    void friends(httplib::Request const& request, httplib::Response& response, bool installed);
+    void permissions(httplib::Request const& request, httplib::Response& response);
+    void photos(httplib::Request const& request, httplib::Response& response);
+    void picture(httplib::Request const& request, httplib::Response& response);
+    void dialog_page(httplib::Request const& request, httplib::Response& response);
+    void dialog_decision(httplib::Request const& request, httplib::Response& response);
+
+    std::optional<Grant> bearer(httplib::Request const& request, httplib::Response& response);
+    std::optional<std::string> browser_user(httplib::Request const& request);
+    nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
+    bool is_installed(SocialSeed::User const& user);
+    long long now_ms() const { return m_clock.now_ms(); }
+    void forget_expired();
+
+    SocialSeed m_seed;
+    std::filesystem::path m_photo_folder;
+    Clock const& m_clock;
+    std::string m_base_url;
+
+    std::mutex m_mutex;
+    std::map<std::string, Authorization> m_pending;
+    std::map<std::string, Code> m_codes;
+    std::map<std::string, Grant> m_tokens;
+    std::map<std::string, Grant> m_browsers;
+    std::map<std::string, Dialog> m_dialogs;
+    std::set<std::string> m_signed_in;
+};
+
+}

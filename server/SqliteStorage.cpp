@@ -1,0 +1,331 @@
+#include "server/SqliteStorage.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace vx {
+
+namespace {
+
+// Each entry brings the schema from its index to index + 1.
+constexpr std::array<char const*, SqliteStorage::SCHEMA_VERSION> MIGRATIONS {
+    R"sql(
+    CREATE TABLE player (
+        id INTEGER PRIMARY KEY,
+        owner_id INTEGER NOT NULL DEFAULT 0,
+        portal TEXT NOT NULL,
+        portal_id TEXT NOT NULL,
+        name TEXT NOT NULL,
+        portal_name TEXT NOT NULL,
+        email TEXT NOT NULL,
+        device_id TEXT NOT NULL,
+        gender INTEGER NOT NULL,
+        skin INTEGER NOT NULL CHECK (skin BETWEEN 1 AND 5),
+        zeny INTEGER NOT NULL CHECK (zeny >= 0),
+        status TEXT NOT NULL,
+        rated INTEGER NOT NULL,
+        login_day INTEGER NOT NULL,
+        login_streak INTEGER NOT NULL,
+        created_day INTEGER NOT NULL
+    );
+    CREATE UNIQUE INDEX player_account ON player (portal, portal_id) WHERE owner_id = 0;
+    CREATE UNIQUE INDEX player_friend_avatar ON player (owner_id, portal_id) WHERE owner_id != 0;
+    CREATE INDEX player_avatars_by_day ON player (owner_id, created_day);
+    CREATE TABLE wardrobe (
+        id INTEGER PRIMARY KEY,
+        player_id INTEGER NOT NULL REFERENCES player (id),
+        equip_id INTEGER NOT NULL,
+        status INTEGER NOT NULL,
+        UNIQUE (player_id, equip_id)
+    );
+    CREATE TABLE player_emoji (
+        player_id INTEGER NOT NULL REFERENCES player (id),
+        emoji_id INTEGER NOT NULL,
+        day INTEGER NOT NULL,
+        PRIMARY KEY (player_id, emoji_id)
+    );
+    )sql",
+};
+
+std::string column_text(sqlite3_stmt* statement, int column)
+{
+    auto const* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<char const*>(text), sqlite3_column_bytes(statement, column)) : "";
+}
+
+}
+
+class SqliteStorage::Transaction final : public StorageTransaction {
+public:
+    explicit Transaction(SqliteStorage& storage) : m_storage(storage) { }
+
+    std::optional<PlayerRow> player(std::int64_t id) override
+    {
+        auto* s = prepare("SELECT id, owner_id, portal, portal_id, name, portal_name, email, device_id, gender, "
+                          "skin, zeny, status, rated, login_day, login_streak, created_day FROM player WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, id);
+        if (!step(s))
+            return std::nullopt;
+        PlayerRow row;
+        row.id = sqlite3_column_int64(s, 0);
+        row.owner_id = sqlite3_column_int64(s, 1);
+        row.portal = column_text(s, 2);
+        row.portal_id = column_text(s, 3);
+        row.name = column_text(s, 4);
+        row.portal_name = column_text(s, 5);
+        row.email = column_text(s, 6);
+        row.device_id = column_text(s, 7);
+        row.gender = sqlite3_column_int64(s, 8);
+        row.skin = sqlite3_column_int64(s, 9);
+        row.zeny = sqlite3_column_int64(s, 10);
+        row.status = column_text(s, 11);
+        row.rated = sqlite3_column_int64(s, 12);
+        row.login_day = sqlite3_column_int64(s, 13);
+        row.login_streak = sqlite3_column_int64(s, 14);
+        row.created_day = sqlite3_column_int64(s, 15);
+        return row;
+    }
+
+    std::optional<std::int64_t> find_player(std::string const& portal, std::string const& portal_id) override
+    {
+        auto* s = prepare("SELECT id FROM player WHERE portal = ?1 AND portal_id = ?2 AND owner_id = 0");
+        bind_text(s, 1, portal);
+        bind_text(s, 2, portal_id);
+        return step(s) ? std::optional(sqlite3_column_int64(s, 0)) : std::nullopt;
+    }
+
+    std::optional<std::int64_t> find_friend_avatar(std::int64_t owner_id, std::string const& portal_id) override
+    {
+        auto* s = prepare("SELECT id FROM player WHERE owner_id = ?1 AND portal_id = ?2");
+        sqlite3_bind_int64(s, 1, owner_id);
+        bind_text(s, 2, portal_id);
+        return step(s) ? std::optional(sqlite3_column_int64(s, 0)) : std::nullopt;
+    }
+
+    std::int64_t count_friend_avatars(std::int64_t owner_id, std::int64_t day) override
+    {
+        auto* s = prepare("SELECT count(*) FROM player WHERE owner_id = ?1 AND created_day = ?2");
+        sqlite3_bind_int64(s, 1, owner_id);
+        sqlite3_bind_int64(s, 2, day);
+        step(s);
+        return sqlite3_column_int64(s, 0);
+    }
+
+    std::int64_t insert_player(PlayerRow const& row) override
+    {
+        auto* s = prepare("INSERT INTO player (owner_id, portal, portal_id, name, portal_name, email, device_id, "
+                          "gender, skin, zeny, status, rated, login_day, login_streak, created_day) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+        bind_player(s, row);
+        step(s);
+        return sqlite3_last_insert_rowid(m_storage.m_db);
+    }
+
+    void update_player(PlayerRow const& row) override
+    {
+        auto* s = prepare("UPDATE player SET owner_id = ?1, portal = ?2, portal_id = ?3, name = ?4, "
+                          "portal_name = ?5, email = ?6, device_id = ?7, gender = ?8, skin = ?9, zeny = ?10, "
+                          "status = ?11, rated = ?12, login_day = ?13, login_streak = ?14, created_day = ?15 "
+                          "WHERE id = ?16");
+        bind_player(s, row);
+        sqlite3_bind_int64(s, 16, row.id);
+        step(s);
+    }
+
+    std::vector<WardrobeRow> wardrobe(std::int64_t player_id) override
+    {
+        auto* s = prepare("SELECT id, equip_id, status FROM wardrobe WHERE player_id = ?1 ORDER BY id");
+        sqlite3_bind_int64(s, 1, player_id);
+        std::vector<WardrobeRow> rows;
+        while (step(s))
+            rows.push_back({ sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2) });
+        return rows;
+    }
+
+    std::int64_t insert_wardrobe(std::int64_t player_id, std::int64_t equip_id, std::int64_t status) override
+    {
+        auto* s = prepare("INSERT INTO wardrobe (player_id, equip_id, status) VALUES (?1, ?2, ?3)");
+        sqlite3_bind_int64(s, 1, player_id);
+        sqlite3_bind_int64(s, 2, equip_id);
+        sqlite3_bind_int64(s, 3, status);
+        step(s);
+        return sqlite3_last_insert_rowid(m_storage.m_db);
+    }
+
+    void set_wardrobe_status(std::int64_t row_id, std::int64_t status) override
+    {
+        auto* s = prepare("UPDATE wardrobe SET status = ?2 WHERE id = ?1");
+        sqlite3_bind_int64(s, 1, row_id);
+        sqlite3_bind_int64(s, 2, status);
+        step(s);
+    }
+
+    std::vector<EmojiRow> emoji(std::int64_t player_id) override
+    {
+        auto* s = prepare("SELECT emoji_id, day FROM player_emoji WHERE player_id = ?1 ORDER BY rowid");
+        sqlite3_bind_int64(s, 1, player_id);
+        std::vector<EmojiRow> rows;
+        while (step(s))
+            rows.push_back({ sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1) });
+        return rows;
+    }
+
+    void insert_emoji(std::int64_t player_id, std::int64_t emoji_id, std::int64_t day) override
+    {
+        auto* s = prepare("INSERT INTO player_emoji (player_id, emoji_id, day) VALUES (?1, ?2, ?3)");
+        sqlite3_bind_int64(s, 1, player_id);
+        sqlite3_bind_int64(s, 2, emoji_id);
+        sqlite3_bind_int64(s, 3, day);
+        step(s);
+    }
+
+private:
+    sqlite3_stmt* prepare(char const* sql) { return m_storage.statement(sql); }
+
+    void bind_text(sqlite3_stmt* s, int index, std::string const& text)
+    {
+        sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+
+    void bind_player(sqlite3_stmt* s, PlayerRow const& row)
+    {
+        sqlite3_bind_int64(s, 1, row.owner_id);
+        bind_text(s, 2, row.portal);
+        bind_text(s, 3, row.portal_id);
+        bind_text(s, 4, row.name);
+        bind_text(s, 5, row.portal_name);
+        bind_text(s, 6, row.email);
+        bind_text(s, 7, row.device_id);
+        sqlite3_bind_int64(s, 8, row.gender);
+        sqlite3_bind_int64(s, 9, row.skin);
+        sqlite3_bind_int64(s, 10, row.zeny);
+        bind_text(s, 11, row.status);
+        sqlite3_bind_int64(s, 12, row.rated);
+        sqlite3_bind_int64(s, 13, row.login_day);
+        sqlite3_bind_int64(s, 14, row.login_streak);
+        sqlite3_bind_int64(s, 15, row.created_day);
+    }
+
+    // True while a row is there; false when the statement is done.
+    bool step(sqlite3_stmt* s)
+    {
+        int result = sqlite3_step(s);
+        if (result == SQLITE_ROW)
+            return true;
+        if (result != SQLITE_DONE)
+            m_storage.fail(std::string("storage: ") + sqlite3_sql(s));
+        return false;
+    }
+
+    SqliteStorage& m_storage;
+};
+
+SqliteStorage::SqliteStorage(std::filesystem::path const& file)
+{
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+            nullptr)
+        != SQLITE_OK) {
+        std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw StorageError("storage: cannot open " + file.string() + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(m_db, 5000);
+        execute("PRAGMA journal_mode = WAL");
+        // In WAL mode a commit survives the process being killed; FULL also syncs it to disk.
+        execute("PRAGMA synchronous = FULL");
+        execute("PRAGMA foreign_keys = ON");
+        migrate();
+    } catch (...) {
+        for (auto& [sql, statement] : m_statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+SqliteStorage::~SqliteStorage()
+{
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+void SqliteStorage::fail(std::string const& what)
+{
+    throw StorageError(what + ": " + sqlite3_errmsg(m_db));
+}
+
+void SqliteStorage::execute(char const* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw StorageError(std::string("storage: ") + sql + ": " + message);
+    }
+}
+
+// Statements are kept prepared, keyed by their text's address: each is one string literal.
+sqlite3_stmt* SqliteStorage::statement(char const* sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK)
+            fail(std::string("storage: cannot prepare ") + sql);
+        it = m_statements.emplace(sql, prepared).first;
+    }
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
+}
+
+int SqliteStorage::schema_version()
+{
+    std::lock_guard lock(m_mutex);
+    auto* s = statement("PRAGMA user_version");
+    sqlite3_step(s);
+    int version = sqlite3_column_int(s, 0);
+    sqlite3_reset(s);
+    return version;
+}
+
+void SqliteStorage::migrate()
+{
+    auto* s = statement("PRAGMA user_version");
+    sqlite3_step(s);
+    int version = sqlite3_column_int(s, 0);
+    sqlite3_reset(s);
+    if (version > SCHEMA_VERSION)
+        throw StorageError("storage: schema version " + std::to_string(version) + " is newer than this server's "
+            + std::to_string(SCHEMA_VERSION));
+    for (; version < SCHEMA_VERSION; ++version) {
+        execute("BEGIN IMMEDIATE");
+        try {
+            execute(MIGRATIONS[static_cast<std::size_t>(version)]);
+            execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+            execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+void SqliteStorage::transaction(bool writes, std::function<void(StorageTransaction&)> const& work)
+{
+    std::lock_guard lock(m_mutex);
+    execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        Transaction tx(*this);
+        work(tx);
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}

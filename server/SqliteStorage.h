@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/Storage.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vx {
+
+// Storage in one SQLite file in WAL mode. Transactions run one at a time, so a balance check
+// and its debit can never interleave with another call's. Statements are parameterized only.
+class SqliteStorage final : public Storage {
+public:
+    static constexpr int SCHEMA_VERSION = 1;
+
+    // Opens or creates the database, bringing its schema up to SCHEMA_VERSION.
+    explicit SqliteStorage(std::filesystem::path const& file);
+    ~SqliteStorage() override;
+    SqliteStorage(SqliteStorage const&) = delete;
+    SqliteStorage& operator=(SqliteStorage const&) = delete;
+
+    int schema_version();
+
+protected:
+    void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) override;
+
+private:
+    class Transaction;
+    friend class Transaction;
+
+    sqlite3_stmt* statement(char const* sql);
+    void execute(char const* sql);
+    void migrate();
+    [[noreturn]] void fail(std::string const& what);
+
+    std::mutex m_mutex;
+    sqlite3* m_db { nullptr };
+    std::map<char const*, sqlite3_stmt*> m_statements;
+};
+
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace vx {
+
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PlayerRow {
+    std::int64_t id { 0 };
+    // 0 for a player's own account; else the player who made this avatar for a friend.
+    std::int64_t owner_id { 0 };
+    std::string portal;
+    std::string portal_id;
+    std::string name;
+    std::string portal_name;
+    std::string email;
+    std::string device_id;
+    std::int64_t gender { 0 };
+    std::int64_t skin { 1 };
+    std::int64_t zeny { 0 };
+    std::string status;
+    std::int64_t rated { 0 };
+    std::int64_t login_day { -1 };
+    std::int64_t login_streak { 0 };
+    std::int64_t created_day { 0 };
+};
+
+struct WardrobeRow {
+    std::int64_t id { 0 };
+    std::int64_t equip_id { 0 };
+    std::int64_t status { 1 };
+};
+
+struct EmojiRow {
+    std::int64_t emoji_id { 0 };
+    std::int64_t day { 0 };
+};
+
+// The storage primitives the game rules are written in. Everything done through one
+// transaction is committed together or not at all.
+class StorageTransaction {
+public:
+    virtual ~StorageTransaction() = default;
+
+    virtual std::optional<PlayerRow> player(std::int64_t id) = 0;
+    // A player's own account by social id.
+    virtual std::optional<std::int64_t> find_player(std::string const& portal, std::string const& portal_id) = 0;
+    virtual std::optional<std::int64_t> find_friend_avatar(std::int64_t owner_id, std::string const& portal_id) = 0;
+    virtual std::int64_t count_friend_avatars(std::int64_t owner_id, std::int64_t day) = 0;
+    virtual std::int64_t insert_player(PlayerRow const& player) = 0;
+    virtual void update_player(PlayerRow const& player) = 0;
+
+    virtual std::vector<WardrobeRow> wardrobe(std::int64_t player_id) = 0;
+    virtual std::int64_t insert_wardrobe(std::int64_t player_id, std::int64_t equip_id, std::int64_t status) = 0;
+    virtual void set_wardrobe_status(std::int64_t row_id, std::int64_t status) = 0;
+
+    virtual std::vector<EmojiRow> emoji(std::int64_t player_id) = 0;
+    virtual void insert_emoji(std::int64_t player_id, std::int64_t emoji_id, std::int64_t day) = 0;
+};
+
+// The back end's store. A PostgreSQL one would offer the same primitives.
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Runs work in one transaction: committed when it returns, rolled back when it throws.
+    template<typename Work>
+    auto read(Work&& work) { return run(false, std::forward<Work>(work)); }
+    template<typename Work>
+    auto write(Work&& work) { return run(true, std::forward<Work>(work)); }
+
+protected:
+    virtual void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) = 0;
+
+private:
+    template<typename Work>
+    auto run(bool writes, Work&& work)
+    {
+        using Result = std::invoke_result_t<Work, StorageTransaction&>;
+        if constexpr (std::is_void_v<Result>) {
+            transaction(writes, work);
+        } else {
+            std::optional<Result> result;
+            transaction(writes, [&](StorageTransaction& tx) { result = work(tx); });
+            return std::move(*result);
+        }
+    }
+};
+
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "server/Calendar.h"
+
+namespace vx {
+
+class SystemCalendar final : public Calendar {
+public:
+    std::int64_t today() const override;
+};
+
+}
