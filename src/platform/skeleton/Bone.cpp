@@ -1,0 +1,57 @@
+#include "platform/skeleton/Bone.h"
+
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonData.h"
+
+namespace vx {
+
+Bone::Bone(Skeleton& skeleton, int index, std::unique_ptr<Skeleton> child)
+    : m_skeleton(&skeleton)
+    , m_index(index)
+    , m_child(std::move(child))
+{
+}
+
+Bone::~Bone() = default;
+Bone::Bone(Bone&&) noexcept = default;
+Bone& Bone::operator=(Bone&&) noexcept = default;
+
+std::string const& Bone::name() const
+{
+    return m_skeleton->data().bones[static_cast<std::size_t>(m_index)].name;
+}
+
+Bone* Bone::parent() const
+{
+    int const parent = m_skeleton->data().bones[static_cast<std::size_t>(m_index)].parent;
+    return parent < 0 ? nullptr : &m_skeleton->bones()[static_cast<std::size_t>(parent)];
+}
+
+BoneTransform const& Bone::pose() const
+{
+    return m_skeleton->pose(m_index);
+}
+
+Matrix const& Bone::world() const
+{
+    return m_skeleton->world(m_index);
+}
+
+int Bone::picture() const
+{
+    return m_skeleton->picture(m_index);
+}
+
+void Bone::set_texture(std::shared_ptr<Texture> texture, Point offset)
+{
+    m_texture = std::move(texture);
+    m_offset = offset;
+}
+
+void Bone::clear_texture()
+{
+    m_texture.reset();
+    m_offset = {};
+}
+
+}

@@ -1,0 +1,96 @@
+#include "platform/skeleton/SkeletonDisplay.h"
+
+#include "platform/gfx/Painter.h"
+#include "platform/gfx/Texture.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonFactory.h"
+
+namespace vx {
+
+namespace {
+
+// What one bone draws: a texture set on it, or a pack picture (texture null).
+struct BoneQuad {
+    Texture const* texture;
+    int picture;
+    Rect area;
+    Matrix place;
+    std::uint32_t tint;
+};
+
+// Calls visit(quad) for each quad of the skeleton, in drawing order, placed in the space that
+// `to_space` maps the skeleton's space to.
+template<typename Visit>
+void for_each_quad(Skeleton const& skeleton, Matrix const& to_space, Visit&& visit)
+{
+    auto const& pictures = skeleton.factory().pack().pictures();
+    for (auto const& bone : skeleton.bones()) {
+        if (!bone.visible())
+            continue;
+        Matrix const world = to_space * bone.world();
+        if (auto const& texture = bone.texture()) {
+            Point const offset = bone.offset();
+            visit(BoneQuad { texture.get(), -1, { offset.x, offset.y, texture->width(), texture->height() }, world,
+                bone.color() });
+        } else if (auto const* child = bone.child()) {
+            for_each_quad(*child, world, visit);
+        } else if (int const index = bone.picture(); index >= 0) {
+            auto const& picture = pictures[static_cast<std::size_t>(index)];
+            Rect const area { -picture.pivot.x, -picture.pivot.y, static_cast<float>(picture.bitmap.width()),
+                static_cast<float>(picture.bitmap.height()) };
+            visit(BoneQuad { nullptr, index, area, world, bone.color() });
+        }
+    }
+}
+
+bool covers(BoneQuad const& quad, Point point)
+{
+    Matrix const& m = quad.place;
+    if (m.a * m.d - m.b * m.c == 0)
+        return false;
+    return quad.area.contains(m.inverted().apply(point));
+}
+
+}
+
+SkeletonDisplay::SkeletonDisplay(Skeleton& skeleton)
+    : m_skeleton(&skeleton)
+{
+}
+
+void SkeletonDisplay::render(Painter& painter, float parent_alpha)
+{
+    if (!m_skeleton)
+        return;
+    float const alpha = parent_alpha * this->alpha();
+    auto& factory = m_skeleton->factory();
+    for_each_quad(*m_skeleton, Matrix::identity(), [&](BoneQuad const& quad) {
+        Texture const& texture = quad.texture ? *quad.texture : factory.texture(quad.picture);
+        painter.draw_texture_region(texture, quad.area, { 0, 0, 1, 1 }, quad.place, alpha, quad.tint);
+    });
+}
+
+DisplayObject* SkeletonDisplay::hit_test(Point local)
+{
+    if (!m_skeleton || !visible() || !touchable())
+        return nullptr;
+    bool hit = false;
+    for_each_quad(*m_skeleton, Matrix::identity(), [&](BoneQuad const& quad) { hit = hit || covers(quad, local); });
+    return hit ? this : nullptr;
+}
+
+Rect SkeletonDisplay::bounds_through(Matrix const& to_space) const
+{
+    Rect box { to_space.tx, to_space.ty, 0, 0 };
+    if (!m_skeleton)
+        return box;
+    bool first = true;
+    for_each_quad(*m_skeleton, to_space, [&](BoneQuad const& quad) {
+        Rect const drawn = quad.place.apply(quad.area);
+        box = first ? drawn : box.united(drawn);
+        first = false;
+    });
+    return box;
+}
+
+}
