@@ -72,6 +72,20 @@ void BM_BuildCatalogues(benchmark::State& state)
 }
 BENCHMARK(BM_BuildCatalogues)->Unit(benchmark::kMillisecond);
 
+// The records alone, from streams already parsed.
+void BM_BuildRecords(benchmark::State& state)
+{
+    auto const equip = json::parse(equip_stream(2000));
+    auto const emoji = json::parse(emoji_stream(500));
+    for (auto _ : state) {
+        Assets::build_eq_list(equip, nullptr);
+        Assets::build_emoji_list(emoji);
+        benchmark::DoNotOptimize(Assets::eq_list.size());
+    }
+    Assets::reset();
+}
+BENCHMARK(BM_BuildRecords)->Unit(benchmark::kMillisecond);
+
 // Each item of the other full outfit tried on, then worn, as a wardrobe tap and a buy run it;
 // the outfits take turns so every round replaces a whole outfit.
 void BM_UnequipAndEquipFullOutfit(benchmark::State& state)
