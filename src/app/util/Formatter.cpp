@@ -1,6 +1,7 @@
 #include "app/util/Formatter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -246,13 +247,26 @@ struct Decimal {
     int point { 0 };
 };
 
+// At least as many digits as the exact expansion of `number` has (at most 767 for a double),
+// so that printing that many rounds nothing.
+int exact_digit_count(double number)
+{
+    int exponent = 0;
+    double fraction = std::frexp(number, &exponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int fraction_bits = 53 - exponent - std::countr_zero(mantissa);
+    int point = static_cast<int>(std::floor(std::log10(number))) + 1;
+    return std::clamp(point + std::max(fraction_bits, 0) + 2, 1, 800);
+}
+
 Decimal exact_decimal(double number)
 {
     if (number == 0)
         return {};
-    // 767 significant digits spell out any double exactly.
     char buffer[900];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific, 800).ptr;
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific,
+        exact_digit_count(number))
+                   .ptr;
     std::string_view printed(buffer, static_cast<std::size_t>(end - buffer));
     auto e_at = printed.find('e');
     Decimal decimal;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -180,4 +183,29 @@ TEST(Formatter, LocaleFormatsAnyMixOfValues)
 {
     EXPECT_EQ(Locale::s("%s|%s|%s|%s|%s", std::string("a"), std::string_view("b"), 3u, nullptr, 2.5f), "a|b|3|null|2.5");
     EXPECT_EQ(Locale::s("no values %s"), "no values undefined");
+}
+
+TEST(Formatter, RoundingAgreesWithTheCLibraryWhereNoHalfwayTieCanOccur)
+{
+    // Below 2^20 a double keeps over 30 fraction bits, so no value lies exactly halfway at
+    // 21 digits or fewer, and half-up and the C library's ties-to-even must agree.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> magnitude(-12, 6);
+    auto c_exponent = [](std::string text) {
+        auto e = text.find('e');
+        auto digits = text.find_first_not_of('0', e + 2);
+        return text.erase(e + 2, (digits == std::string::npos ? text.size() - 1 : digits) - (e + 2));
+    };
+    for (int round = 0; round < 2000; ++round) {
+        double number = std::pow(10.0, magnitude(random)) * (round % 2 ? -1 : 1);
+        if (std::abs(number) >= 1048576)
+            continue;
+        int precision = round % 21;
+        std::vector<FormatValue> const values { precision, number };
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%.*f", precision, number);
+        EXPECT_EQ(Formatter::format("%.*f", values), expected) << number;
+        std::snprintf(expected, sizeof expected, "%.*e", precision, number);
+        EXPECT_EQ(Formatter::format("%.*e", values), c_exponent(expected)) << number;
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// Load-timing stopwatch for the start-up: named starts, and one "name: Nms" line per stop.
+// Times are whole milliseconds on the app's clock (Services::loop().clock()).
+class Debug {
+public:
+    // Never cleared while the process lives.
+    static std::string load_result;
+    // Timer name to its latest start.
+    static std::map<std::string, long long, std::less<>> load_dict;
+
+    static void load_start(std::string_view str = "");
+    // A name that was never started gets no line, only a warning in the log.
+    static void load_stop(std::string_view str = "");
+
+    static void reset();
+};

@@ -1,0 +1,113 @@
+#include "app/util/Locale.h"
+
+#include "app/util/Services.h"
+#include "platform/core/Json.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+std::string Locale::current_language = "en";
+std::map<std::string, Locale::Table, std::less<>> Locale::dictionary;
+std::array<std::function<void()>, 4> Locale::s_subscribers;
+
+namespace {
+
+struct BootMessage {
+    char const* en;
+    char const* cn;
+    char const* tw;
+    char const* jp;
+};
+
+// Needed before the translations arrive with the content; Thai shows the English text.
+constexpr BootMessage BOOT_MESSAGES[] {
+    { "Checking version...", "寻找最新版本...", "尋找最新版本...", "バージョンを確かめます。" },
+    { "Downloading updates...", "下载更新中...", "下載更新中...", "データを更新中。。。" },
+    { "Loading assets...", "载入物件资料...", "載入物件資料...", "データを読み込み中。。。" },
+    { "Loading character data...", "载入人物资料...", "載入人物資料...", "アバタデータを読み込み中。。。" },
+    { "Please restart Vexamo", "请重新启动Vexamo...", "請重新啟動Vexamo...", "問題が発生しました。再度起動してください。" },
+    { "Internet connection failed.%sPlease retry.", "网路不稳定,通讯中断.%s请到通讯良好地点再试.",
+        "網路不穩定,通訊中斷.%s請到通訊良好地點再試.", "インターネット接続に失敗しました。%s 再試行してください。" },
+};
+
+struct Column {
+    char const* language;
+    char const* key;
+};
+
+constexpr Column COLUMNS[] { { "cn", "zh_CN" }, { "tw", "zh_TW" }, { "jp", "jp_JP" }, { "th", "th_TH" } };
+
+}
+
+void Locale::initialize()
+{
+    dictionary.clear();
+    for (auto const& column : COLUMNS)
+        dictionary[column.language];
+    for (auto const& message : BOOT_MESSAGES) {
+        dictionary["cn"][message.en] = message.cn;
+        dictionary["tw"][message.en] = message.tw;
+        dictionary["jp"][message.en] = message.jp;
+        dictionary["th"][message.en] = message.en;
+    }
+}
+
+void Locale::loaded(nlohmann::json const& records)
+{
+    if (dictionary.empty())
+        throw std::logic_error("Locale::loaded: called before Locale::initialize");
+    if (!records.is_array() && !records.is_object())
+        throw std::invalid_argument(
+            std::string("txt_emoji: expected an array or object of records, got ") + records.type_name());
+    // Every record is checked before any table changes, so a bad stream leaves them whole.
+    for (auto const& item : records.items())
+        if (!item.value().is_object())
+            throw std::invalid_argument("txt_emoji: record " + item.key() + " is a "
+                + std::string(item.value().type_name()) + ", not an object");
+    for (auto const& record : records) {
+        std::string key = vx::Json::text(record, "en_US");
+        for (auto const& column : COLUMNS)
+            dictionary[column.language][key] = vx::Json::text(record, column.key);
+    }
+}
+
+std::string Locale::t(std::string_view str)
+{
+    if (current_language == "en")
+        return std::string(str);
+    auto table = dictionary.find(current_language);
+    if (table == dictionary.end())
+        return std::string(str);
+    if (str.empty())
+        return {};
+    auto entry = table->second.find(str);
+    if (entry == table->second.end() || entry->second.empty())
+        return std::string(str);
+    return entry->second;
+}
+
+void Locale::change(std::string_view target_language, bool update)
+{
+    // Stored first: if the store refuses, the language stays as it was.
+    Services::store().set("data", "language", target_language);
+    current_language = target_language;
+    if (!update)
+        return;
+    for (auto const& update_text : s_subscribers)
+        if (update_text)
+            update_text();
+}
+
+void Locale::subscribe(Screen screen, std::function<void()> update_text)
+{
+    s_subscribers[static_cast<std::size_t>(screen)] = std::move(update_text);
+}
+
+void Locale::reset()
+{
+    current_language = "en";
+    dictionary.clear();
+    s_subscribers = {};
+}
