@@ -1,6 +1,6 @@
 #include "server/SessionTable.h"
 
-#include "server/Tokens.h"
+#include "platform/codec/Tokens.h"
 
 namespace vx {
 

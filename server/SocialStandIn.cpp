@@ -1,7 +1,7 @@
 #include "server/SocialStandIn.h"
 
 #include "server/ContentFolder.h"
-#include "server/Tokens.h"
+#include "platform/codec/Tokens.h"
 #include "server/FormBody.h"
 #include "server/GraphFields.h"
 

@@ -1,4 +1,4 @@
-#include "server/Tokens.h"
+#include "platform/codec/Tokens.h"
 
 #include "platform/codec/Base64.h"
 
