@@ -26,7 +26,8 @@ public:
     std::string caption_th_TH;
     // Label of this emoji's frame in the template drawing "emoticon_emoji".
     std::string frame_name;
-    // Picture name in the loaded packs: the configured name followed by ".jpg".
+    // Picture name in the loaded packs: the configured name followed by ".jpg"; none when
+    // no name is configured.
     std::string thumbnail;
     // Friends' places besides the user's: 0, 1 or 2.
     std::int64_t avatar_count { 0 };
