@@ -7,6 +7,9 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -25,6 +28,27 @@ bool has_display()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// The GL driver is loaded by SDL and the EGL loader, and unloaded when video stops. Pinning it
+// keeps its code mapped: a driver reloaded for each context costs time, and leak reports of
+// memory the driver never frees can then name the driver.
+void pin_loaded_libraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}
+
+// Mesa, LLVM and the EGL loader keep allocations for the life of the process.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libGLX_mesa.so\n"
+           "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\n";
 }
 
 GraphicsContext::GraphicsContext(GraphicsOptions const& options)
@@ -107,6 +131,7 @@ void GraphicsContext::make_gl_context()
     SDL_GL_MakeCurrent(m_window, m_gl_context);
     // The main loop's timer paces frames; a blocking swap would stall the loop.
     SDL_GL_SetSwapInterval(0);
+    pin_loaded_libraries();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     ++m_generation;
