@@ -23,8 +23,6 @@ public:
     FormatValue(std::string_view value) : m_value(std::string(value)) { }
     FormatValue(std::string value) : m_value(std::move(value)) { }
 
-    bool is_undefined() const { return std::holds_alternative<std::monostate>(m_value); }
-
     // "undefined", "null", "true"/"false", the shortest round-trip number, or the text.
     std::string to_text() const;
     // undefined and unreadable texts give NaN; null and false give 0, true 1; texts are
@@ -33,9 +31,10 @@ public:
 
     // The shortest text that reads back as the same number: 1.5, 100, 1e+21, 1e-7, NaN.
     static std::string number_text(double value);
-    static double text_number(std::string_view text);
 
 private:
+    static double text_number(std::string_view text);
+
     struct Null { };
     std::variant<std::monostate, Null, bool, double, std::string> m_value;
 };

@@ -117,7 +117,7 @@ TEST(Formatter, DirectivesFlagsWidthsAndConversions)
         { "%.2g %.1g %.21g", { 99.5, 0, 0.1 }, "1.0e+2 0 0.100000000000000005551" },
         { "%.3G %+g % e", { 1e-10, 2, 3 }, "1.00E-10 +2  3.000000e+0" },
         { "%f %e %G %08f", { NaN, INF, -INF, NaN }, "NaN Infinity -INFINITY 00000NaN" },
-        { "%+f %f", { NaN, "-2.5" }, "+NaN -2.500000" },
+        { "%+f %f %f %d", { NaN, "-2.5", " -Infinity", "1e3" }, "+NaN -2.500000 -Infinity 1000" },
 
         // z shows the magnitude and ignores all dressing; v uses up a value.
         { "%z %z %-08.2z %z", { -1.5, "3", 7, nullptr }, "1.5 3 7 0" },
