@@ -127,7 +127,7 @@ private:
             fail(path, "must be a number");
         double const number = value->get<double>();
         if (!std::isfinite(number) || number < range.low || number > range.high)
-            fail(path, "must be between " + std::to_string(range.low) + " and " + std::to_string(range.high));
+            fail(path, "must be a number from " + number_text(range.low) + " to " + number_text(range.high));
         return static_cast<float>(number);
     }
 
@@ -248,13 +248,13 @@ private:
     std::string read_bone(json const& entry, std::string const& where, SkeletonData& skeleton)
     {
         expect_object(entry, where);
-        check_keys(entry, where, { "name", "parent", "x", "y", "rotation", "scale_x", "scale_y", "picture", "skeleton" });
         SkeletonData::BoneData bone;
         auto const name = text(entry, "name", where);
         if (!name)
             fail(where, "no \"name\"");
         std::string const path = where + " " + in_quotes(*name);
         check_name(*name, path);
+        check_keys(entry, path, { "name", "parent", "x", "y", "rotation", "scale_x", "scale_y", "picture", "skeleton" });
         if (skeleton.find_bone(*name) >= 0)
             fail(path, "a second bone of that name");
         bone.name = *name;
