@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/codec/Amf3Value.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Speaks to the game server the way the app does: form variables, and for signed calls the
+// caller's parameters plus player_id and session_id, encoded as AMF3, Base64 and HMAC-SHA1.
+class GameClient {
+public:
+    using Params = std::vector<std::pair<std::string, vx::Amf3Value>>;
+    struct Session {
+        std::string player_id;
+        std::string session_id;
+        std::string secret;
+        long long login_reward { 0 };
+    };
+
+    explicit GameClient(std::string const& base_url);
+
+    // The reply envelope; an empty object when no reply came.
+    nlohmann::json post(std::string const& endpoint, std::string const& body);
+    nlohmann::json call(std::string const& endpoint, Params const& params);
+    nlohmann::json signed_call(Session const& session, std::string const& endpoint, Params const& params);
+
+    // Form body and the signing fields of a signed call, for tests that tamper with them.
+    static std::string form(Params const& params);
+    static std::pair<std::string, std::string> signature(Session const& session, Params const& params);
+
+    // Creates a player for the social id (or finds it) and opens a session.
+    Session login(std::string const& portal_id, std::string const& gender = "female");
+    Session start_session(std::string const& player_id);
+
+    httplib::Client& http() { return m_http; }
+
+private:
+    httplib::Client m_http;
+};
