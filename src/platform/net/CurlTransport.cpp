@@ -118,7 +118,20 @@ HttpResult CurlTransport::perform(HttpRequest const& request) const
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
     for (auto const& [name, value] : request.headers)
         headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
-    if (request.method == HttpRequest::Method::Post) {
+    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(nullptr, curl_mime_free);
+    if (request.method == HttpRequest::Method::Post && !request.parts.empty()) {
+        mime.reset(curl_mime_init(handle));
+        for (auto const& part : request.parts) {
+            curl_mimepart* field = curl_mime_addpart(mime.get());
+            curl_mime_name(field, part.name.c_str());
+            curl_mime_data(field, part.data.data(), part.data.size());
+            if (!part.file_name.empty())
+                curl_mime_filename(field, part.file_name.c_str());
+            if (!part.content_type.empty())
+                curl_mime_type(field, part.content_type.c_str());
+        }
+        curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
+    } else if (request.method == HttpRequest::Method::Post) {
         body = FormEncoding::encode(request.form);
         headers.reset(curl_slist_append(headers.release(), "Content-Type: application/x-www-form-urlencoded; charset=utf-8"));
         curl_easy_setopt(handle, CURLOPT_POST, 1L);

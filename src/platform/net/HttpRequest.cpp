@@ -18,4 +18,13 @@ HttpRequest HttpRequest::post(std::string url, std::vector<FormField> form)
     return request;
 }
 
+HttpRequest HttpRequest::post_multipart(std::string url, std::vector<MultipartPart> parts)
+{
+    HttpRequest request;
+    request.method = Method::Post;
+    request.url = std::move(url);
+    request.parts = std::move(parts);
+    return request;
+}
+
 }

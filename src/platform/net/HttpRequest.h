@@ -13,17 +13,28 @@ struct FormField {
     bool operator==(FormField const&) const = default;
 };
 
+// One part of a multipart/form-data body: a field, or a file when it has a file name.
+struct MultipartPart {
+    std::string name;
+    std::string data;
+    std::string file_name;
+    std::string content_type;
+};
+
 struct HttpRequest {
     enum class Method { Get, Post };
 
     Method method { Method::Get };
     std::string url;
-    // Sent as application/x-www-form-urlencoded when the method is Post.
+    // A Post sends its parts as multipart/form-data when it has any, else its form fields as
+    // application/x-www-form-urlencoded.
     std::vector<FormField> form;
+    std::vector<MultipartPart> parts;
     std::vector<std::pair<std::string, std::string>> headers;
 
     static HttpRequest get(std::string url);
     static HttpRequest post(std::string url, std::vector<FormField> form);
+    static HttpRequest post_multipart(std::string url, std::vector<MultipartPart> parts);
 };
 
 }

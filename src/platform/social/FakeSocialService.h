@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/social/SocialService.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class MainLoop;
+
+// Test double: a scripted social network. Graph replies come from a table by path; every
+// callback is posted to the loop like a real service's.
+class FakeSocialService final : public SocialService {
+public:
+    explicit FakeSocialService(MainLoop& loop);
+
+    bool native() const override { return m_native; }
+    std::optional<SocialSession> session() const override { return m_session; }
+    void sign_in(std::string const& permissions, SignInDone done) override;
+    void graph(std::string const& path, std::string const& fields, GraphDone done) override;
+    void post_photo(std::string const& path, Photo photo, GraphDone done) override;
+    void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+
+    void set_native(bool native) { m_native = native; }
+    void set_session(std::optional<SocialSession> session) { m_session = std::move(session); }
+    // What the next sign-in gives: a session, or nullopt for a declined one.
+    void set_sign_in_result(std::optional<SocialSession> session) { m_sign_in_result = std::move(session); }
+    // A path without a reply answers with an error.
+    void set_graph_reply(std::string const& path, nlohmann::json reply) { m_replies[path] = std::move(reply); }
+    void set_request_result(bool sent, std::string error = {});
+
+    struct Call {
+        std::string what;
+        std::string path;
+        std::string fields;
+    };
+    std::vector<Call> const& calls() const { return m_calls; }
+    std::vector<Photo> const& photos() const { return m_photos; }
+
+private:
+    MainLoop& m_loop;
+    bool m_native { false };
+    std::optional<SocialSession> m_session;
+    std::optional<SocialSession> m_sign_in_result;
+    std::map<std::string, nlohmann::json> m_replies;
+    bool m_request_sent { true };
+    std::string m_request_error;
+    std::vector<Call> m_calls;
+    std::vector<Photo> m_photos;
+};
+
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/social/SocialSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// The social network as the app uses it: sign-in, graph requests, photo upload and the
+// app-request (invitation) dialog. Every callback runs later on the main loop.
+class SocialService {
+public:
+    using SignInDone = std::function<void(std::optional<SocialSession> session, std::string const& error)>;
+    using GraphDone = std::function<void(std::optional<nlohmann::json> reply, std::string const& error)>;
+    using RequestDone = std::function<void(bool sent, std::string const& error)>;
+
+    struct Photo {
+        std::string jpeg;
+        std::vector<std::pair<std::string, std::string>> fields;
+    };
+
+    virtual ~SocialService() = default;
+
+    // True for a phone's own social SDK, false for the web sign-in of the desktop.
+    virtual bool native() const = 0;
+    virtual std::optional<SocialSession> session() const = 0;
+    // permissions: comma-separated, as "email,publish_actions,user_friends".
+    virtual void sign_in(std::string const& permissions, SignInDone done) = 0;
+    // A graph path such as "/me/friends"; fields may be empty. The reply is the graph's JSON.
+    virtual void graph(std::string const& path, std::string const& fields, GraphDone done) = 0;
+    virtual void post_photo(std::string const& path, Photo photo, GraphDone done) = 0;
+    virtual void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) = 0;
+};
+
+}

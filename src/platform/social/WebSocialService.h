@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/net/HttpResult.h"
+#include "platform/social/LoopbackRedirect.h"
+#include "platform/social/SocialService.h"
+
+#include <memory>
+#include <string>
+
+namespace vx {
+
+class HttpTransport;
+class LinkOpener;
+class MainLoop;
+
+// The desktop's social network: OAuth 2.0 for a native app in the user's own browser
+// (authorization code with PKCE S256, a state check, a loopback redirect), then bearer-token
+// graph requests. The token lives in memory for this run only.
+class WebSocialService final : public SocialService {
+public:
+    struct Options {
+        std::string app_id;
+        // Base of the sign-in pages ("oauth/authorize", "oauth/token", "dialog/apprequests"), ending in "/".
+        std::string auth_url;
+        // Base of the graph paths, ending in "/".
+        std::string graph_url;
+    };
+
+    WebSocialService(MainLoop& loop, HttpTransport& transport, LinkOpener& browser, Options options);
+    ~WebSocialService() override;
+
+    bool native() const override { return false; }
+    std::optional<SocialSession> session() const override { return m_session; }
+    void sign_in(std::string const& permissions, SignInDone done) override;
+    void graph(std::string const& path, std::string const& fields, GraphDone done) override;
+    void post_photo(std::string const& path, Photo photo, GraphDone done) override;
+    void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+
+private:
+    void redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done);
+    void finish_graph(HttpResult result, GraphDone const& done) const;
+    std::string graph_address(std::string const& path) const;
+
+    MainLoop& m_loop;
+    HttpTransport& m_transport;
+    LinkOpener& m_browser;
+    Options m_options;
+    std::optional<SocialSession> m_session;
+    // One browser round trip at a time: a new one replaces the listener of the last.
+    std::unique_ptr<LoopbackRedirect> m_redirect;
+};
+
+}
