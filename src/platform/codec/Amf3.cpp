@@ -320,8 +320,15 @@ private:
             fail("typed object of class \"" + class_name + "\" is not supported");
         }
         need(sealed_count);
-        for (std::size_t i = 0; i < sealed_count; ++i)
+        for (std::size_t i = 0; i < sealed_count; ++i) {
+            std::size_t name_at = m_at;
             traits.sealed.push_back(text());
+            // An empty name would end the members when the object is written again.
+            if (traits.sealed.back().empty()) {
+                m_at = name_at;
+                fail("empty sealed member name");
+            }
+        }
         m_traits.push_back(traits);
         return traits;
     }

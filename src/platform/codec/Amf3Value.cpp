@@ -10,4 +10,14 @@ Amf3Value::Amf3Value(std::int64_t value)
         m_value = static_cast<double>(value);
 }
 
+bool Amf3Value::Array::operator==(Array const& other) const
+{
+    return associative == other.associative && dense == other.dense;
+}
+
+bool Amf3Value::Object::operator==(Object const& other) const
+{
+    return members == other.members;
+}
+
 }

@@ -19,12 +19,13 @@ public:
     struct Array {
         std::vector<std::pair<std::string, Amf3Value>> associative;
         std::vector<Amf3Value> dense;
-        bool operator==(Array const&) const = default;
+        // Out of line: Amf3Value is still incomplete here, and clang needs it complete to default these.
+        bool operator==(Array const&) const;
     };
     // An anonymous dynamic object: no class name, no sealed members.
     struct Object {
         std::vector<std::pair<std::string, Amf3Value>> members;
-        bool operator==(Object const&) const = default;
+        bool operator==(Object const&) const;
     };
     using Variant = std::variant<Undefined, std::nullptr_t, bool, std::int32_t, double, std::string, Array, Object>;
 

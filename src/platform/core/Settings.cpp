@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace vx {
 
@@ -127,10 +127,11 @@ Settings Settings::from_file(std::filesystem::path const& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw SettingsError(path.string() + ": cannot be read");
-    std::string text { std::istreambuf_iterator<char>(in), {} };
+    std::ostringstream text;
+    text << in.rdbuf();
     if (in.bad())
         throw SettingsError(path.string() + ": cannot be read");
-    return from_json(text, path.string());
+    return from_json(text.str(), path.string());
 }
 
 Settings Settings::load(std::span<char const* const> arguments)

@@ -133,6 +133,7 @@ TEST(Amf3Test, RefusesBadInputNamingTheOffset)
         { "traits reference out of range", { 0x0A, 0x01 }, "traits reference 0 out of range" },
         { "typed object", { 0x0A, 0x0B, 0x03, 'A', 0x01 }, "class \"A\" is not supported" },
         { "externalizable object", { 0x0A, 0x07, 0x03, 'A' }, "externalizable" },
+        { "empty sealed member name", { 0x0A, 0x13, 0x01, 0x01, 0x04, 0x01 }, "empty sealed member name at byte 3" },
         { "trailing bytes", { 0x01, 0x01 }, "trailing bytes after the value at byte 1" },
     };
     for (auto const& c : cases) {
