@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/vector/Affine.h"
+#include "platform/vector/Path.h"
+#include "platform/vector/Shape.h"
+
+#include <vector>
+
+namespace vx {
+
+// The union of outlines through which an element is seen, in the element's coordinates.
+struct ClipPath {
+    struct Outline {
+        Path path;
+        Affine transform;
+        Shape::FillRule rule { Shape::FillRule::NonZero };
+    };
+
+    std::vector<Outline> outlines;
+};
+
+}

@@ -1,0 +1,73 @@
+#include "platform/vector/DrawingNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+void unite(std::optional<Bounds>& total, std::optional<Bounds> const& more)
+{
+    if (!more)
+        return;
+    if (!total) {
+        total = more;
+        return;
+    }
+    double left = std::min(total->x, more->x);
+    double top = std::min(total->y, more->y);
+    double right = std::max(total->right(), more->right());
+    double bottom = std::max(total->bottom(), more->bottom());
+    total = Bounds { left, top, right - left, bottom - top };
+}
+
+std::optional<Bounds> shape_bounds(Shape const& shape, Affine const& m, bool with_stroke)
+{
+    if (!shape.fill.visible() && !shape.stroked())
+        return std::nullopt;
+    auto box = shape.path.bounds(m);
+    if (!box || !shape.stroked() || !with_stroke)
+        return box;
+    // The stroke is the outline swept by a disc of half its width; the disc's image through
+    // the transform reaches this far along each axis.
+    double half = shape.stroke_width / 2;
+    double reach_x = half * std::hypot(m.a, m.c);
+    double reach_y = half * std::hypot(m.b, m.d);
+    return Bounds { box->x - reach_x, box->y - reach_y, box->width + 2 * reach_x, box->height + 2 * reach_y };
+}
+
+std::optional<Bounds> clip_bounds(ClipPath const& clip, Affine const& m)
+{
+    std::optional<Bounds> total;
+    for (auto const& outline : clip.outlines)
+        unite(total, outline.path.bounds(m * outline.transform));
+    return total;
+}
+
+}
+
+std::optional<Bounds> DrawingNode::bounds(Affine const& to_target, bool own_transform, bool with_stroke) const
+{
+    Affine m = own_transform ? to_target * transform : to_target;
+    std::optional<Bounds> total;
+    if (shape)
+        unite(total, shape_bounds(*shape, m, with_stroke));
+    for (auto const& child : children)
+        unite(total, child->bounds(m, true, with_stroke));
+    if (total && clip) {
+        auto window = clip_bounds(*clip, m);
+        if (!window)
+            return std::nullopt;
+        double left = std::max(total->x, window->x);
+        double top = std::max(total->y, window->y);
+        double right = std::min(total->right(), window->right());
+        double bottom = std::min(total->bottom(), window->bottom());
+        if (right < left || bottom < top)
+            return std::nullopt;
+        total = Bounds { left, top, right - left, bottom - top };
+    }
+    return total;
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/vector/Affine.h"
+#include "platform/vector/Bounds.h"
+#include "platform/vector/ClipPath.h"
+#include "platform/vector/Shape.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vx {
+
+// One element of a parsed drawing: a group, or a shape, seen through its transform.
+// Parsed once and never changed, so frames and instances share nodes freely.
+struct DrawingNode {
+    Affine transform;
+    double opacity { 1 };
+    std::shared_ptr<ClipPath const> clip;
+    std::optional<Shape> shape;
+    std::vector<std::shared_ptr<DrawingNode const>> children;
+
+    // The box of everything the node draws, stroke included unless `with_stroke` is false,
+    // seen through `to_target`; with `own_transform` false the node's own transform is left
+    // out. Nothing when the node draws nothing.
+    std::optional<Bounds> bounds(Affine const& to_target, bool own_transform = true, bool with_stroke = true) const;
+};
+
+}

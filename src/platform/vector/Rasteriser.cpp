@@ -1,0 +1,257 @@
+#include "platform/vector/Rasteriser.h"
+
+#include <cairo.h>
+
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <cstring>
+#include <memory>
+
+namespace vx {
+
+Rasteriser::Quality Rasteriser::s_quality = Rasteriser::Quality::Medium;
+
+namespace {
+
+cairo_matrix_t to_cairo(Affine const& m)
+{
+    cairo_matrix_t out;
+    cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return out;
+}
+
+cairo_antialias_t antialias_for(Rasteriser::Quality quality)
+{
+    switch (quality) {
+    case Rasteriser::Quality::Low:
+        return CAIRO_ANTIALIAS_NONE;
+    case Rasteriser::Quality::Medium:
+        return CAIRO_ANTIALIAS_FAST;
+    case Rasteriser::Quality::High:
+        return CAIRO_ANTIALIAS_GOOD;
+    case Rasteriser::Quality::Best:
+        return CAIRO_ANTIALIAS_BEST;
+    }
+    return CAIRO_ANTIALIAS_DEFAULT;
+}
+
+// Bitmap pixels are R,G,B,A bytes; cairo's are native-endian 0xAARRGGBB words. Both are
+// premultiplied, so converting is a byte shuffle, and it is its own inverse.
+void swap_layout(Bitmap& bitmap)
+{
+    std::uint8_t* p = bitmap.data();
+    std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::swap(p[0], p[2]);
+        } else {
+            std::uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+            p[0] = a;
+            p[1] = r;
+            p[2] = g;
+            p[3] = b;
+        }
+    }
+}
+
+void append_path(cairo_t* cr, Path const& path)
+{
+    auto const& pts = path.points();
+    std::size_t at = 0;
+    for (auto verb : path.verbs()) {
+        switch (verb) {
+        case Path::Verb::Move:
+            cairo_move_to(cr, pts[at], pts[at + 1]);
+            at += 2;
+            break;
+        case Path::Verb::Line:
+            cairo_line_to(cr, pts[at], pts[at + 1]);
+            at += 2;
+            break;
+        case Path::Verb::Cubic:
+            cairo_curve_to(cr, pts[at], pts[at + 1], pts[at + 2], pts[at + 3], pts[at + 4], pts[at + 5]);
+            at += 6;
+            break;
+        case Path::Verb::Close:
+            cairo_close_path(cr);
+            break;
+        }
+    }
+}
+
+cairo_fill_rule_t fill_rule_of(Shape::FillRule rule)
+{
+    return rule == Shape::FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+using PatternPtr = std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)>;
+
+PatternPtr make_pattern(Paint const& paint)
+{
+    if (paint.kind == Paint::Kind::Solid)
+        return { cairo_pattern_create_rgba(paint.color.r, paint.color.g, paint.color.b, paint.color.a), &cairo_pattern_destroy };
+    Gradient const& g = *paint.gradient;
+    PatternPtr pattern(g.kind == Gradient::Kind::Linear ? cairo_pattern_create_linear(g.x1, g.y1, g.x2, g.y2)
+                                                        : cairo_pattern_create_radial(g.fx, g.fy, 0, g.cx, g.cy, g.r),
+        &cairo_pattern_destroy);
+    for (auto const& stop : g.stops)
+        cairo_pattern_add_color_stop_rgba(pattern.get(), stop.offset, stop.color.r, stop.color.g, stop.color.b, stop.color.a);
+    cairo_pattern_set_extend(pattern.get(), g.spread == Gradient::Spread::Reflect ? CAIRO_EXTEND_REFLECT
+            : g.spread == Gradient::Spread::Repeat                                ? CAIRO_EXTEND_REPEAT
+                                                                                  : CAIRO_EXTEND_PAD);
+    // cairo wants the map from user space into the pattern's space.
+    cairo_matrix_t matrix = to_cairo(paint.gradient_transform);
+    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
+        return { cairo_pattern_create_rgba(0, 0, 0, 0), &cairo_pattern_destroy };
+    cairo_pattern_set_matrix(pattern.get(), &matrix);
+    return pattern;
+}
+
+void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m)
+{
+    cairo_matrix_t matrix = to_cairo(m);
+    cairo_set_matrix(cr, &matrix);
+    cairo_new_path(cr);
+    append_path(cr, shape.path);
+    if (shape.fill.visible()) {
+        auto pattern = make_pattern(shape.fill);
+        cairo_set_source(cr, pattern.get());
+        cairo_set_fill_rule(cr, fill_rule_of(shape.fill_rule));
+        cairo_fill_preserve(cr);
+    }
+    if (shape.stroked()) {
+        auto pattern = make_pattern(shape.stroke);
+        cairo_set_source(cr, pattern.get());
+        cairo_set_line_width(cr, shape.stroke_width);
+        cairo_set_line_join(cr, shape.join == Shape::Join::Round ? CAIRO_LINE_JOIN_ROUND
+                : shape.join == Shape::Join::Bevel                ? CAIRO_LINE_JOIN_BEVEL
+                                                                  : CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr, shape.cap == Shape::Cap::Round ? CAIRO_LINE_CAP_ROUND
+                : shape.cap == Shape::Cap::Square             ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_BUTT);
+        cairo_set_miter_limit(cr, shape.miter_limit);
+        cairo_set_dash(cr, shape.dashes.data(), static_cast<int>(shape.dashes.size()), shape.dash_offset);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void append_clip(cairo_t* cr, ClipPath const& clip, Affine const& m)
+{
+    cairo_new_path(cr);
+    for (auto const& outline : clip.outlines) {
+        cairo_matrix_t matrix = to_cairo(m * outline.transform);
+        cairo_set_matrix(cr, &matrix);
+        append_path(cr, outline.path);
+    }
+}
+
+void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool own_transform);
+
+void draw_content(cairo_t* cr, DrawingNode const& node, Affine const& m)
+{
+    if (node.shape)
+        draw_shape(cr, *node.shape, m);
+    for (auto const& child : node.children)
+        draw_node(cr, *child, m, true);
+}
+
+void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool own_transform)
+{
+    if (node.opacity <= 0)
+        return;
+    Affine m = own_transform ? parent * node.transform : parent;
+    if (!node.clip && node.opacity >= 1) {
+        draw_content(cr, node, m);
+        return;
+    }
+    cairo_save(cr);
+    // One outline clips directly. Several need a coverage mask: the outlines of a clip path
+    // unite, each under its own rule, where one combined path would let them cancel.
+    bool masked = node.clip && node.clip->outlines.size() > 1;
+    if (node.clip && !masked) {
+        append_clip(cr, *node.clip, m);
+        cairo_set_fill_rule(cr, node.clip->outlines.empty() ? CAIRO_FILL_RULE_WINDING : fill_rule_of(node.clip->outlines[0].rule));
+        cairo_clip(cr);
+    }
+    if (masked || node.opacity < 1)
+        cairo_push_group(cr);
+    draw_content(cr, node, m);
+    if (masked) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+        for (auto const& outline : node.clip->outlines) {
+            cairo_matrix_t matrix = to_cairo(m * outline.transform);
+            cairo_set_matrix(cr, &matrix);
+            cairo_new_path(cr);
+            append_path(cr, outline.path);
+            cairo_set_fill_rule(cr, fill_rule_of(outline.rule));
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_fill(cr);
+        }
+        cairo_pattern_t* coverage = cairo_pop_group(cr);
+        cairo_identity_matrix(cr);
+        if (node.opacity < 1)
+            cairo_push_group(cr);
+        cairo_set_source(cr, content);
+        cairo_mask(cr, coverage);
+        cairo_pattern_destroy(coverage);
+        cairo_pattern_destroy(content);
+    }
+    if (node.opacity < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_identity_matrix(cr);
+        cairo_paint_with_alpha(cr, node.opacity);
+    }
+    cairo_restore(cr);
+}
+
+}
+
+std::optional<Rasteriser::Quality> Rasteriser::parse_quality(std::string_view name)
+{
+    if (name == "low")
+        return Quality::Low;
+    if (name == "medium")
+        return Quality::Medium;
+    if (name == "high")
+        return Quality::High;
+    if (name == "best")
+        return Quality::Best;
+    return std::nullopt;
+}
+
+void Rasteriser::render(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform)
+{
+    if (target.empty())
+        return;
+    swap_layout(target);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_ARGB32, target.width(),
+        target.height(), target.stride());
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, antialias_for(s_quality));
+    draw_node(cr, node, to_target, own_transform);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    swap_layout(target);
+}
+
+Bitmap Rasteriser::rasterise(DrawingNode const& node, Bounds const& box, double scale, bool own_transform)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        throw std::invalid_argument("rasterise: scale " + std::to_string(scale) + " is not a positive number");
+    double width = std::floor(box.width * scale);
+    double height = std::floor(box.height * scale);
+    if (!(width <= Bitmap::MAX_SIDE && height <= Bitmap::MAX_SIDE))
+        throw std::invalid_argument("rasterise: " + std::to_string(width) + " x " + std::to_string(height)
+            + " pixels is over the limit of " + std::to_string(Bitmap::MAX_SIDE) + " a side");
+    Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
+    Affine to_bitmap { scale, 0, 0, scale, -box.x * scale, -box.y * scale };
+    render(node, bitmap, to_bitmap, own_transform);
+    return bitmap;
+}
+
+}
