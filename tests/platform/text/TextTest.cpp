@@ -1,0 +1,319 @@
+#include "platform/text/FontFace.h"
+#include "platform/text/FontLibrary.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/TextRenderer.h"
+#include "platform/text/Utf8.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace vx;
+
+std::string family(FontFace const& face)
+{
+    return face.ft_face()->family_name;
+}
+
+int inked_pixels(Bitmap const& bitmap, int min_alpha = 128)
+{
+    int count = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            if (static_cast<int>(bitmap.pixel(x, y) & 0xFF) >= min_alpha)
+                ++count;
+    return count;
+}
+
+// The columns that hold ink, in layout units.
+std::pair<float, float> ink_span(TextImage const& image)
+{
+    int first = image.bitmap.width();
+    int last = -1;
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x)
+            if ((image.bitmap.pixel(x, y) & 0xFF) > 64) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return { static_cast<float>(first) + image.left, static_cast<float>(last + 1) + image.left };
+}
+
+class Text : public testing::Test {
+protected:
+    TextLayout layout(std::string const& text, TextStyle const& style = {}, float box = 0)
+    {
+        return TextLayout::make(text, style, box, fonts);
+    }
+
+    FontLibrary fonts;
+};
+
+TEST_F(Text, LanguagePicksTheDefaultSansSerifOfThatLanguage)
+{
+    struct Case {
+        char const* language;
+        char const* family;
+    };
+    Case const cases[] = {
+        { "en", "Noto Sans" },
+        { "ja", "Noto Sans CJK JP" },
+        { "zh-CN", "Noto Sans CJK SC" },
+        { "zh-TW", "Noto Sans CJK TC" },
+        { "th", "Noto Sans Thai" },
+    };
+    for (auto const& c : cases) {
+        fonts.set_language(c.language);
+        EXPECT_EQ(family(*fonts.primary(false).face), c.family) << c.language;
+    }
+}
+
+TEST_F(Text, HanTakesTheFormsOfTheCurrentLanguage)
+{
+    fonts.set_language("zh-TW");
+    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK TC");
+    fonts.set_language("ja");
+    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK JP");
+}
+
+TEST_F(Text, MixedScriptsFallBackPerCharacterSoEveryGlyphExists)
+{
+    for (char const* language : { "en", "ja", "th" }) {
+        fonts.set_language(language);
+        for (bool bold : { false, true }) {
+            TextStyle style;
+            style.bold = bold;
+            auto mixed = layout("Hello 日本語 中文 ภาษาไทย", style);
+            std::set<FontFace*> faces;
+            for (auto const& glyph : mixed.glyphs()) {
+                EXPECT_NE(glyph.id, 0u) << language << " draws a missing-glyph box";
+                faces.insert(glyph.face);
+            }
+            EXPECT_GE(faces.size(), 2u) << language;
+        }
+    }
+}
+
+TEST_F(Text, JapaneseChineseAndThaiLabelsDrawTheirGlyphs)
+{
+    struct Case {
+        char const* language;
+        char const* text;
+    };
+    Case const cases[] = {
+        { "ja", "日本語のテキスト" },
+        { "zh-CN", "简体中文" },
+        { "zh-TW", "繁體中文" },
+        { "th", "ภาษาไทย" },
+    };
+    for (auto const& c : cases) {
+        fonts.set_language(c.language);
+        TextStyle style;
+        style.size = 24;
+        style.color = 0x202020;
+        auto text = layout(c.text, style);
+        for (auto const& glyph : text.glyphs())
+            EXPECT_NE(glyph.id, 0u) << c.text;
+        auto image = TextRenderer::render(text, style);
+        ASSERT_FALSE(image.bitmap.empty()) << c.text;
+        // Each character leaves a good amount of solid ink.
+        EXPECT_GT(inked_pixels(image.bitmap), 10 * Utf8::length(c.text)) << c.text;
+    }
+}
+
+TEST_F(Text, PixelsArePremultipliedInTheStyleColour)
+{
+    TextStyle style;
+    style.size = 40;
+    style.color = 0x3366CC;
+    auto image = TextRenderer::render(layout("H", style), style);
+    bool solid = false;
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x) {
+            auto p = image.bitmap.pixel(x, y);
+            int a = p & 0xFF;
+            // Premultiplied: no channel exceeds alpha.
+            EXPECT_LE(static_cast<int>(p >> 24), a);
+            if (a == 255) {
+                EXPECT_EQ(p, 0x3366CCFFu);
+                solid = true;
+            }
+        }
+    EXPECT_TRUE(solid);
+}
+
+TEST_F(Text, BoldIsHeavierThanRegular)
+{
+    TextStyle regular;
+    regular.size = 30;
+    TextStyle bold = regular;
+    bold.bold = true;
+    for (char const* text : { "Buy", "日本語", "ภาษา" }) {
+        int plain = inked_pixels(TextRenderer::render(layout(text, regular), regular).bitmap);
+        int heavy = inked_pixels(TextRenderer::render(layout(text, bold), bold).bitmap);
+        EXPECT_GT(heavy, plain * 11 / 10) << text;
+    }
+}
+
+TEST_F(Text, MeasuresGrowWithTextAndLines)
+{
+    TextStyle style;
+    style.size = 20;
+    auto one = layout("Cancel", style);
+    auto longer = layout("Cancel Cancel", style);
+    auto two = layout("Cancel\nCancel", style);
+    EXPECT_GT(one.width(), 20.0f);
+    EXPECT_GT(longer.width(), one.width() * 2);
+    EXPECT_EQ(two.lines().size(), 2u);
+    EXPECT_FLOAT_EQ(two.width(), one.width());
+    EXPECT_NEAR(two.height(), 2 * one.height(), 0.01);
+    EXPECT_GE(one.height(), style.size);
+
+    // An empty text still has the height of one line, for carets and prompts.
+    auto empty = layout("", style);
+    EXPECT_EQ(empty.width(), 0.0f);
+    EXPECT_FLOAT_EQ(empty.height(), layout("a", style).height());
+    EXPECT_TRUE(TextRenderer::render(empty, style).bitmap.empty());
+}
+
+TEST_F(Text, LineFeedsOfEveryKindSplitLines)
+{
+    struct Case {
+        char const* text;
+        std::size_t lines;
+    };
+    Case const cases[] = { { "a\nb", 2 }, { "a\r\nb", 2 }, { "a\rb", 2 }, { "a\n", 2 }, { "\n\n", 3 }, { "ab", 1 } };
+    for (auto const& c : cases)
+        EXPECT_EQ(layout(c.text).lines().size(), c.lines) << c.text;
+}
+
+TEST_F(Text, AlignmentPlacesTheInkInTheBox)
+{
+    TextStyle style;
+    style.size = 20;
+    float box = 300;
+    float text_width = layout("Ok", style).width();
+    struct Case {
+        TextAlign align;
+        float left;
+    };
+    Case const cases[] = { { TextAlign::Left, 0 }, { TextAlign::Center, (box - text_width) / 2 }, { TextAlign::Right, box - text_width } };
+    for (auto const& c : cases) {
+        style.align = c.align;
+        auto text = layout("Ok", style, box);
+        EXPECT_FLOAT_EQ(text.width(), box);
+        EXPECT_NEAR(text.lines()[0].x, c.left, 0.01);
+        auto [first, last] = ink_span(TextRenderer::render(text, style));
+        EXPECT_NEAR(first, c.left, 4);
+        EXPECT_NEAR(last, c.left + text_width, 4);
+    }
+}
+
+TEST_F(Text, WrapBreaksAtSpacesBetweenCjkCharactersAndInThai)
+{
+    TextStyle style;
+    style.size = 20;
+    style.wrap = true;
+    struct Case {
+        std::string language;
+        std::u32string text;
+    };
+    Case const cases[] = {
+        { "en", U"Internet connection failed. Please retry." },
+        { "ja", U"インターネット接続に失敗しました。もう一度お試しください。" },
+        { "zh-CN", U"网络连接失败，请重试。" },
+        { "th", U"การเชื่อมต่ออินเทอร์เน็ตล้มเหลว กรุณาลองใหม่" },
+    };
+    for (auto const& c : cases) {
+        fonts.set_language(c.language);
+        std::string text = Utf8::encode(c.text);
+        float box = layout(text, style).width() / 3;
+        auto wrapped = layout(text, style, box);
+        ASSERT_GE(wrapped.lines().size(), 3u) << c.language;
+        int covered = 0;
+        for (auto const& line : wrapped.lines()) {
+            EXPECT_LE(line.width, box + 0.01) << c.language;
+            ASSERT_LT(line.first, line.end) << c.language;
+            char32_t head = c.text[static_cast<std::size_t>(line.first)];
+            // Never a space, closing punctuation or a combining Thai vowel or tone mark at the start.
+            EXPECT_EQ(std::u32string_view(U" 。、，ัิีึืุู่้๊๋็ะาำ").find(head) == std::u32string_view::npos
+                    || line.first == 0,
+                true)
+                << c.language << " line starts with U+" << std::hex << static_cast<int>(head);
+            covered += line.end - line.first;
+        }
+        EXPECT_EQ(covered, wrapped.length()) << c.language;
+    }
+}
+
+TEST_F(Text, AWordWiderThanTheBoxBreaksBetweenLetters)
+{
+    TextStyle style;
+    style.size = 20;
+    style.wrap = true;
+    auto wrapped = layout("Supercalifragilistic", style, 60);
+    EXPECT_GE(wrapped.lines().size(), 3u);
+    for (auto const& line : wrapped.lines()) {
+        EXPECT_LE(line.width, 60.01f);
+        EXPECT_GT(line.end, line.first);
+    }
+    // Without wrapping the box only aligns.
+    style.wrap = false;
+    EXPECT_EQ(layout("Supercalifragilistic", style, 60).lines().size(), 1u);
+}
+
+TEST_F(Text, CaretPositionsFollowTheGlyphs)
+{
+    TextStyle style;
+    style.size = 20;
+    for (char const* text : { "Edit", "日本語", "กี่" }) {
+        auto line = layout(text, style);
+        EXPECT_FLOAT_EQ(line.caret_x(0), 0);
+        EXPECT_NEAR(line.caret_x(line.length()), line.width(), 0.01) << text;
+        for (int i = 0; i <= line.length(); ++i) {
+            EXPECT_LE(line.caret_x(i - 1), line.caret_x(i));
+            // A point at a caret stop finds that stop, unless it lies inside a cluster.
+            int found = line.index_at(line.caret_x(i), 1);
+            EXPECT_NEAR(line.caret_x(found), line.caret_x(i), 0.01) << text << " " << i;
+        }
+    }
+    style.align = TextAlign::Center;
+    auto centred = layout("ab", style, 100);
+    EXPECT_NEAR(centred.caret_x(0), (100 - centred.text_width()) / 2, 0.01);
+    EXPECT_EQ(centred.index_at(0, 0), 0);
+    EXPECT_EQ(centred.index_at(100, 0), 2);
+}
+
+TEST_F(Text, GlowAndOutlineColourTheSurroundOfTheLetters)
+{
+    TextStyle plain;
+    plain.size = 30;
+    plain.color = 0x000000;
+    auto bare = TextRenderer::render(layout("I", plain), plain);
+    for (auto kind : { TextEffect::Kind::Glow, TextEffect::Kind::Outline }) {
+        TextStyle style = plain;
+        style.effect = { kind, 0xFFFFFF, 4 };
+        auto text = layout("I", style);
+        auto image = TextRenderer::render(text, style);
+        // The image keeps the letters in place and grows by the effect's reach.
+        EXPECT_LT(image.left, bare.left);
+        EXPECT_GT(image.bitmap.width(), bare.bitmap.width());
+        int halo = 0;
+        for (int y = 0; y < image.bitmap.height(); ++y)
+            for (int x = 0; x < image.bitmap.width(); ++x) {
+                auto p = image.bitmap.pixel(x, y);
+                if ((p & 0xFF) > 100 && (p >> 24) > 100)
+                    ++halo; // whitish: effect, not the black letter
+            }
+        EXPECT_GT(halo, 40) << static_cast<int>(kind);
+    }
+}
+
+}
+
