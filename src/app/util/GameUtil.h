@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/codec/Bitmap.h"
+
+#include <memory>
+#include <string>
+
+namespace vx {
+class Container;
+class Drawing;
+class DrawingChild;
+class Stage;
+class Texture;
+}
+
+// Turns vector drawings into bitmaps and textures, and reads a drawn container back for sharing.
+class GameUtil {
+public:
+    static constexpr int EMOJI_CANVAS_WIDTH = 720;
+    static constexpr int EMOJI_CANVAS_HEIGHT = 384;
+
+    // From length to 2 × length − 1 letters and digits.
+    static std::string generate_random_str(int length = 24);
+
+    // The drawing at `scale` times its size, the top-left corner of its bounds on the origin.
+    // A child is drawn through its own scale as placed; a whole drawing at scale 1.
+    static vx::Bitmap getBitmapFromDrawing(vx::DrawingChild const& child, int scale = 1);
+    static vx::Bitmap getBitmapFromDrawing(vx::Drawing const& drawing, int scale = 1);
+    static std::shared_ptr<vx::Texture> getTextureFromDrawing(vx::DrawingChild const& child, int scale = 1);
+
+    // A template child on the 720 × 384 canvas, where it stands in the template, whose origin is
+    // the canvas centre.
+    static vx::Bitmap getEmojiFromDrawing(vx::DrawingChild const& child);
+
+    // The container at its own size with its clip rectangle in place, drawn into the back buffer
+    // tile by tile (no tile larger than the stage) and read back. Its clip and position are put
+    // back afterwards.
+    static vx::Bitmap getBitmapFromContainer(vx::Container& container, vx::Stage& stage);
+};
