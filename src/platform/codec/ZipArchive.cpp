@@ -35,6 +35,7 @@ ZipError::ZipError(std::string archive, std::string entry, std::string const& pr
     : CodecError(describe(archive, entry, problem))
     , m_archive(std::move(archive))
     , m_entry(std::move(entry))
+    , m_problem(problem)
 {
 }
 

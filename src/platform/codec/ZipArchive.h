@@ -21,10 +21,13 @@ public:
 
     std::string const& archive() const { return m_archive; }
     std::string const& entry() const { return m_entry; }
+    // What went wrong, without the names.
+    std::string const& problem() const { return m_problem; }
 
 private:
     std::string m_archive;
     std::string m_entry;
+    std::string m_problem;
 };
 
 struct ZipLimits {

@@ -46,7 +46,7 @@ Pack Pack::read(std::string const& name, std::vector<std::uint8_t> bytes, ZipLim
     try {
         archive = std::make_shared<ZipArchive>(name, std::move(bytes), limits);
     } catch (ZipError const& error) {
-        throw PackError(name, error.entry(), error.what());
+        throw PackError(name, error.entry(), error.problem());
     }
     return load(name, zip_reader(archive), nullptr);
 }
@@ -63,7 +63,7 @@ std::vector<std::string> Pack::check(std::string const& name, std::vector<std::u
         auto archive = std::make_shared<ZipArchive>(name, std::move(bytes));
         load(name, zip_reader(archive), &report);
     } catch (ZipError const& error) {
-        report.push_back(error.what());
+        report.push_back((error.entry().empty() ? std::string() : error.entry() + ": ") + error.problem());
     }
     return report;
 }
@@ -82,15 +82,19 @@ Pack Pack::load(std::string const& name, EntryReader const& entries, std::vector
     pack.m_name = name;
 
     auto fetch = [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
+        std::optional<std::vector<std::uint8_t>> bytes;
         try {
-            auto bytes = entries(entry);
-            if (!bytes)
-                problems.add(entry, "missing from the pack");
-            return bytes;
+            bytes = entries(entry);
+        } catch (ZipError const& error) {
+            problems.add(entry, error.problem());
+            return std::nullopt;
         } catch (std::exception const& error) {
             problems.add(entry, error.what());
             return std::nullopt;
         }
+        if (!bytes)
+            problems.add(entry, "missing from the pack");
+        return bytes;
     };
     auto index = fetch(std::string(PackManifest::FILE_NAME));
     if (!index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
+#include "platform/vector/Drawing.h"
 #include "platform/vector/DrawingDefinition.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/Picture.h"
