@@ -18,6 +18,8 @@ struct BoneQuad {
     std::uint32_t tint;
 };
 
+constexpr Rect WHOLE { 0, 0, 1, 1 };
+
 // Calls visit(quad) for each quad of the skeleton, in drawing order, placed in the space that
 // `to_space` maps the skeleton's space to.
 template<typename Visit>
@@ -64,9 +66,14 @@ void SkeletonDisplay::render(Painter& painter, float parent_alpha)
         return;
     float const alpha = parent_alpha * this->alpha();
     auto& factory = m_skeleton->factory();
+    auto const& atlas = factory.atlas();
     for_each_quad(*m_skeleton, Matrix::identity(), [&](BoneQuad const& quad) {
-        Texture const& texture = quad.texture ? *quad.texture : factory.texture(quad.picture);
-        painter.draw_texture_region(texture, quad.area, { 0, 0, 1, 1 }, quad.place, alpha, quad.tint);
+        if (quad.texture) {
+            painter.draw_texture_region(*quad.texture, quad.area, WHOLE, quad.place, alpha, quad.tint);
+            return;
+        }
+        Texture const& page = factory.page_texture(atlas.place(quad.picture).page);
+        painter.draw_texture_region(page, quad.area, atlas.uv(quad.picture), quad.place, alpha, quad.tint);
     });
 }
 

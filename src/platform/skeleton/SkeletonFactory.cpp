@@ -6,9 +6,22 @@
 
 namespace vx {
 
+namespace {
+
+std::vector<Bitmap const*> bitmaps_of(SkeletonPack const& pack)
+{
+    std::vector<Bitmap const*> bitmaps;
+    for (auto const& picture : pack.pictures())
+        bitmaps.push_back(&picture.bitmap);
+    return bitmaps;
+}
+
+}
+
 SkeletonFactory::SkeletonFactory(SkeletonPack pack)
     : m_pack(std::move(pack))
-    , m_textures(m_pack.pictures().size())
+    , m_atlas(bitmaps_of(m_pack))
+    , m_page_textures(m_atlas.pages().size())
 {
 }
 
@@ -30,11 +43,11 @@ std::unique_ptr<Skeleton> SkeletonFactory::build(std::string_view skeleton_name)
     return std::make_unique<Skeleton>(shared_from_this(), index);
 }
 
-Texture const& SkeletonFactory::texture(int picture)
+Texture const& SkeletonFactory::page_texture(int page)
 {
-    auto& texture = m_textures[static_cast<std::size_t>(picture)];
+    auto& texture = m_page_textures[static_cast<std::size_t>(page)];
     if (!texture)
-        texture = Texture::from_bitmap(m_pack.pictures()[static_cast<std::size_t>(picture)].bitmap);
+        texture = Texture::from_bitmap(m_atlas.pages()[static_cast<std::size_t>(page)]);
     return *texture;
 }
 
