@@ -9,6 +9,8 @@ GameClient::GameClient(std::string const& base_url)
     : m_http(base_url.substr(0, base_url.size() - 1))
 {
     m_http.set_read_timeout(30);
+    // Paths go out exactly as the tests write them, escapes included.
+    m_http.set_url_encode(false);
 }
 
 static void append_fields(std::vector<vx::FormField>& fields, std::string const& name, vx::Amf3Value const& value)
