@@ -109,6 +109,26 @@ PatternPtr make_pattern(Paint const& paint)
     return pattern;
 }
 
+// How many dashes the stroke would cut, judged from the control polygon's length on the target.
+double dash_count(Shape const& shape, Affine const& m)
+{
+    double period = 0;
+    for (double dash : shape.dashes)
+        period += dash;
+    double shrink = std::sqrt(std::abs(m.determinant()));
+    if (period * shrink <= 0)
+        return INFINITY;
+    double length = 0;
+    auto const& pts = shape.path.points();
+    for (std::size_t i = 2; i + 1 < pts.size(); i += 2)
+        length += std::hypot(pts[i] - pts[i - 2], pts[i + 1] - pts[i - 1]);
+    return length / period;
+}
+
+// Past this a dash pattern is finer than anything a bitmap shows, and cutting it would take
+// unbounded time; the stroke is drawn solid instead.
+constexpr double MAX_DASHES = 100000;
+
 void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m)
 {
     cairo_matrix_t matrix = to_cairo(m);
@@ -132,7 +152,10 @@ void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m)
                 : shape.cap == Shape::Cap::Square             ? CAIRO_LINE_CAP_SQUARE
                                                               : CAIRO_LINE_CAP_BUTT);
         cairo_set_miter_limit(cr, shape.miter_limit);
-        cairo_set_dash(cr, shape.dashes.data(), static_cast<int>(shape.dashes.size()), shape.dash_offset);
+        if (!shape.dashes.empty() && dash_count(shape, m) <= MAX_DASHES)
+            cairo_set_dash(cr, shape.dashes.data(), static_cast<int>(shape.dashes.size()), shape.dash_offset);
+        else
+            cairo_set_dash(cr, nullptr, 0, 0);
         cairo_stroke_preserve(cr);
     }
     cairo_new_path(cr);
