@@ -1,0 +1,134 @@
+#include "GameClient.h"
+#include "ServerProcess.h"
+#include "TestContent.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+TEST(ProcessTest, SaysWhereItListensAndStopsCleanlyOnSignals)
+{
+    TestContent files;
+    for (int number : { SIGTERM, SIGINT }) {
+        ServerProcess server(files.content(), files.data());
+        ASSERT_EQ(server.first_line().rfind("listening http://127.0.0.1:", 0), 0u) << server.first_line();
+        GameClient client(server.base_url());
+        EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } })["data"], "-1");
+        server.signal(number);
+        int status = server.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << number;
+    }
+}
+
+// Prices and types of the fixture items the load buys and wears.
+std::map<long long, long long> const PRICES { { 20001, 300 }, { 20004, 150 }, { 10059, 200 }, { 20002, 500 },
+    { 20003, 1200 }, { 20007, 250 } };
+std::map<long long, std::string> const TYPES { { 10057, "hair" }, { 10080, "eyes" }, { 10084, "mouth" },
+    { 10163, "eyebrows" }, { 10180, "top-inner" }, { 10181, "bot-inner" }, { 20001, "top-outer" }, { 20004, "shoes" },
+    { 10059, "hair" }, { 20002, "hat" }, { 20003, "divingsuit" }, { 20007, "top-inner" } };
+constexpr long long EMOJI_PRICE = 300; // emoji 12
+
+struct Acknowledged {
+    std::mutex mutex;
+    std::map<std::string, std::set<long long>> items;
+    std::map<std::string, bool> emoji;
+};
+
+// One player's endless round of buying, rating and changing shirts, until the server goes away.
+void load(std::string const& base_url, GameClient::Session session, Acknowledged& acked, std::atomic<int>& calls)
+{
+    GameClient client(base_url);
+    auto ok = [&](nlohmann::json const& reply) {
+        if (!reply.contains("status"))
+            throw std::runtime_error("no reply");
+        ++calls;
+        return reply["status"] == true;
+    };
+    try {
+        ok(client.signed_call(session, "player/rating_zeny", {}));
+        for (auto [id, price] : PRICES) {
+            if (ok(client.signed_call(session, "player_wardrobe/buy_wardrobe",
+                    { { "equip_id", static_cast<std::int64_t>(id) }, { "isPlayer", 1 } }))) {
+                std::lock_guard lock(acked.mutex);
+                acked.items[session.player_id].insert(id);
+            }
+        }
+        if (ok(client.signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 12 } }))) {
+            std::lock_guard lock(acked.mutex);
+            acked.emoji[session.player_id] = true;
+        }
+        auto data = client.signed_call(session, "player/get_player_data", {})["data"];
+        std::vector<long long> shirts;
+        for (auto const& row : data["player_wardrobe"]) {
+            if (row["equip_id"] == 10180 || row["equip_id"] == 20007)
+                shirts.push_back(row["player_wardrobe_id"]);
+        }
+        if (shirts.empty())
+            return;
+        for (std::size_t i = 0;; ++i) {
+            ok(client.signed_call(session, "player_wardrobe/equip_wardrobe",
+                { { "player_wardrobe_id", static_cast<std::int64_t>(shirts[i % shirts.size()]) } }));
+        }
+    } catch (std::exception const&) {
+        // The server was killed; the round ends here.
+    }
+}
+
+TEST(ProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase)
+{
+    TestContent files;
+    auto server = std::make_unique<ServerProcess>(files.content(), files.data());
+    GameClient setup(server->base_url());
+    std::vector<GameClient::Session> players;
+    for (int i = 0; i < 8; ++i)
+        players.push_back(setup.login("30000" + std::to_string(i), "male"));
+
+    Acknowledged acked;
+    std::atomic<int> calls { 0 };
+    std::vector<std::thread> threads;
+    for (auto const& session : players)
+        threads.emplace_back(load, server->base_url(), session, std::ref(acked), std::ref(calls));
+    // Killed in the thick of it: some purchases are through, most are still to come or under way.
+    while (calls < 40)
+        std::this_thread::yield();
+    server->signal(SIGKILL);
+    server->wait();
+    for (auto& thread : threads)
+        thread.join();
+
+    server = std::make_unique<ServerProcess>(files.content(), files.data());
+    GameClient client(server->base_url());
+    for (auto const& player : players) {
+        auto session = client.start_session(player.player_id);
+        auto data = client.signed_call(session, "player/get_player_data", {})["data"];
+        auto const& profile = data["player_data"];
+        long long spent = data["player_emoji"].empty() ? 0 : EMOJI_PRICE;
+        std::map<std::string, int> worn_per_type;
+        std::set<long long> owned;
+        for (auto const& row : data["player_wardrobe"]) {
+            owned.insert(row["equip_id"].get<long long>());
+            spent += PRICES.contains(row["equip_id"]) ? PRICES.at(row["equip_id"]) : 0;
+            if (row["status"] != 1)
+                ++worn_per_type[TYPES.at(row["equip_id"])];
+        }
+        long long earned = 1050 + (profile["rated"] == 1 ? 2000 : 0) + session.login_reward;
+        EXPECT_EQ(profile["zeny"].get<long long>(), earned - spent) << player.player_id;
+        for (auto id : acked.items[player.player_id])
+            EXPECT_TRUE(owned.contains(id)) << player.player_id << " lost " << id;
+        if (acked.emoji[player.player_id]) {
+            EXPECT_FALSE(data["player_emoji"].empty()) << player.player_id;
+        }
+        for (auto const& [type, count] : worn_per_type)
+            EXPECT_EQ(count, 1) << player.player_id << " wears " << count << " of " << type;
+    }
+}
+
+}
