@@ -1,0 +1,55 @@
+#include "platform/ui/Control.h"
+
+namespace vx {
+
+Control::Control()
+{
+    invalidate();
+}
+
+Control::~Control() = default;
+
+void Control::set_enabled(bool value)
+{
+    if (value == m_enabled)
+        return;
+    m_enabled = value;
+    enabled_changed();
+    invalidate();
+}
+
+void Control::set_size(float width, float height)
+{
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    invalidate();
+}
+
+void Control::invalidate()
+{
+    m_invalid = true;
+    // Only a marked control listens to frames, so idle controls cost nothing per frame.
+    if (m_frame_listener == 0)
+        m_frame_listener = add_enter_frame_listener([this](EnterFrameEvent const&) { validate(); });
+}
+
+void Control::validate()
+{
+    if (m_frame_listener != 0) {
+        remove_listener(m_frame_listener);
+        m_frame_listener = 0;
+    }
+    if (!m_initialized) {
+        m_initialized = true;
+        initialize();
+    }
+    if (!m_invalid)
+        return;
+    // Cleared first: what update() marks again waits for the next frame.
+    m_invalid = false;
+    update();
+}
+
+}
