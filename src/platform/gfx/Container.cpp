@@ -142,11 +142,12 @@ void Container::render_children(Painter& painter, float parent_alpha)
     float alpha = parent_alpha * this->alpha();
     if (m_clip_rect)
         painter.push_clip(*m_clip_rect);
-    // A copy of the list: a child's render may change the tree (a mask layer draws itself).
-    auto children = m_children;
-    for (auto const& child : children)
+    // By index, each child held while it draws: a render may change the list.
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        auto const& child = m_children[i];
         if (child->visible() && child->alpha() > 0)
-            painter.draw_object(*child, alpha);
+            painter.draw_object(*std::shared_ptr(child), alpha);
+    }
     if (m_clip_rect)
         painter.pop_clip();
 }

@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 
 namespace vx {
@@ -15,7 +16,6 @@ namespace vx {
 namespace {
 
 constexpr int MAX_QUADS = 8192;
-constexpr int FLOATS_PER_VERTEX = 8;
 
 char const* const VERTEX_SHADER = R"(
 attribute vec2 a_position;
@@ -86,10 +86,15 @@ float channel(std::uint32_t rgb, int shift)
 }
 
 Painter::Painter()
-    : m_state { State {} }
+    : m_state { fresh_state() }
 {
-    m_vertices.reserve(static_cast<std::size_t>(MAX_QUADS) * 4 * FLOATS_PER_VERTEX);
+    m_vertices.reserve(static_cast<std::size_t>(MAX_QUADS) * 4);
     make_gl_objects();
+}
+
+Painter::State Painter::fresh_state() const
+{
+    return State { Matrix {}, &BlendMode::get(BlendMode::NORMAL), std::nullopt, std::nullopt };
 }
 
 Painter::~Painter()
@@ -101,6 +106,9 @@ void Painter::make_gl_objects()
 {
     m_plain = std::make_unique<ShaderProgram>(VERTEX_SHADER, PLAIN_FRAGMENT_SHADER);
     m_filtered = std::make_unique<ShaderProgram>(VERTEX_SHADER, FILTERED_FRAGMENT_SHADER);
+    for (auto [program, uniforms] : { std::pair { m_plain.get(), &m_plain_uniforms }, std::pair { m_filtered.get(), &m_filtered_uniforms } })
+        *uniforms = { program->uniform("u_to_clip"), program->uniform("u_texture"), program->uniform("u_matrix"),
+            program->uniform("u_offset") };
 
     std::vector<GLushort> indices;
     indices.reserve(static_cast<std::size_t>(MAX_QUADS) * 6);
@@ -115,7 +123,7 @@ void Painter::make_gl_objects()
         GL_STATIC_DRAW);
     glGenBuffers(1, &m_vertex_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.capacity() * sizeof(float)), nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.capacity() * sizeof(Vertex)), nullptr,
         GL_STREAM_DRAW);
 
     // Solid quads sample this, so they share the textured path.
@@ -170,7 +178,7 @@ void Painter::draw_object(DisplayObject& object, float parent_alpha, Matrix cons
     State state = m_state.back();
     state.transform = state.transform * transform;
     if (object.blend_mode() != BlendMode::AUTO)
-        state.blend_mode = object.blend_mode();
+        state.blend_mode = &BlendMode::get(object.blend_mode());
     if (auto const& filter = object.filter(); filter && !filter->is_identity()) {
         ColorMatrixFilter combined;
         combined.set_values(filter->values());
@@ -259,12 +267,11 @@ void Painter::add_quad(unsigned texture, Point const (&corners)[4], Rect const& 
         m_batch.color_matrix = state.color_matrix;
         m_batch.scissor = state.scissor;
     }
-    float r = channel(tint, 16) * alpha;
-    float g = channel(tint, 8) * alpha;
-    float b = channel(tint, 0) * alpha;
+    auto level = [alpha](float value) { return static_cast<std::uint8_t>(std::lround(value * alpha * 255)); };
+    std::uint8_t const color[4] = { level(channel(tint, 16)), level(channel(tint, 8)), level(channel(tint, 0)), level(1) };
     Point const uvs[4] = { { uv.x, uv.y }, { uv.right(), uv.y }, { uv.x, uv.bottom() }, { uv.right(), uv.bottom() } };
     for (int i = 0; i < 4; ++i)
-        m_vertices.insert(m_vertices.end(), { corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, r, g, b, alpha });
+        m_vertices.push_back({ corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, { color[0], color[1], color[2], color[3] } });
     if (++m_batch.quads == MAX_QUADS)
         flush();
 }
@@ -275,7 +282,7 @@ void Painter::flush()
         return;
     Target const& target = *m_target;
 
-    BlendMode const& mode = BlendMode::get(m_batch.blend_mode);
+    BlendMode const& mode = *m_batch.blend_mode;
     glEnable(GL_BLEND);
     glBlendFunc(gl_factor(mode.source()), gl_factor(mode.destination()));
 
@@ -289,37 +296,39 @@ void Painter::flush()
     }
 
     ShaderProgram const& program = m_batch.color_matrix ? *m_filtered : *m_plain;
+    Uniforms const& uniforms = m_batch.color_matrix ? m_filtered_uniforms : m_plain_uniforms;
     glUseProgram(program.name());
     float width = static_cast<float>(target.pixel_width) / target.scale;
     float height = static_cast<float>(target.pixel_height) / target.scale;
     // The back buffer's first row is the bottom one; a render texture's is its top.
     if (target.is_back_buffer)
-        glUniform4f(program.uniform("u_to_clip"), 2 / width, -2 / height, -1, 1);
+        glUniform4f(uniforms.to_clip, 2 / width, -2 / height, -1, 1);
     else
-        glUniform4f(program.uniform("u_to_clip"), 2 / width, 2 / height, -1, -1);
-    glUniform1i(program.uniform("u_texture"), 0);
+        glUniform4f(uniforms.to_clip, 2 / width, 2 / height, -1, -1);
+    glUniform1i(uniforms.texture, 0);
     if (m_batch.color_matrix) {
         auto const& v = *m_batch.color_matrix;
         float columns[16];
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 4; ++col)
                 columns[col * 4 + row] = v[row * 5 + col];
-        glUniformMatrix4fv(program.uniform("u_matrix"), 1, GL_FALSE, columns);
-        glUniform4f(program.uniform("u_offset"), v[4], v[9], v[14], v[19]);
+        glUniformMatrix4fv(uniforms.matrix, 1, GL_FALSE, columns);
+        glUniform4f(uniforms.offset, v[4], v[9], v[14], v[19]);
     }
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_batch.texture);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(float)), m_vertices.data());
+    // A fresh store each batch, so the driver need not wait for draws still reading the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_index_buffer);
-    GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+    GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void const*>(2 * sizeof(float)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void const*>(4 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void const*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void const*>(offsetof(Vertex, color)));
     glDrawElements(GL_TRIANGLES, m_batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
     ++m_draw_calls;
 
@@ -338,7 +347,7 @@ void Painter::begin_target(Target const& target, std::optional<std::uint32_t> cl
     flush();
     m_saved.push_back({ m_target, std::move(m_state) });
     m_target = target;
-    m_state = { State {} };
+    m_state = { fresh_state() };
     bind_target();
     if (clear_rgba) {
         glDisable(GL_SCISSOR_TEST);

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace vx {
 
+class BlendMode;
 class DisplayObject;
 class ShaderProgram;
 class Texture;
@@ -85,14 +85,14 @@ public:
 private:
     struct State {
         Matrix transform;
-        std::string blend_mode { "normal" };
+        BlendMode const* blend_mode { nullptr };
         std::optional<ColorMatrixFilter::Values> color_matrix;
         // In target pixels, top-left origin; nullopt for none.
         std::optional<Rect> scissor;
     };
     struct Batch {
         unsigned texture { 0 };
-        std::string blend_mode;
+        BlendMode const* blend_mode { nullptr };
         std::optional<ColorMatrixFilter::Values> color_matrix;
         std::optional<Rect> scissor;
         int quads { 0 };
@@ -102,6 +102,19 @@ private:
         std::vector<State> state;
     };
 
+    struct Vertex {
+        float x, y, u, v;
+        // Premultiplied tint times alpha.
+        std::uint8_t color[4];
+    };
+    struct Uniforms {
+        int to_clip { -1 };
+        int texture { -1 };
+        int matrix { -1 };
+        int offset { -1 };
+    };
+
+    State fresh_state() const;
     void add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha);
     void bind_target() const;
     void make_gl_objects();
@@ -111,9 +124,11 @@ private:
     std::vector<State> m_state;
     std::vector<Saved> m_saved;
     Batch m_batch;
-    std::vector<float> m_vertices;
+    std::vector<Vertex> m_vertices;
     std::unique_ptr<ShaderProgram> m_plain;
     std::unique_ptr<ShaderProgram> m_filtered;
+    Uniforms m_plain_uniforms;
+    Uniforms m_filtered_uniforms;
     unsigned m_vertex_buffer { 0 };
     unsigned m_index_buffer { 0 };
     unsigned m_white_texture { 0 };

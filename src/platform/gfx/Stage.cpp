@@ -42,7 +42,8 @@ void Stage::start(MainLoop& loop, double frames_per_second)
 
 void Stage::stop()
 {
-    if (m_timer && m_loop)
+    // The loop may be gone already when the stage outlives it.
+    if (m_timer && m_loop && MainLoop::exists() && &MainLoop::current() == m_loop)
         m_loop->cancel(*m_timer);
     m_timer.reset();
 }
