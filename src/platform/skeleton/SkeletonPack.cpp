@@ -203,6 +203,10 @@ private:
             if (size->first > limit || size->second > limit)
                 fail(where, in_quotes(file) + " is " + std::to_string(size->first) + " x " + std::to_string(size->second)
                         + " pixels, more than " + std::to_string(limit) + " on a side");
+            m_total_pixels += std::uint64_t { size->first } * size->second;
+            if (m_total_pixels > SkeletonPack::MAX_TOTAL_PIXELS)
+                fail(where, "the pictures so far hold more than " + std::to_string(SkeletonPack::MAX_TOTAL_PIXELS)
+                        + " pixels together");
             return Png::decode(bytes);
         } catch (CodecError const& error) {
             fail(where, in_quotes(file) + ": " + error.what());
@@ -474,6 +478,7 @@ private:
     ZipArchive& m_archive;
     std::vector<SkeletonPack::Picture>& m_pictures;
     std::vector<SkeletonData>& m_skeletons;
+    std::uint64_t m_total_pixels { 0 };
 };
 
 SkeletonPack SkeletonPack::parse(std::string name, std::vector<std::uint8_t> zip_bytes)

@@ -30,6 +30,8 @@ public:
     static constexpr std::size_t MAX_ANIMATIONS = 1024;
     static constexpr std::size_t MAX_KEYFRAMES = 4096;
     static constexpr int MAX_PICTURE_SIDE = 4096;
+    // All pictures of a pack together, so small files cannot unpack into a flood of pixels.
+    static constexpr std::uint64_t MAX_TOTAL_PIXELS = 64u << 20;
     // Bones of one built skeleton counted with those of all its nested child skeletons.
     static constexpr std::size_t MAX_INSTANCE_BONES = 65536;
     // Largest magnitude of a position, angle or time; scales are bounded by MAX_SCALE.
