@@ -16,7 +16,7 @@
 namespace vx {
 
 // The app-wide lookup of named drawings and pictures, filled pack by pack. A name registered
-// again, by a later pack or the same one, replaces what it named before: the last pack wins.
+// again by a later pack replaces what it named before, whatever its kind: the last pack wins.
 class PackRegistry {
 public:
     // Reads the whole pack before registering anything, so a bad pack (PackError) leaves the

@@ -44,15 +44,13 @@ void swap_layout(Bitmap& bitmap)
     std::uint8_t* p = bitmap.data();
     std::size_t count = static_cast<std::size_t>(bitmap.width()) * bitmap.height();
     for (std::size_t i = 0; i < count; ++i, p += 4) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::swap(p[0], p[2]);
-        } else {
-            std::uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
-            p[0] = a;
-            p[1] = r;
-            p[2] = g;
-            p[3] = b;
-        }
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        if constexpr (std::endian::native == std::endian::little)
+            word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+        else
+            word = (word >> 8) | (word << 24);
+        std::memcpy(p, &word, 4);
     }
 }
 
@@ -129,20 +127,24 @@ double dash_count(Shape const& shape, Affine const& m)
 // unbounded time; the stroke is drawn solid instead.
 constexpr double MAX_DASHES = 100000;
 
-void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m)
+void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m, double alpha = 1)
 {
     cairo_matrix_t matrix = to_cairo(m);
     cairo_set_matrix(cr, &matrix);
     cairo_new_path(cr);
     append_path(cr, shape.path);
+    auto faded = [alpha](Paint paint) {
+        paint.color.a *= alpha;
+        return paint;
+    };
     if (shape.fill.visible()) {
-        auto pattern = make_pattern(shape.fill);
+        auto pattern = make_pattern(faded(shape.fill));
         cairo_set_source(cr, pattern.get());
         cairo_set_fill_rule(cr, fill_rule_of(shape.fill_rule));
         cairo_fill_preserve(cr);
     }
     if (shape.stroked()) {
-        auto pattern = make_pattern(shape.stroke);
+        auto pattern = make_pattern(faded(shape.stroke));
         cairo_set_source(cr, pattern.get());
         cairo_set_line_width(cr, shape.stroke_width);
         cairo_set_line_join(cr, shape.join == Shape::Join::Round ? CAIRO_LINE_JOIN_ROUND
@@ -190,7 +192,25 @@ void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool 
         draw_content(cr, node, m);
         return;
     }
+    // A lone shape painting one solid part fades exactly by its colour's alpha, without a group.
+    if (!node.clip && node.children.empty() && node.shape) {
+        Shape const& shape = *node.shape;
+        bool fill = shape.fill.visible();
+        bool stroke = shape.stroked();
+        Paint const& only = fill ? shape.fill : shape.stroke;
+        if (fill != stroke && only.kind == Paint::Kind::Solid) {
+            draw_shape(cr, shape, m, node.opacity);
+            return;
+        }
+    }
+    auto box = node.bounds(parent, own_transform);
+    if (!box)
+        return;
     cairo_save(cr);
+    // Groups and masks only need the node's own area, not the whole target.
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, std::floor(box->x) - 1, std::floor(box->y) - 1, std::ceil(box->width) + 3, std::ceil(box->height) + 3);
+    cairo_clip(cr);
     // One outline clips directly. Several need a coverage mask: the outlines of a clip path
     // unite, each under its own rule, where one combined path would let them cancel.
     bool masked = node.clip && node.clip->outlines.size() > 1;
@@ -246,20 +266,31 @@ std::optional<Rasteriser::Quality> Rasteriser::parse_quality(std::string_view na
     return std::nullopt;
 }
 
-void Rasteriser::render(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform)
+namespace {
+
+// `blank` says the target is all zero, which reads the same in both layouts.
+void render_onto(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform, bool blank)
 {
     if (target.empty())
         return;
-    swap_layout(target);
+    if (!blank)
+        swap_layout(target);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_ARGB32, target.width(),
         target.height(), target.stride());
     cairo_t* cr = cairo_create(surface);
-    cairo_set_antialias(cr, antialias_for(s_quality));
+    cairo_set_antialias(cr, antialias_for(Rasteriser::quality()));
     draw_node(cr, node, to_target, own_transform);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     swap_layout(target);
+}
+
+}
+
+void Rasteriser::render(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform)
+{
+    render_onto(node, target, to_target, own_transform, false);
 }
 
 Bitmap Rasteriser::rasterise(DrawingNode const& node, Bounds const& box, double scale, bool own_transform)
@@ -273,7 +304,7 @@ Bitmap Rasteriser::rasterise(DrawingNode const& node, Bounds const& box, double 
             + " pixels is over the limit of " + std::to_string(Bitmap::MAX_SIDE) + " a side");
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     Affine to_bitmap { scale, 0, 0, scale, -box.x * scale, -box.y * scale };
-    render(node, bitmap, to_bitmap, own_transform);
+    render_onto(node, bitmap, to_bitmap, own_transform, true);
     return bitmap;
 }
 
