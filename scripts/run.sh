@@ -11,4 +11,9 @@ cmake --build "$build" -j "$(nproc)"
 if [[ -x "$build/src/main/vexamo" ]]; then
   exec "$build/src/main/vexamo" "$@"
 fi
-echo "run: the app is not built yet; nothing to run."
+# Until the app exists: the local back end in the foreground, on the built content when there is
+# some, else on the test fixture. Its first line says where it listens; Ctrl-C stops it.
+content=tests/fixtures/server/content
+[[ -d "$build/content/config_stream" ]] && content="$build/content"
+echo "run: the app is not built yet; starting the local back end on $content"
+exec "$build/server/vexamo-server" --content "$content" --data "$build/server-data" "$@"
