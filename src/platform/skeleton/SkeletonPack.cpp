@@ -2,6 +2,7 @@
 
 #include "platform/codec/Png.h"
 #include "platform/codec/ZipArchive.h"
+#include "platform/core/Json.h"
 #include "platform/skeleton/SkeletonError.h"
 
 #include <nlohmann/json.hpp>
@@ -67,9 +68,9 @@ public:
     {
         expect_object(document, "the document");
         check_keys(document, "", { "pictures", "skeletons" });
-        if (auto const* table = member(document, "pictures"))
+        if (auto const* table = Json::find(document, "pictures"))
             read_pictures(*table, "pictures");
-        auto const* table = member(document, "skeletons");
+        auto const* table = Json::find(document, "skeletons");
         if (!table)
             fail("", "no \"skeletons\" table");
         read_skeletons(*table, "skeletons");
@@ -84,12 +85,6 @@ public:
     }
 
 private:
-    static json const* member(json const& object, std::string_view key)
-    {
-        auto const it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
-
     void expect_object(json const& value, std::string const& where) const
     {
         if (!value.is_object())
@@ -119,7 +114,7 @@ private:
     float number(json const& object, std::string_view key, std::string const& where, float fallback,
         NumberRange range) const
     {
-        auto const* value = member(object, key);
+        auto const* value = Json::find(object, key);
         if (!value)
             return fallback;
         std::string const path = member_path(where, key);
@@ -133,14 +128,14 @@ private:
 
     float required_number(json const& object, std::string_view key, std::string const& where, NumberRange range) const
     {
-        if (!member(object, key))
+        if (!Json::find(object, key))
             fail(where, "no " + in_quotes(key));
         return number(object, key, where, 0, range);
     }
 
     std::optional<std::string> text(json const& object, std::string_view key, std::string const& where) const
     {
-        auto const* value = member(object, key);
+        auto const* value = Json::find(object, key);
         if (!value || value->is_null())
             return std::nullopt;
         if (!value->is_string())
@@ -232,7 +227,7 @@ private:
     {
         expect_object(entry, where);
         check_keys(entry, where, { "bones", "animations" });
-        auto const* bones = member(entry, "bones");
+        auto const* bones = Json::find(entry, "bones");
         if (!bones)
             fail(where, "no \"bones\"");
         std::string const bones_path = member_path(where, "bones");
@@ -244,7 +239,7 @@ private:
             parents.push_back(read_bone((*bones)[i], item_path(bones_path, i), skeleton));
         link_parents(skeleton, parents, bones_path);
         order_bones(skeleton, bones_path);
-        if (auto const* animations = member(entry, "animations"))
+        if (auto const* animations = Json::find(entry, "animations"))
             read_animations(*animations, member_path(where, "animations"), skeleton);
     }
 
@@ -365,14 +360,14 @@ private:
             Animation animation;
             animation.name = name;
             animation.duration = required_number(entry, "duration", path, TIME);
-            if (auto const* loop = member(entry, "loop")) {
+            if (auto const* loop = Json::find(entry, "loop")) {
                 if (!loop->is_boolean())
                     fail(member_path(path, "loop"), "must be true or false");
                 animation.loop = loop->get<bool>();
             }
-            if (auto const* bones = member(entry, "bones"))
+            if (auto const* bones = Json::find(entry, "bones"))
                 read_tracks(*bones, member_path(path, "bones"), skeleton, animation);
-            if (auto const* switches = member(entry, "pictures"))
+            if (auto const* switches = Json::find(entry, "pictures"))
                 read_picture_tracks(*switches, member_path(path, "pictures"), skeleton, animation);
             skeleton.animations.push_back(std::move(animation));
         }
