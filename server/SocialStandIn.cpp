@@ -470,10 +470,14 @@ void SocialStandIn::photos(httplib::Request const& request, httplib::Response& r
     auto file = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
     std::ofstream out(file, std::ios::binary);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    std::ofstream(folder / (photo_id + ".json")) << meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     out.close();
-    if (!out)
+    std::ofstream about(folder / (photo_id + ".json"));
+    about << meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    about.close();
+    if (!out || !about) {
+        Log::error("social: the photo could not be stored in " + folder.string());
         return graph_error(response, 500, 2, "the photo could not be stored");
+    }
     json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
 }
 
