@@ -4,6 +4,7 @@
 
 IdMap<Equip> Assets::eq_list;
 std::map<std::string, Emoji, std::less<>> Assets::emoji_list;
+std::string Assets::loading_text;
 
 static void check_list(nlohmann::json const& stream, char const* name)
 {
@@ -55,4 +56,5 @@ void Assets::reset()
 {
     eq_list = {};
     emoji_list.clear();
+    loading_text.clear();
 }

@@ -16,6 +16,8 @@ public:
     static IdMap<Equip> eq_list;
     // Emoji id to its record.
     static std::map<std::string, Emoji, std::less<>> emoji_list;
+    // The text of the boot screen's status line; the sign-in and the server link write into it.
+    static std::string loading_text;
 
     // Fill the tables from the parsed equipment and emoji streams, each a list of records:
     // a record whose "active" is "0" (or the number zero) is left out, one without "active" is

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vx {
+struct SocialSession;
+}
+
+// Connects the user's social account to a player on the game server: the device services, the
+// social sign-in (native on a phone, the web sign-in on the desktop), the social data, finding
+// or creating the player and opening the game server session; also friend invitations and the
+// rating prompt.
+class NetworkData {
+public:
+    using Callback = std::function<void()>;
+    // Told whether the user is signed in (and the game server session open).
+    using Gate = std::function<void(bool signed_in)>;
+
+    static inline std::vector<std::string> const FB_PERMISSIONS { "email,publish_actions,user_friends" };
+
+    // Starts the reachability service where the device has one, then calls `callback` at once.
+    static void init_services(Callback callback);
+    // `callback(false)` when the user still has to sign in; `callback(true)` once signed in and
+    // the game server session is open. A session kept from before signs in without asking.
+    static void facebook_init(Gate callback);
+    // The sign-in button: asks the social service for a session with FB_PERMISSIONS. On the
+    // phone a refused sign-in changes nothing (the button stays); on the desktop it is
+    // `callback(false)`.
+    static void facebook_login(Gate callback);
+    // Completes a sign-in: keeps the token (memory only) and the user id, requests the social
+    // data, then logs the player in and calls `callback(true)`.
+    static void facebook_simulator_login_complete(vx::SocialSession const& session, Gate callback);
+    // Finds (by stored id or social id) or creates the player and opens the game server
+    // session; `callback` once it is open. On failure the boot's status line asks for a restart.
+    static void database_login(Callback callback);
+    // Sends the app's invitation to one person; `failed` gets the social network's error text.
+    static void facebook_request(std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
+    // Arms the rating prompt for this run; choosing "Rate" grants the rating coins.
+    static void appRater();
+
+private:
+    static void request_social_data();
+    static void create_player(Callback callback);
+    static void player_known(std::string const& id, Callback callback);
+    static void ask_for_restart();
+};

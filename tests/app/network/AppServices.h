@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/menu/Dialog.h"
+#include "app/util/AdMob.h"
+#include "app/util/Assets.h"
+#include "app/util/Debug.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "app/util/network/Network.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/ManualClock.h"
+#include "platform/core/Settings.h"
+#include "platform/device/FakeAdvertService.h"
+#include "platform/device/FakeDeviceInfo.h"
+#include "platform/device/FakeRatingService.h"
+#include "platform/net/FakeHttpTransport.h"
+#include "platform/net/FakeReachability.h"
+#include "platform/social/FakeSocialService.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The app's services as test doubles on a manual clock, and every class-level state clean
+// before and after.
+class AppServices {
+public:
+    static inline std::string const SERVER = "http://127.0.0.1:9/game/";
+
+    AppServices()
+    {
+        clean();
+        Services::set_loop(loop);
+        Services::set_store(store);
+        Services::set_http(http);
+        Services::set_reachability(reachability);
+        Services::set_social(social);
+        Services::set_device(device);
+        Services::set_rating(rating);
+        Services::set_adverts(adverts);
+        Services::set_settings(settings);
+        Common::SERVER_URL = SERVER;
+        Locale::initialize();
+    }
+    ~AppServices() { clean(); }
+    AppServices(AppServices const&) = delete;
+    AppServices& operator=(AppServices const&) = delete;
+
+    // Runs what the doubles posted, and what that posted in turn.
+    void settle()
+    {
+        for (int i = 0; i < 64; ++i)
+            loop.run_pending();
+    }
+
+    static vx::HttpResult envelope(nlohmann::json status, nlohmann::json data = nullptr)
+    {
+        return vx::HttpResult::reply(200, nlohmann::json { { "status", status }, { "data", data } }.dump());
+    }
+    void reply(std::string const& endpoint, nlohmann::json status, nlohmann::json data = nullptr)
+    {
+        http.queue(SERVER + endpoint, envelope(std::move(status), std::move(data)));
+    }
+    void fail(std::string const& endpoint, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            http.queue(SERVER + endpoint, vx::HttpResult::failure("connection refused"));
+    }
+    std::size_t sent(std::string const& endpoint) const { return http.count(SERVER + endpoint); }
+
+    // Opens a session with a known secret through the real init.
+    void open_session(std::string const& player_id = "7", std::string const& secret = "s3cret")
+    {
+        GameState::player_id = player_id;
+        reply(Network::start_session, true, { { "session_id", "sess-1" }, { "hash_secret", secret }, { "login_reward", 50 } });
+        Network::init([] { });
+        settle();
+    }
+
+    vx::ManualClock clock;
+    vx::MainLoop loop { clock };
+    vx::KeyValueStore store { ":memory:" };
+    vx::FakeHttpTransport http { loop };
+    vx::FakeReachability reachability;
+    vx::FakeSocialService social { loop };
+    vx::FakeDeviceInfo device;
+    vx::FakeRatingService rating;
+    vx::FakeAdvertService adverts;
+    vx::Settings settings;
+
+private:
+    static void clean()
+    {
+        Network::reset();
+        GameState::reset();
+        Dialog::reset();
+        Assets::reset();
+        AdMob::reset();
+        Debug::reset();
+        Locale::reset();
+        Common::reset();
+        Services::reset();
+    }
+};
