@@ -8,13 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
-
-// fontconfig keeps parts of its parsed configuration for the life of the process; the leak
-// checker of sanitizer builds is told so, since every program that draws text starts it.
-extern "C" char const* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
+#include <cstdlib>
 
 namespace vx {
 
@@ -22,6 +16,9 @@ FontLibrary::FontLibrary()
 {
     if (!FcInit())
         throw TextError("fontconfig could not load its configuration");
+    // fontconfig's configuration lives until FcFini; free it at exit so leak checks stay clean.
+    static bool const finish_at_exit = std::atexit(FcFini) == 0;
+    (void)finish_at_exit;
     if (FT_Error error = FT_Init_FreeType(&m_ft))
         throw TextError("FreeType could not start (error " + std::to_string(error) + ")");
 }

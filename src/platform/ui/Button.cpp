@@ -22,6 +22,7 @@ std::size_t slot(ButtonState state)
 Button::Button()
     : m_label(std::make_shared<Label>())
 {
+    set_covers_size(true);
     add_child(m_label);
     add_touch_listener([this](TouchEvent& event) { on_touch(event); });
 }

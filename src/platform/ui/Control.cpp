@@ -27,6 +27,14 @@ void Control::set_size(float width, float height)
     invalidate();
 }
 
+DisplayObject* Control::hit_test(Point local)
+{
+    DisplayObject* hit = Container::hit_test(local);
+    if (hit || !m_covers_size || !visible() || !touchable())
+        return hit;
+    return Rect { 0, 0, control_width(), control_height() }.contains(local) ? this : nullptr;
+}
+
 void Control::invalidate()
 {
     m_invalid = true;

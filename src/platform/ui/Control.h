@@ -24,6 +24,9 @@ public:
     float control_width() { return m_width > 0 ? m_width : natural_width(); }
     float control_height() { return m_height > 0 ? m_height : natural_height(); }
 
+    // A control that covers its size takes touches anywhere in it, not only on its pictures.
+    DisplayObject* hit_test(Point local) override;
+
     bool invalid() const { return m_invalid; }
     // Marks the control for an update in the next frame; owners call it when what the control
     // shows changed behind its back (children added to a scrolled content, for one).
@@ -39,11 +42,14 @@ protected:
     virtual float natural_width() { return 0; }
     virtual float natural_height() { return 0; }
     virtual void enabled_changed() { }
+    // Buttons, fields and scrolled views cover their size; plain groups only their children.
+    void set_covers_size(bool covers) { m_covers_size = covers; }
 
 private:
     bool m_enabled { true };
     bool m_invalid { false };
     bool m_initialized { false };
+    bool m_covers_size { false };
     float m_width { 0 };
     float m_height { 0 };
     ListenerId m_frame_listener { 0 };

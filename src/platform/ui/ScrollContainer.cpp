@@ -23,6 +23,7 @@ ScrollContainer::ScrollContainer(ScrollDirection direction)
     add_child(m_content);
     m_blocker->set_alpha(0);
     m_blocker->set_visible(false);
+    set_covers_size(true);
     add_child(m_blocker);
     add_touch_listener([this](TouchEvent& event) { on_touch(event); });
 }

@@ -29,6 +29,7 @@ TextInput::TextInput()
     m_view->add_child(m_caret_mark);
     m_caret_mark->set_visible(false);
     m_caret_mark->set_touchable(false);
+    set_covers_size(true);
     add_child(m_view);
     add_touch_listener([this](TouchEvent& event) { on_touch(event); });
 }
