@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vx {
 
@@ -22,16 +23,20 @@ void unite(std::optional<Bounds>& total, std::optional<Bounds> const& more)
     total = Bounds { left, top, right - left, bottom - top };
 }
 
-std::optional<Bounds> shape_bounds(Shape const& shape, Affine const& m, bool with_stroke)
+std::optional<Bounds> shape_bounds(Shape const& shape, Affine const& m, DrawingNode::Stroke stroke)
 {
     if (!shape.fill.visible() && !shape.stroked())
         return std::nullopt;
     auto box = shape.path.bounds(m);
-    if (!box || !shape.stroked() || !with_stroke)
+    if (!box || !shape.stroked() || stroke == DrawingNode::Stroke::Excluded)
         return box;
     // The stroke is the outline swept by a disc of half its width; the disc's image through
     // the transform reaches this far along each axis.
     double half = shape.stroke_width / 2;
+    if (stroke == DrawingNode::Stroke::FullReach) {
+        double corner = shape.cap == Shape::Cap::Square ? std::numbers::sqrt2 : 1;
+        half *= std::max(corner, shape.join == Shape::Join::Miter ? shape.miter_limit : 1);
+    }
     double reach_x = half * std::hypot(m.a, m.c);
     double reach_y = half * std::hypot(m.b, m.d);
     return Bounds { box->x - reach_x, box->y - reach_y, box->width + 2 * reach_x, box->height + 2 * reach_y };
@@ -47,14 +52,14 @@ std::optional<Bounds> clip_bounds(ClipPath const& clip, Affine const& m)
 
 }
 
-std::optional<Bounds> DrawingNode::bounds(Affine const& to_target, bool own_transform, bool with_stroke) const
+std::optional<Bounds> DrawingNode::bounds(Affine const& to_target, bool own_transform, Stroke stroke) const
 {
     Affine m = own_transform ? to_target * transform : to_target;
     std::optional<Bounds> total;
     if (shape)
-        unite(total, shape_bounds(*shape, m, with_stroke));
+        unite(total, shape_bounds(*shape, m, stroke));
     for (auto const& child : children)
-        unite(total, child->bounds(m, true, with_stroke));
+        unite(total, child->bounds(m, true, stroke));
     if (total && clip) {
         auto window = clip_bounds(*clip, m);
         if (!window)

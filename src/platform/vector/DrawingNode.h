@@ -20,10 +20,13 @@ struct DrawingNode {
     std::optional<Shape> shape;
     std::vector<std::shared_ptr<DrawingNode const>> children;
 
-    // The box of everything the node draws, stroke included unless `with_stroke` is false,
-    // seen through `to_target`; with `own_transform` false the node's own transform is left
-    // out. Nothing when the node draws nothing.
-    std::optional<Bounds> bounds(Affine const& to_target, bool own_transform = true, bool with_stroke = true) const;
+    // How much of a stroke a box takes in: none, half its width on every side (what drawings
+    // measure), or as far as any miter tip or square cap can reach (what a painter must cover).
+    enum class Stroke { Excluded, HalfWidth, FullReach };
+
+    // The box of everything the node draws seen through `to_target`; with `own_transform` false
+    // the node's own transform is left out. Nothing when the node draws nothing.
+    std::optional<Bounds> bounds(Affine const& to_target, bool own_transform = true, Stroke stroke = Stroke::HalfWidth) const;
 };
 
 }

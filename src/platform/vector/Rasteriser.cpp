@@ -203,7 +203,7 @@ void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool 
             return;
         }
     }
-    auto box = node.bounds(parent, own_transform);
+    auto box = node.bounds(parent, own_transform, DrawingNode::Stroke::FullReach);
     if (!box)
         return;
     cairo_save(cr);

@@ -871,7 +871,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(pugi::xml_node element, std
         issue(clip_element, "a clip path of a clip path is not supported, ignored");
     Affine base = clip_own.transform;
     if (std::string_view(clip_element.attribute("clipPathUnits").value()) == "objectBoundingBox") {
-        auto box = node.bounds({}, false, false);
+        auto box = node.bounds({}, false, DrawingNode::Stroke::Excluded);
         if (!box || box->width <= 0 || box->height <= 0)
             return std::make_shared<ClipPath const>();
         base = box_transform(*box) * base;

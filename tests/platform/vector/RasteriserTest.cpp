@@ -134,6 +134,16 @@ TEST_F(RasteriserTest, FillRulesClipsAndGroupOpacity)
     auto faded = draw(R"svg(<g opacity="0.5"><rect width="10" height="10"/><rect x="5" width="10" height="10"/></g>)svg", 20, 10);
     EXPECT_TRUE(near(faded.pixel(7, 5), 0x00000080u, 1));
     EXPECT_TRUE(near(faded.pixel(2, 5), 0x00000080u, 1));
+
+    // A faded shape with fill and stroke is faded as one: its stroke does not show the fill through.
+    auto both = draw(R"svg(<rect x="4" y="4" width="12" height="12" fill="red" stroke="blue" stroke-width="4" opacity="0.5"/>)svg", 20, 20);
+    EXPECT_TRUE(near(both.pixel(4, 10), 0x00008080u, 1));
+    EXPECT_TRUE(near(both.pixel(10, 10), 0x80000080u, 1));
+
+    // A faded stroke keeps its miter tip, which reaches past half the stroke's width.
+    auto tip = draw(R"svg(<g opacity="0.5"><path d="M0 20 L10 0 L20 20" fill="none" stroke="black" stroke-width="10"/></g>)svg", 20, 40,
+        Affine::translation(0, 20));
+    EXPECT_GT(tip.pixel(10, 12) & 0xff, 0u);
 }
 
 TEST_F(RasteriserTest, StrokesAndCurrentColor)
