@@ -1,0 +1,45 @@
+#include "platform/text/FontLibrary.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/TextRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A 40-character Japanese label, as a caption or a message line would be.
+constexpr char const* CJK_40 = "今日はとても良い天気ですね。友達と一緒に絵文字を作って送りましょう！新しい服も";
+
+vx::TextStyle caption_style()
+{
+    vx::TextStyle style;
+    style.size = 26;
+    style.bold = true;
+    style.color = 0x333333;
+    return style;
+}
+
+void layout_cjk_label(benchmark::State& state)
+{
+    auto& fonts = vx::FontLibrary::shared();
+    fonts.set_language("ja");
+    auto style = caption_style();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vx::TextLayout::make(CJK_40, style, 0, fonts));
+}
+BENCHMARK(layout_cjk_label);
+
+void render_cjk_label(benchmark::State& state)
+{
+    auto& fonts = vx::FontLibrary::shared();
+    fonts.set_language("ja");
+    auto style = caption_style();
+    if (state.range(0))
+        style.effect = { vx::TextEffect::Kind::Glow, 0xFFFFFF, 3 };
+    for (auto _ : state) {
+        auto layout = vx::TextLayout::make(CJK_40, style, 0, fonts);
+        benchmark::DoNotOptimize(vx::TextRenderer::render(layout, style));
+    }
+}
+BENCHMARK(render_cjk_label)->Arg(0)->Arg(1)->ArgName("glow");
+
+}
