@@ -13,6 +13,7 @@ namespace vx {
 class Drawing;
 
 // A parsed drawing: its frames, shared by every instance made from it. Never changes.
+// Held by shared pointer (as from_svg and packs give it), since instances share it.
 class DrawingDefinition : public std::enable_shared_from_this<DrawingDefinition> {
 public:
     // At least one frame; labels are unique.

@@ -778,8 +778,6 @@ std::optional<Paint> Reader::gradient_paint(pugi::xml_node gradient, double opac
             double offset = std::clamp(SvgValues::fraction(stop.attribute("offset").value()).value_or(0), 0.0, 1.0);
             if (!g.stops.empty())
                 offset = std::max(offset, g.stops.back().offset);
-            Style stop_style = style;
-            stop_style.color = Color {};
             Color color;
             double stop_opacity = 1;
             auto take = [&](std::string_view name, std::string_view value) {
