@@ -30,7 +30,9 @@ namespace {
 // Empty, null, false or 0: the server has no such player.
 bool has_data(nlohmann::json const& data)
 {
-    if (data.is_object() || data.is_array() || data.is_string())
+    if (data.is_string())
+        return !data.get_ref<std::string const&>().empty();
+    if (data.is_object() || data.is_array())
         return !data.empty();
     return vx::Json::truth(data);
 }
