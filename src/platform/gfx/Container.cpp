@@ -126,7 +126,11 @@ DisplayObject* Container::hit_test(Point local)
         return nullptr;
     for (int i = num_children() - 1; i >= 0; --i) {
         auto& child = *m_children[i];
-        if (auto* hit = child.hit_test(child.transformation_matrix().inverted().apply(local)))
+        Matrix to_parent = child.transformation_matrix();
+        // A child scaled to nothing covers no point.
+        if (to_parent.a * to_parent.d - to_parent.b * to_parent.c == 0)
+            continue;
+        if (auto* hit = child.hit_test(to_parent.inverted().apply(local)))
             return hit;
     }
     return nullptr;

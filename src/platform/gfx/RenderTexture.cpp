@@ -14,8 +14,9 @@ namespace vx {
 
 std::shared_ptr<RenderTexture> RenderTexture::create(float width, float height, bool persistent, float scale)
 {
+    GraphicsContext& context = GraphicsContext::current();
     if (scale <= 0)
-        scale = GraphicsContext::current().content_scale();
+        scale = context.content_scale();
     float pixel_width = std::ceil(width * scale);
     float pixel_height = std::ceil(height * scale);
     GLint max_side = 0;

@@ -153,6 +153,7 @@ TEST_F(RenderTextureTest, TexturesOutlivingTheirContextAreHarmless)
     context.reset();
     EXPECT_EQ(texture->gl_name(), 0u);
     EXPECT_THROW(Texture::from_bitmap(Bitmap(1, 1)), GfxError);
+    EXPECT_THROW(RenderTexture::create(4, 4, true, 1), GfxError);
 }
 
 }
