@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Quad.h"
 
+#include <SDL2/SDL.h>
+
 #include <vector>
 
 namespace vx::test {
@@ -111,6 +113,40 @@ TEST_F(TouchTest, ATargetThatWentAwayGetsNoMoreEvents)
     cover.reset();
     stage->inject_touch(0, TouchPhase::Ended, { 12, 12 });
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TouchTest, MouseAndFingerInputBecomeTouches)
+{
+    cover->set_touchable(false);
+    std::vector<std::pair<int, TouchPhase>> seen;
+    button->add_touch_listener([&](TouchEvent& event) {
+        for (auto const& touch : event.touches())
+            if (touch.phase != TouchPhase::Stationary)
+                seen.emplace_back(touch.id, touch.phase);
+    });
+    auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
+    SDL_Event down {};
+    down.button = { SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 12, 12 };
+    push(down);
+    SDL_Event motion {};
+    motion.motion = { SDL_MOUSEMOTION, 0, 0, 0, SDL_BUTTON_LMASK, 20, 14, 8, 2 };
+    push(motion);
+    SDL_Event copied = down; // SDL's mouse copy of a finger is not a second touch
+    copied.button.which = SDL_TOUCH_MOUSEID;
+    push(copied);
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    up.button.state = SDL_RELEASED;
+    push(up);
+    SDL_Event finger {};
+    finger.tfinger = { SDL_FINGERDOWN, 0, 1, 7, 15.0f / WIDTH, 15.0f / HEIGHT, 0, 0, 1, 0 };
+    push(finger);
+    finger.tfinger.type = SDL_FINGERUP;
+    push(finger);
+
+    stage->process_events();
+    EXPECT_EQ(seen, (std::vector<std::pair<int, TouchPhase>> { { 0, TouchPhase::Began }, { 0, TouchPhase::Moved },
+                        { 0, TouchPhase::Ended }, { 1, TouchPhase::Began }, { 1, TouchPhase::Ended } }));
 }
 
 }
