@@ -356,9 +356,11 @@ nlohmann::json SocialStandIn::user_json(SocialSeed::User const& user, std::strin
             if (for_me && grant.permissions.contains("email") && !user.email.empty())
                 out["email"] = user.email;
         } else if (name == "picture") {
+            // Named apart: a lambda may not capture a structured binding under every compiler we build with.
+            auto const& modifiers = field.modifiers;
             auto size = [&](char const* key) {
-                auto it = field.modifiers.find(key);
-                auto value = it == field.modifiers.end() ? std::nullopt : FormBody::parse_integer(it->second);
+                auto it = modifiers.find(key);
+                auto value = it == modifiers.end() ? std::nullopt : FormBody::parse_integer(it->second);
                 return value && *value > 0 && *value <= 2048 ? *value : 150;
             };
             nlohmann::json data = { { "url", m_base_url + "social/picture/" + user.id }, { "width", size("width") },
