@@ -30,7 +30,13 @@ LoopbackRedirect::LoopbackRedirect(MainLoop& loop, Received received)
     if (port <= 0)
         throw std::runtime_error("sign-in: cannot listen on a loopback port for the redirect");
     m_uri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listening_ended = true;
+    });
+    // stop() before the server runs does nothing, and the destructor's join would then hang.
+    while (!m_server->is_running() && !m_listening_ended)
+        std::this_thread::yield();
 }
 
 LoopbackRedirect::~LoopbackRedirect()

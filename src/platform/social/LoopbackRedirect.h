@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ private:
     MainLoop& m_loop;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listening_ended { false };
     std::string m_uri;
     // Shared with posted callbacks so a redirect that outlives its listener is dropped.
     std::shared_ptr<Received> m_received;
