@@ -1,0 +1,196 @@
+#include "tools/contentgen/EmojiBuilder.h"
+
+#include "tools/contentgen/ContentError.h"
+#include "tools/contentgen/Files.h"
+#include "tools/contentgen/Palette.h"
+#include "tools/contentgen/Render.h"
+#include "tools/contentgen/Template.h"
+
+#include "platform/codec/Jpeg.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace vx {
+
+namespace {
+
+constexpr char const* LAYERS[] = { "bg", "mg", "fg2", "fg", "p1_1_mask" };
+constexpr char const* PLACES[] = { "p1", "p2", "p3", "p1_1" };
+constexpr int THUMBNAIL_QUALITY = 88;
+
+std::string number_text(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+std::string canvas_group(std::string const& id, std::string const& markup)
+{
+    return "<g id=\"" + id + "\" transform=\"translate(-360 -192)\">" + markup + "</g>\n";
+}
+
+std::string place_group(std::string const& id, std::pair<double, double> at)
+{
+    // A place gives only its position; the mark inside is there so the child has bounds.
+    return "<g id=\"" + id + "\" transform=\"translate(" + number_text(at.first - 360) + " " + number_text(at.second - 192)
+        + ")\"><circle r=\"2\" fill=\"#000000\" fill-opacity=\"0\"/></g>\n";
+}
+
+}
+
+void EmojiBuilder::add_layers(Frame& frame, std::string const& folder, nlohmann::json const& entry,
+    std::map<std::string, std::string> values, std::string const& where)
+{
+    std::string const name = entry.value("template", "");
+    if (name.empty())
+        throw ContentError(where + ": needs a \"template\"");
+    for (auto const& [key, value] : Palette::values(entry.value("colours", nlohmann::json()), where))
+        values[key] = value;
+    auto const params = entry.value("params", nlohmann::json::object());
+    for (auto const& [key, value] : params.items())
+        values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    if (entry.contains("at")) {
+        values["x"] = number_text(entry["at"].at(0).get<double>());
+        values["y"] = number_text(entry["at"].at(1).get<double>());
+    }
+    values["uid"] = frame.label + "_" + std::to_string(frame.layers.size()) + "_" + std::to_string(frame.definitions.size());
+    auto const file = m_source / folder / (name + ".svg");
+    SvgChildren parts = SvgChildren::parse(Template::load(file).expand(values), where + " (" + file.string() + ")");
+    frame.definitions += parts.definitions();
+    for (auto const& child : parts.children()) {
+        if (std::find(std::begin(LAYERS), std::end(LAYERS), child.id) == std::end(LAYERS))
+            throw ContentError(file.string() + ": child \"" + child.id + "\" is not a layer (bg, mg, fg2, fg, p1_1_mask)");
+        if (child.id == "p1_1_mask") {
+            if (!frame.mask_shape.empty())
+                throw ContentError(where + ": two shapes for the copy");
+            frame.mask_shape = child.markup;
+        }
+        frame.layers[child.id] += child.markup;
+    }
+}
+
+EmojiBuilder::Frame EmojiBuilder::compose(nlohmann::json const& entry, std::string const& where)
+{
+    Frame frame;
+    frame.label = entry.value("label", "");
+    if (frame.label.empty())
+        throw ContentError(where + ": needs a \"label\"");
+    std::map<std::string, std::string> values { { "w", number_text(WIDTH) }, { "h", number_text(HEIGHT) } };
+    auto const places = entry.value("places", nlohmann::json::object());
+    for (auto const& [place, at] : places.items()) {
+        if (std::find(std::begin(PLACES), std::end(PLACES), place) == std::end(PLACES))
+            throw ContentError(where + ": \"" + place + "\" is not a place (p1, p2, p3, p1_1)");
+        frame.places[place] = { at.at(0).get<double>(), at.at(1).get<double>() };
+        values[place + "x"] = number_text(frame.places[place].first);
+        values[place + "y"] = number_text(frame.places[place].second);
+    }
+    if (!frame.places.contains("p1"))
+        throw ContentError(where + ": every frame has the place \"p1\"");
+    if (entry.contains("scene"))
+        add_layers(frame, "scenes", entry["scene"], values, where + ": scene");
+    if (entry.contains("copy"))
+        add_layers(frame, "masks", entry["copy"], values, where + ": copy");
+    std::size_t index = 0;
+    for (auto const& layer : entry.value("layers", nlohmann::json::array()))
+        add_layers(frame, "effects", layer, values, where + ": layers[" + std::to_string(index++) + "]");
+    if (frame.mask_shape.empty() != !frame.places.contains("p1_1"))
+        throw ContentError(where + ": the place \"p1_1\" and the copy's shape come together");
+    if (!frame.layers.contains("bg"))
+        throw ContentError(where + ": no \"bg\" layer");
+    return frame;
+}
+
+std::string EmojiBuilder::frame_document(Frame const& frame)
+{
+    // Child order is the order the app composes them in; stacking is the app's own.
+    std::string body = frame.definitions;
+    auto layer = [&](char const* id) {
+        if (auto found = frame.layers.find(id); found != frame.layers.end())
+            body += canvas_group(id, found->second);
+    };
+    auto place = [&](char const* id) {
+        if (auto found = frame.places.find(id); found != frame.places.end())
+            body += place_group(id, found->second);
+    };
+    layer("bg");
+    place("p3");
+    place("p2");
+    layer("mg");
+    place("p1");
+    layer("fg2");
+    place("p1_1");
+    layer("p1_1_mask");
+    layer("fg");
+    return SvgChildren::document(body);
+}
+
+std::string EmojiBuilder::thumbnail_document(Frame const& frame, FigureMaker const& figure)
+{
+    std::string body = frame.definitions;
+    auto layer = [&](char const* id) {
+        if (auto found = frame.layers.find(id); found != frame.layers.end())
+            body += "<g>" + found->second + "</g>";
+    };
+    auto person = [&](char const* id, std::size_t index, std::string const& clip = {}) {
+        auto found = frame.places.find(id);
+        if (found == frame.places.end())
+            return;
+        body += "<g" + clip + "><g transform=\"translate(" + number_text(found->second.first) + " "
+            + number_text(found->second.second) + ")\">" + figure(index) + "</g></g>";
+    };
+    layer("bg");
+    person("p3", 2);
+    person("p2", 1);
+    layer("mg");
+    person("p1", 0);
+    layer("fg2");
+    if (!frame.mask_shape.empty()) {
+        body += "<defs><clipPath id=\"copy_" + frame.label + "\">" + frame.mask_shape + "</clipPath></defs>";
+        person("p1_1", 0, " clip-path=\"url(#copy_" + frame.label + ")\"");
+    }
+    layer("fg");
+    return SvgChildren::document(body);
+}
+
+void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure)
+{
+    auto const list_file = m_source / "frames.json";
+    auto const list = Files::read_json(list_file);
+    std::map<std::string, Frame> frames;
+    std::vector<PackSource::Frame> documents;
+    std::size_t index = 0;
+    for (auto const& entry : list.at("frames")) {
+        std::string const where = list_file.string() + ": frames[" + std::to_string(index++) + "]";
+        Frame frame = compose(entry, where);
+        if (frames.contains(frame.label))
+            throw ContentError(where + ": the label \"" + frame.label + "\" appears twice");
+        std::string svg = frame_document(frame);
+        Render::frames(svg, "frame " + frame.label);
+        documents.push_back({ frame.label, "frames/" + frame.label + ".svg", svg });
+        frames.emplace(frame.label, std::move(frame));
+    }
+    packs.pack("emoticon_emoji").add_frames("emoticon_emoji", documents);
+
+    std::set<std::string> thumbnails;
+    for (auto const& record : emoji_stream) {
+        std::string const id = record.value("id", "");
+        std::string const label = record.value("frame_name", "");
+        std::string const thumbnail = record.value("thumbnail", "");
+        auto found = frames.find(label);
+        if (found == frames.end())
+            throw ContentError("emoji " + id + ": no frame labelled \"" + label + "\" in " + list_file.string());
+        if (thumbnail.empty() || !thumbnails.insert(thumbnail).second)
+            continue;
+        std::string const where = "thumbnail of emoji " + id;
+        double const scale = static_cast<double>(THUMBNAIL_WIDTH) / WIDTH;
+        Bitmap bitmap = Render::draw(thumbnail_document(found->second, figure), where, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT,
+            Affine::scaling(scale, scale));
+        auto bytes = Jpeg::encode(bitmap, THUMBNAIL_QUALITY);
+        packs.pack("emojithumb").add_picture(thumbnail + ".jpg", "thumbs/" + thumbnail + ".jpg", bytes);
+    }
+}
+
+}

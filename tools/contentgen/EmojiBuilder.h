@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tools/contentgen/PackSet.h"
+#include "tools/contentgen/SvgChildren.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vx {
+
+// The emoji template "emoticon_emoji" (one document per labelled frame) and the thumbnails.
+// A frame of "frames.json" is a scene, an optional masked copy and effect layers, each a
+// template drawn on the 720 x 384 canvas whose children are the layers they add to ("bg",
+// "mg", "fg2", "fg", and "p1_1_mask" for the copy's shape), plus the places of the avatars.
+class EmojiBuilder {
+public:
+    static constexpr int WIDTH = 720;
+    static constexpr int HEIGHT = 384;
+    static constexpr int THUMBNAIL_WIDTH = 540;
+    static constexpr int THUMBNAIL_HEIGHT = 288;
+
+    // A standing figure for a thumbnail place: index 0 for "p1" and its copy, 1 for "p2", 2 for "p3".
+    using FigureMaker = std::function<std::string(std::size_t index)>;
+
+    explicit EmojiBuilder(std::filesystem::path source)
+        : m_source(std::move(source))
+    {
+    }
+
+    void build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure);
+
+private:
+    struct Frame {
+        std::string label;
+        std::string definitions;
+        std::map<std::string, std::string> layers;
+        std::map<std::string, std::pair<double, double>> places;
+        std::string mask_shape;
+    };
+
+    Frame compose(nlohmann::json const& entry, std::string const& where);
+    void add_layers(Frame& frame, std::string const& folder, nlohmann::json const& entry,
+        std::map<std::string, std::string> values, std::string const& where);
+    static std::string frame_document(Frame const& frame);
+    static std::string thumbnail_document(Frame const& frame, FigureMaker const& figure);
+
+    std::filesystem::path m_source;
+};
+
+}

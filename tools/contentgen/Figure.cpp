@@ -1,0 +1,34 @@
+#include "tools/contentgen/Figure.h"
+
+#include <sstream>
+
+namespace vx {
+
+std::string Figure::markup(SvgChildren const& skin, std::vector<SvgChildren const*> const& items) const
+{
+    std::ostringstream out;
+    out << "<g>";
+    out << skin.definitions();
+    for (auto const* item : items)
+        out << item->definitions();
+    auto place = [&](std::string const& area, std::string const& markup) {
+        auto at = m_body.origin(area);
+        out << "<g transform=\"translate(" << at.x << " " << at.y << ")\">" << markup << "</g>";
+    };
+    for (auto const& entry : Body::paint_order()) {
+        if (entry.starts_with("skin:")) {
+            std::string area = entry.substr(5);
+            if (auto const* part = skin.find(area))
+                place(area, part->markup);
+            continue;
+        }
+        for (auto const* item : items) {
+            if (auto const* part = item->find(entry))
+                place(entry, part->markup);
+        }
+    }
+    out << "</g>";
+    return out.str();
+}
+
+}
