@@ -1,19 +1,10 @@
 #include "server/FormBody.h"
 
+#include "platform/codec/Hex.h"
+
 #include <charconv>
 
 namespace vx {
-
-static int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 static std::string decode_component(std::string_view text, std::size_t offset)
 {
@@ -24,8 +15,8 @@ static std::string decode_component(std::string_view text, std::size_t offset)
         if (c == '+') {
             out.push_back(' ');
         } else if (c == '%') {
-            int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-            int low = i + 2 < text.size() ? hex_value(text[i + 2]) : -1;
+            int high = i + 2 < text.size() ? Hex::digit_value(text[i + 1]) : -1;
+            int low = i + 2 < text.size() ? Hex::digit_value(text[i + 2]) : -1;
             if (high < 0 || low < 0)
                 throw FormError("form body: broken percent escape at byte " + std::to_string(offset + i));
             out.push_back(static_cast<char>(high * 16 + low));

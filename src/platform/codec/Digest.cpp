@@ -1,5 +1,7 @@
 #include "platform/codec/Digest.h"
 
+#include "platform/codec/Hex.h"
+
 #include <openssl/evp.h>
 
 #include <stdexcept>
@@ -12,14 +14,7 @@ std::string Digest::sha256_hex(std::string_view bytes)
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("Digest: SHA-256 failed");
-    static char const hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return Hex::encode({ digest, length });
 }
 
 }

@@ -1,5 +1,7 @@
 #include "platform/codec/Hmac.h"
 
+#include "platform/codec/Hex.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -21,14 +23,7 @@ std::string Hmac::sha1_hex(std::string_view key, std::string_view message)
     unsigned int length = 0;
     if (!HMAC(EVP_sha1(), bytes_of(key), static_cast<int>(key.size()), bytes_of(message), message.size(), digest, &length))
         throw std::runtime_error("Hmac: HMAC-SHA1 failed");
-    static char const hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return Hex::encode({ digest, length });
 }
 
 bool Hmac::equal_constant_time(std::string_view a, std::string_view b)

@@ -1,6 +1,7 @@
 #include "platform/codec/Tokens.h"
 
 #include "platform/codec/Base64.h"
+#include "platform/codec/Hex.h"
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
@@ -13,16 +14,10 @@ namespace vx {
 
 std::string Tokens::random_hex(std::size_t bytes)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     std::vector<std::uint8_t> buffer(bytes);
     if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1)
         throw std::runtime_error("random tokens: the system's secure generator failed");
-    std::string out;
-    for (auto byte : buffer) {
-        out.push_back(digits[byte >> 4]);
-        out.push_back(digits[byte & 0xf]);
-    }
-    return out;
+    return Hex::encode(buffer);
 }
 
 std::string Tokens::pkce_challenge(std::string_view verifier)

@@ -1,5 +1,7 @@
 #include "platform/net/FormEncoding.h"
 
+#include "platform/codec/Hex.h"
+
 namespace vx {
 
 static bool is_unreserved(unsigned char c)
@@ -37,17 +39,6 @@ std::string FormEncoding::encode(std::vector<FormField> const& fields)
     return body;
 }
 
-static int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 static std::optional<std::string> unescape(std::string_view text)
 {
     std::string out;
@@ -59,8 +50,8 @@ static std::optional<std::string> unescape(std::string_view text)
         } else if (c == '%') {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            int high = hex_value(text[i + 1]);
-            int low = hex_value(text[i + 2]);
+            int high = Hex::digit_value(text[i + 1]);
+            int low = Hex::digit_value(text[i + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             out += static_cast<char>(high * 16 + low);

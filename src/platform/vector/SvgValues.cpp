@@ -1,5 +1,7 @@
 #include "platform/vector/SvgValues.h"
 
+#include "platform/codec/Hex.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -81,22 +83,11 @@ std::string lower(std::string_view text)
     return out;
 }
 
-int hex_digit(char c)
-{
-    if (is_digit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<Color> hex_color(std::string_view digits)
 {
     std::uint32_t value = 0;
     for (char c : digits) {
-        int d = hex_digit(c);
+        int d = Hex::digit_value(c);
         if (d < 0)
             return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(d);
