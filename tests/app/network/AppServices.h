@@ -91,7 +91,7 @@ public:
     vx::FakeAdvertService adverts;
     vx::Settings settings;
 
-private:
+    // Every class-level state of the app back to its start.
     static void clean()
     {
         Network::reset();
