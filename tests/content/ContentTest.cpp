@@ -1,0 +1,404 @@
+#include "platform/skeleton/SkeletonPack.h"
+#include "platform/vector/Drawing.h"
+#include "platform/vector/Pack.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path const CONTENT = fs::path(VX_BINARY_DIR) / "content";
+constexpr char const* EXTENSION = ".vxp";
+
+std::vector<std::uint8_t> read_bytes(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in) << file;
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+json stream(std::string const& id)
+{
+    auto bytes = read_bytes(CONTENT / "config_stream" / id);
+    return json::parse(bytes.begin(), bytes.end());
+}
+
+// Everything the app registers from its built-in packs, by name.
+class Registered {
+public:
+    Registered()
+    {
+        for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
+                 "konbini_equip", "okinawa_avatar" }) {
+            m_packs.push_back(vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + EXTENSION))));
+            for (auto const& [name, drawing] : m_packs.back().drawings())
+                m_drawings[name] = drawing;
+            for (auto const& [name, picture] : m_packs.back().pictures())
+                m_pictures.insert(name);
+        }
+    }
+
+    std::shared_ptr<vx::DrawingDefinition const> drawing(std::string const& name) const
+    {
+        auto found = m_drawings.find(name);
+        return found == m_drawings.end() ? nullptr : found->second;
+    }
+    bool has_picture(std::string const& name) const { return m_pictures.contains(name); }
+
+private:
+    std::vector<vx::Pack> m_packs;
+    std::map<std::string, std::shared_ptr<vx::DrawingDefinition const>> m_drawings;
+    std::set<std::string> m_pictures;
+};
+
+Registered const& registered()
+{
+    static Registered const PACKS;
+    return PACKS;
+}
+
+std::set<std::string> children_of(vx::Drawing const& drawing)
+{
+    std::set<std::string> names;
+    for (auto const& child : drawing.children())
+        names.insert(child.name());
+    return names;
+}
+
+// The drawing children each type's dressing rule reads, and the one it cannot do without.
+struct Rule {
+    std::set<std::string> reads;
+    std::string needs;
+};
+
+std::set<std::string> const SHIRT { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot",
+    "body_top_back", "body_bot_back" };
+std::set<std::string> const JACKET { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot" };
+std::set<std::string> const PANTS { "body_bot", "leg_front_top", "leg_front_bot", "leg_back_top", "leg_back_bot" };
+std::set<std::string> const LIMBS { "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot" };
+std::set<std::string> const FEET { "foot_front", "foot_back", "leg_front_top", "leg_front_bot", "leg_back_top", "leg_back_bot" };
+
+std::set<std::string> suit()
+{
+    std::set<std::string> out = SHIRT;
+    out.insert(PANTS.begin(), PANTS.end());
+    out.insert("head");
+    return out;
+}
+
+std::map<std::string, Rule> const& rules()
+{
+    static std::map<std::string, Rule> const RULES {
+        { "hair", { { "head", "head_back" }, "head" } },
+        { "eyebrows", { { "eyebrows_left", "eyebrows_right" }, "eyebrows_left" } },
+        { "eyes", { { "eyes_left", "eyes_right" }, "eyes_left" } },
+        { "mouth", { { "mouth" }, "mouth" } },
+        { "facial", { { "face_marking" }, "face_marking" } },
+        { "face-other", { { "head" }, "head" } },
+        { "head-cover", { { "face_acc" }, "face_acc" } },
+        { "specs", { { "face_acc" }, "face_acc" } },
+        { "goggles", { { "face_acc" }, "face_acc" } },
+        { "ear", { { "head", "head_back" }, "head" } },
+        { "earring", { { "head" }, "head" } },
+        { "hat", { { "head" }, "head" } },
+        { "divinghood", { { "head" }, "head" } },
+        { "top-inner", { SHIRT, "body_top" } },
+        { "top-outer", { JACKET, "body_top" } },
+        { "bot-inner", { PANTS, "body_bot" } },
+        { "bot-outer", { PANTS, "body_bot" } },
+        { "scarf", { { "body_top" }, "body_top" } },
+        { "necklace", { { "body_top" }, "body_top" } },
+        { "tie", { { "body_top" }, "body_top" } },
+        { "fullsuitereplace_inner", { suit(), "body_top" } },
+        { "fullsuitereplace", { suit(), "body_top" } },
+        { "divingsuit", { suit(), "body_top" } },
+        { "airtank", { { "body_top_back" }, "body_top_back" } },
+        { "tail", { { "body_top_back", "body_bot_back" }, "" } },
+        { "watch", { LIMBS, "" } },
+        { "hand-held", { { "arm_front_bot" }, "arm_front_bot" } },
+        { "gloves", { LIMBS, "arm_front_bot" } },
+        { "divinggloves", { LIMBS, "arm_front_bot" } },
+        { "socks", { FEET, "foot_front" } },
+        { "stockings", { FEET, "foot_front" } },
+        { "boots", { FEET, "foot_front" } },
+        { "shoes", { FEET, "foot_front" } },
+        { "flippers", { FEET, "foot_front" } },
+    };
+    return RULES;
+}
+
+bool active(json const& record)
+{
+    auto found = record.find("active");
+    return found == record.end() || (*found != "0" && *found != 0);
+}
+
+json const* find_record(json const& list, std::string const& id)
+{
+    for (auto const& record : list) {
+        if (record.value("id", "") == id && active(record))
+            return &record;
+    }
+    return nullptr;
+}
+
+TEST(Content, EveryCatalogueItemIsDrawnWithTheChildrenItsRuleReads)
+{
+    auto const equip = stream("equip");
+    std::set<std::string> types;
+    for (auto const& record : equip) {
+        if (!active(record))
+            continue;
+        std::string const unique = record.value("unique", "");
+        std::string const type = record.value("eq_type", "");
+        SCOPED_TRACE(record.value("id", "") + " " + unique + " (" + type + ")");
+        types.insert(type);
+        auto rule = rules().find(type);
+        ASSERT_NE(rule, rules().end()) << "a type no rule dresses";
+        auto definition = registered().drawing(unique);
+        ASSERT_TRUE(definition) << "no drawing";
+        auto children = children_of(definition->make_drawing());
+        ASSERT_FALSE(children.empty());
+        for (auto const& child : children)
+            EXPECT_TRUE(rule->second.reads.contains(child)) << "child \"" << child << "\" is read by no part of its rule";
+        if (!rule->second.needs.empty()) {
+            EXPECT_TRUE(children.contains(rule->second.needs)) << "no child \"" << rule->second.needs << "\"";
+        }
+        EXPECT_GT(definition->make_drawing().width(), 0);
+    }
+    EXPECT_EQ(types.size(), rules().size()) << "every type is in the catalogue";
+}
+
+TEST(Content, TheMannequinsFixedItemsAreDressableByTheirRules)
+{
+    auto const equip = stream("equip");
+    // The default outfits, the fallback bottoms (worn as trousers) and the fallback top (worn as a shirt).
+    for (char const* id : { "10057", "10080", "10084", "10163", "10180", "10181", "10090", "10182", "10183" }) {
+        auto const* record = find_record(equip, id);
+        ASSERT_TRUE(record) << id;
+        EXPECT_EQ(record->value("emoji_zeny", ""), "0") << id << ": the starting outfit is free";
+        EXPECT_TRUE(registered().drawing(record->value("unique", ""))) << id;
+    }
+    for (auto [id, child] : { std::pair { "10185", "body_bot" }, { "10186", "body_bot" }, { "10187", "body_top" } }) {
+        auto const* record = find_record(equip, id);
+        ASSERT_TRUE(record) << id;
+        auto definition = registered().drawing(record->value("unique", ""));
+        ASSERT_TRUE(definition) << id;
+        EXPECT_TRUE(children_of(definition->make_drawing()).contains(child)) << id;
+    }
+}
+
+// The mannequin puts a child's own bounds, times eight, on its bone: the art inside a child is in
+// the bone's space at one eighth. The torso of the default shirt spans the skeleton's shoulders
+// (about 23 units either side, 61 up from the waist bone).
+TEST(Content, ChildArtSitsInItsBonesSpaceAtOneEighth)
+{
+    auto definition = registered().drawing("top_tee_10180");
+    ASSERT_TRUE(definition);
+    vx::Drawing drawing = definition->make_drawing();
+    auto const* torso = drawing.child("body_top");
+    ASSERT_TRUE(torso);
+    EXPECT_NEAR(torso->bounds().x * 8, -24, 1.5);
+    EXPECT_NEAR(torso->bounds().y * 8, -62, 1.5);
+    EXPECT_NEAR(torso->bounds().right() * 8, 24, 1.5);
+    EXPECT_NEAR(torso->bounds().bottom() * 8, 4, 1.5);
+    // Placed, the whole drawing is the garment as worn, centred on the drawing's origin.
+    EXPECT_NEAR(drawing.bounds().x + drawing.bounds().width / 2, 0, 0.01);
+    EXPECT_NEAR(drawing.bounds().y + drawing.bounds().height / 2, 0, 0.01);
+}
+
+TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
+{
+    auto const emoji = stream("emoji");
+    auto const equip = stream("equip");
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    std::set<std::string> const known { "bg", "mg", "fg", "fg2", "p1", "p2", "p3", "p1_1", "p1_1_mask" };
+    std::map<std::string, char const*> const fixed_children { { "fixed_brow", "eyebrows_left" }, { "fixed_eye", "" },
+        { "fixed_mouth", "mouth" }, { "face_fixed_marking", "head" } };
+    for (auto const& record : emoji) {
+        std::string const id = record.value("id", "");
+        SCOPED_TRACE("emoji " + id);
+        ASSERT_TRUE(frame.goto_frame(record.value("frame_name", ""))) << "no frame";
+        auto children = children_of(frame);
+        int const count = std::stoi(record.value("avatar_count", "0"));
+        EXPECT_TRUE(children.contains("bg"));
+        for (int place = 1; place <= 3; ++place)
+            EXPECT_EQ(children.contains("p" + std::to_string(place)), place <= count + 1) << "place p" << place;
+        EXPECT_EQ(children.contains("p1_1"), children.contains("p1_1_mask"));
+        EXPECT_EQ(children.contains("p1_1"), !record.value("player_1_1", "").empty()) << "the copy has a pose";
+        for (auto const& child : children)
+            EXPECT_TRUE(known.contains(child)) << "unknown child " << child;
+        EXPECT_TRUE(registered().has_picture(record.value("thumbnail", "") + ".jpg"));
+        for (int place = 1; place <= count + 1; ++place)
+            EXPECT_FALSE(record.value("player_" + std::to_string(place), "").empty()) << "place " << place << " has no pose";
+        for (auto const& [feature, child] : fixed_children) {
+            for (char const* place : { "1", "2", "3" }) {
+                std::string const value = record.value(std::string("player_") + place + "_" + feature, "0");
+                if (value == "0")
+                    continue;
+                auto const* item = find_record(equip, value);
+                ASSERT_TRUE(item) << feature << " " << value;
+                auto definition = registered().drawing(item->value("unique", ""));
+                ASSERT_TRUE(definition) << value;
+                auto drawn = children_of(definition->make_drawing());
+                if (*child) {
+                    EXPECT_TRUE(drawn.contains(child)) << feature << " " << value;
+                } else {
+                    EXPECT_TRUE(drawn.contains("eyes_left") || drawn.contains("eyes_right")) << feature << " " << value;
+                }
+            }
+        }
+    }
+    auto const free_hello = find_record(emoji, "11");
+    ASSERT_TRUE(free_hello);
+    EXPECT_EQ(free_hello->value("emoji_zeny", ""), "0");
+}
+
+TEST(Content, EveryStaticPictureIsRegistered)
+{
+    std::vector<std::string> const STATIC_LIST { "add_zeny_end", "add_zeny_tile", "btn_add_off", "btn_add_on", "btn_blue_off",
+        "btn_blue_on", "btn_close_off", "btn_close_on", "btn_cross", "btn_done_off", "btn_done_on", "btn_green_off",
+        "btn_green_on", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_off", "btn_pax_on", "btn_pax_selected", "btn_red_off",
+        "btn_red_on", "btn_subm", "btn_tick", "edit_bg", "emoji_thumb_current", "emoji_thumb_selected", "equip_skin_1",
+        "equip_skin_2", "equip_skin_3", "equip_skin_4", "equip_skin_5", "equip_thumb_current", "equip_thumb_selected",
+        "ico_caption_edit", "ico_change", "ico_checkbox", "ico_checkbox_tick", "ico_facebook", "ico_gallery", "ico_item_zeny",
+        "ico_item_zeny_base", "ico_line", "ico_search", "ico_twitter", "ico_zeny", "loading_profile_pic", "popup_bg",
+        "scrollbar", "search_bar", "subm_edit_off", "subm_edit_on", "subm_faq_off", "subm_faq_on", "subm_friends_off",
+        "subm_friends_on", "subm_language_off", "subm_language_on", "subm_logout_off", "subm_logout_on",
+        "subm_notifications_off", "subm_notifications_on", "tab_bot_done_off", "tab_bot_done_on", "tab_bot_emoji_off",
+        "tab_bot_emoji_on", "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_off", "tab_bot_on", "tab_bot_pax_off",
+        "tab_bot_pax_on", "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off", "tab_emoji_2_on", "tab_emoji_3_off",
+        "tab_emoji_3_on", "tab_equip_accessories_off", "tab_equip_accessories_on", "tab_equip_base", "tab_equip_bottom_off",
+        "tab_equip_bottom_on", "tab_equip_diving_off", "tab_equip_diving_on", "tab_equip_eyebrows_off",
+        "tab_equip_eyebrows_on", "tab_equip_eyes_off", "tab_equip_eyes_on", "tab_equip_facial_off", "tab_equip_facial_on",
+        "tab_equip_feet_off", "tab_equip_feet_on", "tab_equip_gender_female_off", "tab_equip_gender_female_on",
+        "tab_equip_gender_male_off", "tab_equip_gender_male_on", "tab_equip_hair_off", "tab_equip_hair_on",
+        "tab_equip_makeup_off", "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on", "tab_equip_on",
+        "tab_equip_onepiece_off", "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on",
+        "tab_equip_swimwear_off", "tab_equip_swimwear_on", "tab_equip_top_off", "tab_equip_top_on", "watermark" };
+    ASSERT_EQ(STATIC_LIST.size(), 111u);
+    for (auto const& name : STATIC_LIST)
+        EXPECT_TRUE(registered().has_picture(name + "::png")) << name;
+}
+
+TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
+{
+    auto pack = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    auto skeleton = [&](std::string const& name) -> vx::SkeletonData const& {
+        int index = pack.find_skeleton(name);
+        EXPECT_GE(index, 0) << name;
+        return pack.skeletons()[static_cast<std::size_t>(std::max(index, 0))];
+    };
+    auto child_of = [&](vx::SkeletonData const& parent, std::string const& bone) -> vx::SkeletonData const& {
+        int index = parent.find_bone(bone);
+        EXPECT_GE(index, 0) << bone;
+        int child = index < 0 ? -1 : parent.bones[static_cast<std::size_t>(index)].child;
+        EXPECT_GE(child, 0) << bone << " shows no skeleton";
+        return pack.skeletons()[static_cast<std::size_t>(std::max(child, 0))];
+    };
+    auto has_animation = [](vx::SkeletonData const& data, std::string const& name) {
+        for (auto const& animation : data.animations) {
+            if (animation.name == name)
+                return true;
+        }
+        return false;
+    };
+    auto const& avatar = skeleton("avatar");
+    std::map<std::string, std::vector<std::string>> const PARTS {
+        { "Head", { "Ear Front", "Ear Back", "Hat", "Eye Accessory", "Earring", "Face Accessory" } },
+        { "Head Back Holder", { "Head Back" } },
+        { "Body Top", { "Accessory", "Scarf", "Tie", "Jacket", "Shirt" } },
+        { "Body Bot", { "Jacket", "Shirt", "Skirt", "Pants", "Socks" } },
+        { "Body Top Back Holders", { "Body Top Back", "Body Top Back Airtank", "Body Top Back Accessory" } },
+        { "Body Bot Back Holders", { "Body Bot Back", "Body Bot Back Accessory" } },
+        { "Arm Front Top", { "Accessory", "Jacket", "Sleeve", "Glove" } },
+        { "Arm Front Bot", { "Accessory", "Jacket", "Sleeve", "Glove", "Sleeve Inner", "Holder" } },
+        { "Arm Back Top", { "Accessory", "Jacket", "Sleeve", "Glove" } },
+        { "Arm Back Bot", { "Accessory", "Jacket", "Sleeve", "Glove", "Sleeve Inner" } },
+        { "Leg Front Top", { "Jacket", "Skirt", "Shoe", "Pants", "Socks" } },
+        { "Leg Front Bot", { "Skirt", "Shoe", "Pants", "Socks" } },
+        { "Leg Back Top", { "Jacket", "Skirt", "Shoe", "Pants", "Socks" } },
+        { "Leg Back Bot", { "Skirt", "Shoe", "Pants", "Socks" } },
+        { "Foot Front", { "Shoe", "Socks" } },
+        { "Foot Back", { "Shoe", "Socks" } },
+    };
+    std::size_t parts = 0;
+    for (auto const& [main, bones] : PARTS) {
+        auto const& child = child_of(avatar, main);
+        for (auto const& bone : bones) {
+            EXPECT_GE(child.find_bone(bone), 0) << main << ": " << bone;
+            ++parts;
+        }
+    }
+    auto const& face = child_of(child_of(avatar, "Head"), "Face");
+    for (char const* bone : { "Face Facial", "Face Marking", "Left Brow", "Right Brow", "Left Eye", "Right Eye", "Mouth",
+             "Hair Front", "Left Fixed Brow", "Right Fixed Brow", "Left Fixed Eye", "Right Fixed Eye", "Fixed Mouth",
+             "Face Fixed Marking" }) {
+        EXPECT_GE(face.find_bone(bone), 0) << bone;
+        ++parts;
+    }
+    EXPECT_GE(avatar.find_bone("Filler"), 0);
+    EXPECT_EQ(parts + 1, 72u + 6u) << "the dressable and fixed parts, the filler included";
+
+    std::map<std::string, std::string> const SKINS { { "Head", "head_" }, { "Body Top", "body_top_" },
+        { "Body Bot", "body_bot_" }, { "Arm Front Top", "arm_front_top_" }, { "Arm Front Bot", "arm_front_bot_" },
+        { "Arm Back Top", "arm_back_top_" }, { "Arm Back Bot", "arm_back_bot_" }, { "Leg Front Top", "leg_front_top_" },
+        { "Leg Front Bot", "leg_front_bot_" }, { "Foot Front", "foot_front_" }, { "Leg Back Top", "leg_back_top_" },
+        { "Leg Back Bot", "leg_back_bot_" }, { "Foot Back", "foot_back_" } };
+    for (auto const& [main, prefix] : SKINS) {
+        for (int tone = 1; tone <= 5; ++tone)
+            EXPECT_TRUE(has_animation(child_of(avatar, main), prefix + std::to_string(tone))) << main << " " << tone;
+    }
+
+    // Every pose an emoji names, and the ten every sticker set needs.
+    std::set<std::string> poses { "standing", "waving", "jumping", "sitting", "running", "crying", "laughing", "angry",
+        "peace", "hugging" };
+    for (auto const& record : stream("emoji")) {
+        for (char const* key : { "player_1", "player_2", "player_3", "player_1_1" }) {
+            if (auto pose = record.value(key, ""); !pose.empty())
+                poses.insert(pose);
+        }
+    }
+    for (auto const& pose : poses)
+        EXPECT_TRUE(has_animation(avatar, pose)) << pose;
+}
+
+TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
+{
+    auto count = [](std::string const& text) {
+        std::size_t found = 0;
+        for (auto at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2))
+            ++found;
+        return found;
+    };
+    std::set<std::string> keys;
+    for (auto const& record : stream("txt_emoji")) {
+        std::string const key = record.value("en_US", "");
+        EXPECT_TRUE(keys.insert(key).second) << "twice: " << key;
+        for (char const* column : { "zh_CN", "zh_TW", "jp_JP", "th_TH" }) {
+            std::string const text = record.value(column, "");
+            EXPECT_FALSE(text.empty()) << key << " " << column;
+            EXPECT_EQ(count(text), count(key)) << key << " " << column;
+        }
+    }
+    for (char const* key : { "Checking version...", "Downloading updates...", "Loading assets...", "Loading character data...",
+             "Please restart Vexamo", "Internet connection failed.%sPlease retry.", "Login with Facebook", "Ok", "Language",
+             "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.", "Welcome back!%sHow are you today?" })
+        EXPECT_TRUE(keys.contains(key)) << key;
+}
+
+}
