@@ -1,22 +1,154 @@
 #include "app/menu/Dialog.h"
 
-std::string Dialog::s_content;
-bool Dialog::s_shown = false;
+#include "app/menu/BuiltInPictures.h"
+#include "app/util/Locale.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/ScrollContainer.h"
+#include "platform/ui/SimpleScrollBar.h"
+#include "platform/ui/SlicedImage.h"
+
+struct Dialog::Parts {
+    vx::PopUpLayer& layer;
+    std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
+    std::shared_ptr<vx::ScrollContainer> area = std::make_shared<vx::ScrollContainer>(vx::ScrollDirection::Vertical);
+    std::shared_ptr<vx::Label> label = std::make_shared<vx::Label>();
+    std::shared_ptr<vx::Button> ok = std::make_shared<vx::Button>();
+};
+
+std::shared_ptr<vx::Texture> Dialog::DIALOG;
+std::shared_ptr<vx::Texture> Dialog::BTN_DIALOG_OFF;
+std::shared_ptr<vx::Texture> Dialog::BTN_DIALOG_ON;
+std::unique_ptr<Dialog::Parts> Dialog::s_parts;
+
+void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_height)
+{
+    DIALOG = BuiltInPictures::panel();
+    BTN_DIALOG_OFF = BuiltInPictures::button(false);
+    BTN_DIALOG_ON = BuiltInPictures::button(true);
+    s_parts = std::make_unique<Parts>(Parts { layer });
+    auto& view = *s_parts->view;
+    view.set_name("dialog");
+    view.set_size(screen_width, screen_height);
+
+    auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
+    blocker->set_alpha(0.4f);
+    view.add_child(blocker);
+
+    float panel_width = screen_width * 0.85f;
+    float panel_height = screen_height * 0.4f;
+    float panel_x = (screen_width - panel_width) / 2;
+    float panel_y = (screen_height - panel_height) / 2;
+    auto panel = std::make_shared<vx::SlicedImage>(DIALOG);
+    panel->set_slices(vx::Rect { 0, DIALOG_TOP, DIALOG->width(), DIALOG_MIDDLE });
+    panel->set_size(panel_width, panel_height);
+    panel->set_x(panel_x);
+    panel->set_y(panel_y);
+    view.add_child(panel);
+
+    float area_width = panel_width * 0.8f;
+    float area_height = panel_height * 0.6f;
+    auto& area = *s_parts->area;
+    area.set_name("content");
+    area.set_size(area_width, area_height);
+    area.set_x(panel_x + (panel_width - area_width) / 2);
+    area.set_y(panel_y + panel_height * 0.08f);
+    vx::TextStyle message;
+    message.size = panel_height / 14;
+    message.bold = true;
+    message.align = vx::TextAlign::Center;
+    message.wrap = true;
+    auto& label = *s_parts->label;
+    label.set_name("message");
+    label.set_style(message);
+    label.set_size(area_width, 0);
+    area.content().add_child(s_parts->label);
+    view.add_child(s_parts->area);
+
+    float button_width = panel_width * 0.4f;
+    float button_height = panel_height * 0.2f;
+    vx::TextStyle caption;
+    caption.size = button_height * 0.45f;
+    caption.bold = true;
+    caption.color = 0xFFFFFF;
+    auto& ok = *s_parts->ok;
+    ok.set_name("ok");
+    ok.set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
+    ok.set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
+    ok.set_skin_slices(BuiltInPictures::button_middle());
+    ok.set_label_style(caption);
+    ok.set_label(Locale::t("Ok"));
+    ok.set_size(button_width, button_height);
+    ok.set_x(panel_x + (panel_width - button_width) / 2);
+    float area_bottom = area.y() + area_height;
+    ok.set_y(area_bottom + (panel_y + panel_height - area_bottom - button_height) / 2);
+    ok.triggered.connect([] { close(); });
+    view.add_child(s_parts->ok);
+
+    Locale::subscribe(Locale::Screen::Dialog, [] { update_text(); });
+}
 
 void Dialog::show(std::string const& content)
 {
-    s_content = content;
-    s_shown = true;
+    if (!s_parts) {
+        vx::Log::warning("Dialog::show before the dialog exists: " + content);
+        return;
+    }
+    if (!is_shown())
+        s_parts->layer.add_pop_up(s_parts->view);
+    auto& label = *s_parts->label;
+    label.set_text(content);
+    float text_height = label.layout().height();
+    float area_height = s_parts->area->explicit_height();
+    // A short message sits in the middle; a long one starts at the top and scrolls.
+    label.set_y(text_height < area_height ? (area_height - text_height) / 2 : 0);
+    s_parts->area->invalidate();
+    s_parts->area->scroll_to_start();
 }
 
-void Dialog::close() { s_shown = false; }
+void Dialog::close()
+{
+    if (s_parts)
+        s_parts->layer.remove_pop_up(*s_parts->view);
+}
 
-bool Dialog::is_shown() { return s_shown; }
+void Dialog::initialize(std::shared_ptr<vx::SimpleScrollBar> scroll_bar)
+{
+    if (s_parts)
+        s_parts->area->set_scroll_bar(std::move(scroll_bar));
+}
 
-std::string const& Dialog::content() { return s_content; }
+void Dialog::update_text()
+{
+    if (s_parts)
+        s_parts->ok->set_label(Locale::t("Ok"));
+}
+
+bool Dialog::is_shown()
+{
+    return s_parts && s_parts->layer.is_pop_up(*s_parts->view);
+}
+
+std::string Dialog::content()
+{
+    return s_parts ? s_parts->label->text() : std::string();
+}
+
+vx::Control* Dialog::view()
+{
+    return s_parts ? s_parts->view.get() : nullptr;
+}
 
 void Dialog::reset()
 {
-    s_content.clear();
-    s_shown = false;
+    close();
+    s_parts.reset();
+    DIALOG.reset();
+    BTN_DIALOG_OFF.reset();
+    BTN_DIALOG_ON.reset();
 }

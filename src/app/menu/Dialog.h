@@ -1,20 +1,51 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+namespace vx {
+class Button;
+class Control;
+class Label;
+class PopUpLayer;
+class ScrollContainer;
+class SimpleScrollBar;
+class Texture;
+}
+
 // The message box with one Ok button that every screen uses for messages and failures. One
-// instance, made at the start of the boot; a second message replaces the first.
+// instance, made at the start of the boot, before any content is loaded, so its pictures are
+// built in. There is no queue: a second message replaces the first.
 class Dialog {
 public:
+    // The panel (three slices: a fixed top, a stretchable middle, a fixed bottom) and the Ok
+    // button's pictures; made with the dialog.
+    static std::shared_ptr<vx::Texture> DIALOG;
+    static std::shared_ptr<vx::Texture> BTN_DIALOG_OFF;
+    static std::shared_ptr<vx::Texture> BTN_DIALOG_ON;
+    static constexpr float DIALOG_TOP = 20;
+    static constexpr float DIALOG_MIDDLE = 3;
+
+    // Makes the one dialog for a screen of this size; it shows on `layer`, which must outlive
+    // it. Needs a graphics context.
+    static void create(vx::PopUpLayer& layer, float screen_width, float screen_height);
+    // Puts `content` in the dialog and shows it, if it is not shown already. Before the dialog
+    // exists the message goes to the log instead.
     static void show(std::string const& content);
-    // What Ok does: takes the dialog off the modal layer.
+    // What Ok does.
     static void close();
+    // Called once the static pictures exist: the message area takes the shared scroll bar.
+    static void initialize(std::shared_ptr<vx::SimpleScrollBar> scroll_bar);
+    static void update_text();
+
     static bool is_shown();
-    static std::string const& content();
+    static std::string content();
+    // The dialog's display ("dialog", with "content"/"message" and "ok"), or null before create.
+    static vx::Control* view();
 
     static void reset();
 
 private:
-    static std::string s_content;
-    static bool s_shown;
+    struct Parts;
+    static std::unique_ptr<Parts> s_parts;
 };

@@ -10,6 +10,9 @@
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
 #include "platform/core/MainLoop.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Stage.h"
+#include "platform/ui/PopUpLayer.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Settings.h"
 #include "platform/device/FakeAdvertService.h"
@@ -24,11 +27,13 @@
 
 #include <string>
 
-// The app's services as test doubles on a manual clock, and every class-level state clean
-// before and after.
+// The app's services as test doubles on a manual clock, a headless stage whose pop-up layer
+// holds the message dialog, and every class-level state clean before and after.
 class AppServices {
 public:
     static inline std::string const SERVER = "http://127.0.0.1:9/game/";
+    static constexpr int WIDTH = 360;
+    static constexpr int HEIGHT = 640;
 
     AppServices()
     {
@@ -44,6 +49,8 @@ public:
         Services::set_settings(settings);
         Common::SERVER_URL = SERVER;
         Locale::initialize();
+        stage.add_child(layer);
+        Dialog::create(*layer, WIDTH, HEIGHT);
     }
     ~AppServices() { clean(); }
     AppServices(AppServices const&) = delete;
@@ -90,6 +97,9 @@ public:
     vx::FakeRatingService rating;
     vx::FakeAdvertService adverts;
     vx::Settings settings;
+    vx::GraphicsContext context { vx::GraphicsOptions { WIDTH, HEIGHT, "app test", true } };
+    vx::Stage stage { context };
+    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
 
     // Every class-level state of the app back to its start.
     static void clean()
