@@ -1,0 +1,138 @@
+#include "app/menu/DialogLanguage.h"
+
+#include "app/util/Locale.h"
+#include "platform/gfx/Quad.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopUpLayer.h"
+
+#include <string>
+
+struct DialogLanguage::Parts {
+    vx::PopUpLayer& layer;
+    std::shared_ptr<vx::Texture> ticked;
+    std::shared_ptr<vx::Texture> unticked;
+    std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
+    std::shared_ptr<vx::Label> title = std::make_shared<vx::Label>();
+    std::array<std::shared_ptr<vx::Button>, LANGUAGES.size()> buttons {};
+};
+
+std::unique_ptr<DialogLanguage::Parts> DialogLanguage::s_parts;
+
+void DialogLanguage::create(vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
+{
+    auto picture = [&](std::string_view name) { return static_picture(pictures, name, "DialogLanguage"); };
+    auto parts = std::make_unique<Parts>(Parts { layer, picture("ico_checkbox_tick"), picture("ico_checkbox") });
+    auto close_off = picture("btn_close_off");
+    auto close_on = picture("btn_close_on");
+    auto done_off = picture("btn_done_off");
+    auto done_on = picture("btn_done_on");
+
+    auto& view = *parts->view;
+    view.set_name("dialog_language");
+    view.set_size(screen_width, screen_height);
+    view.add_child(std::make_shared<vx::Quad>(screen_width, screen_height, 0xFFFFFF));
+
+    float header_height = screen_height / 12;
+    view.add_child(std::make_shared<vx::Quad>(screen_width, header_height, 0x3B5998));
+    vx::TextStyle heading;
+    heading.size = header_height * 0.45f;
+    heading.bold = true;
+    heading.color = 0xFFFFFF;
+    heading.align = vx::TextAlign::Center;
+    auto& title = *parts->title;
+    title.set_name("title");
+    title.set_style(heading);
+    title.set_size(screen_width, 0);
+    title.set_y(header_height * 0.25f);
+    view.add_child(parts->title);
+
+    auto close_button = std::make_shared<vx::Button>();
+    close_button->set_name("close");
+    close_button->set_skin(vx::ButtonState::Up, close_off);
+    close_button->set_skin(vx::ButtonState::Down, close_on);
+    close_button->set_size(header_height * 0.8f, header_height * 0.8f);
+    close_button->set_x(header_height * 0.1f);
+    close_button->set_y(header_height * 0.1f);
+    close_button->triggered.connect([] { close(); });
+    view.add_child(close_button);
+
+    float button_width = screen_width * 0.9f;
+    float button_height = screen_height / 11;
+    vx::TextStyle caption;
+    caption.size = button_height * 0.4f;
+    caption.bold = true;
+    caption.color = 0xFFFFFF;
+    for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
+        auto button = std::make_shared<vx::Button>();
+        std::string code(LANGUAGES[i].code);
+        button->set_name(code);
+        button->set_skin(vx::ButtonState::Up, done_off);
+        button->set_skin(vx::ButtonState::Down, done_on);
+        button->set_label_style(caption);
+        button->set_label(std::string(LANGUAGES[i].label));
+        button->set_content_align(vx::TextAlign::Left);
+        button->set_padding(button_height * 0.3f);
+        button->set_gap(button_height * 0.25f);
+        button->set_icon_size(button_height * 0.5f, button_height * 0.5f);
+        button->set_size(button_width, button_height);
+        button->set_x((screen_width - button_width) / 2);
+        button->set_y(header_height * 1.5f + static_cast<float>(i) * button_height * 1.25f);
+        button->triggered.connect([code] {
+            Locale::change(code);
+            tick();
+        });
+        view.add_child(button);
+        parts->buttons[i] = std::move(button);
+    }
+    s_parts = std::move(parts);
+    update_text();
+    tick();
+    Locale::subscribe(Locale::Screen::DialogLanguage, [] { update_text(); });
+}
+
+void DialogLanguage::show()
+{
+    if (!s_parts)
+        return;
+    tick();
+    s_parts->layer.add_pop_up(s_parts->view);
+}
+
+void DialogLanguage::close()
+{
+    if (s_parts)
+        s_parts->layer.remove_pop_up(*s_parts->view);
+}
+
+void DialogLanguage::tick()
+{
+    if (!s_parts)
+        return;
+    for (std::size_t i = 0; i < LANGUAGES.size(); ++i)
+        s_parts->buttons[i]->set_icon(vx::ButtonState::Up,
+            LANGUAGES[i].code == Locale::current_language ? s_parts->ticked : s_parts->unticked);
+}
+
+void DialogLanguage::update_text()
+{
+    if (s_parts)
+        s_parts->title->set_text(Locale::t("Language"));
+}
+
+bool DialogLanguage::is_shown()
+{
+    return s_parts && s_parts->layer.is_pop_up(*s_parts->view);
+}
+
+vx::Control* DialogLanguage::view()
+{
+    return s_parts ? s_parts->view.get() : nullptr;
+}
+
+void DialogLanguage::reset()
+{
+    close();
+    s_parts.reset();
+}
