@@ -1,5 +1,6 @@
 #include "app/util/Debug.h"
 
+#include "app/menu/Dialog.h"
 #include "app/util/Services.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -26,6 +27,11 @@ void Debug::load_stop(std::string_view str)
         return;
     }
     load_result += std::string(str) + ": " + std::to_string(now_ms() - start->second) + "ms\n";
+}
+
+void Debug::display_load_result()
+{
+    Dialog::show(load_result);
 }
 
 void Debug::reset()

@@ -16,6 +16,8 @@ public:
     static void load_start(std::string_view str = "");
     // A name that was never started gets no line, only a warning in the log.
     static void load_stop(std::string_view str = "");
+    // Diagnostics: shows every timing line in the message dialog. No control calls it.
+    static void display_load_result();
 
     static void reset();
 };

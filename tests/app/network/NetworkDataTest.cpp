@@ -210,3 +210,13 @@ TEST_F(NetworkDataTest, TheReachabilityServiceStartsWhereThereIsOne)
     EXPECT_EQ(done, 2);
     EXPECT_EQ(app.reachability.initialized_count(), 1);
 }
+
+TEST_F(NetworkDataTest, TheLoginTimingCanBeShownInTheDialog)
+{
+    script_server("7");
+    NetworkData::database_login([] { });
+    app.settle();
+    Debug::display_load_result();
+    EXPECT_EQ(Dialog::content(), Debug::load_result);
+    EXPECT_TRUE(Dialog::content().starts_with("Database: "));
+}
