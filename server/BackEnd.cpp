@@ -84,7 +84,14 @@ int BackEnd::start()
     auto host = m_options.host.find(':') == std::string::npos ? m_options.host : "[" + m_options.host + "]";
     m_base_url = "http://" + host + ":" + std::to_string(port) + "/";
     m_social.set_base_url(m_base_url);
-    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    m_listening_ended = false;
+    m_thread = std::thread([this] {
+        m_http->listen_after_bind();
+        m_listening_ended = true;
+    });
+    // stop() before the server runs does nothing, and its join would then hang.
+    while (!m_http->is_running() && !m_listening_ended)
+        std::this_thread::yield();
     return port;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Clock.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,6 +55,7 @@ private:
     SocialStandIn m_social;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
+    std::atomic<bool> m_listening_ended { false };
     std::string m_base_url;
 };
 
