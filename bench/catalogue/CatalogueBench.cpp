@@ -1,12 +1,18 @@
-// Building the catalogues from their streams at boot, and the outfit rules over a full outfit.
+// Building the catalogues from their streams at boot, the wardrobe's thumbnails, and the outfit
+// rules over a full outfit.
 
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 
+#include "platform/vector/Pack.h"
+#include "platform/vector/PackRegistry.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 using nlohmann::json;
@@ -58,39 +64,84 @@ std::string emoji_stream(int count)
     return stream.dump();
 }
 
+// An item drawing of the usual make: a few filled and stroked paths, a gradient, a group.
+constexpr char const* ITEM_SVG = R"svg(<svg xmlns="http://www.w3.org/2000/svg">
+  <defs><linearGradient id="shade" x1="0" y1="0" x2="0" y2="1">
+    <stop offset="0" stop-color="#f4c9a0"/><stop offset="1" stop-color="#c98c5a"/></linearGradient></defs>
+  <g id="front" transform="translate(0 -10)">
+    <path d="M-60 -50 C-40 -80 40 -80 60 -50 L70 40 Q0 70 -70 40 Z" fill="url(#shade)" stroke="#3a2410" stroke-width="3"/>
+    <path d="M-30 -20 L30 -20 L25 20 L-25 20 Z" fill="#ffffff" opacity="0.6"/>
+    <circle cx="0" cy="30" r="8" fill="#d04040"/>
+  </g>
+  <ellipse id="back" cx="0" cy="50" rx="50" ry="12" fill="#00000040"/>
+</svg>)svg";
+
+// A pack with one drawing for every item of equip_stream(count), registered app-wide as the
+// boot does before it builds the catalogue.
+void register_item_pack(int count)
+{
+    nlohmann::json index { { "drawings", nlohmann::json::array() } };
+    for (int i = 0; i < count; ++i)
+        index["drawings"].push_back({ { "name", "equip_" + std::to_string(i) }, { "file", "item.svg" } });
+    std::map<std::string, std::string> files { { "pack.json", index.dump() }, { "item.svg", ITEM_SVG } };
+    vx::PackRegistry::register_pack(vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
+        auto found = files.find(entry);
+        if (found == files.end())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    }));
+}
+
 // Parsing the stream text and building every record, as the boot does.
 void BM_BuildCatalogues(benchmark::State& state)
 {
+    register_item_pack(2000);
     auto const equip_text = equip_stream(2000);
     auto const emoji_text = emoji_stream(500);
     for (auto _ : state) {
-        Assets::build_eq_list(json::parse(equip_text), nullptr);
+        Assets::build_eq_list(json::parse(equip_text));
         Assets::build_emoji_list(json::parse(emoji_text));
         benchmark::DoNotOptimize(Assets::eq_list.size());
     }
     Assets::reset();
+    vx::PackRegistry::reset();
 }
 BENCHMARK(BM_BuildCatalogues)->Unit(benchmark::kMillisecond);
 
 // The records alone, from streams already parsed.
 void BM_BuildRecords(benchmark::State& state)
 {
+    register_item_pack(2000);
     auto const equip = json::parse(equip_stream(2000));
     auto const emoji = json::parse(emoji_stream(500));
     for (auto _ : state) {
-        Assets::build_eq_list(equip, nullptr);
+        Assets::build_eq_list(equip);
         Assets::build_emoji_list(emoji);
         benchmark::DoNotOptimize(Assets::eq_list.size());
     }
     Assets::reset();
+    vx::PackRegistry::reset();
 }
 BENCHMARK(BM_BuildRecords)->Unit(benchmark::kMillisecond);
+
+// One wardrobe thumbnail at the cell's fitting scale; the argument is the cell's side in pixels.
+void BM_Thumbnail(benchmark::State& state)
+{
+    register_item_pack(1);
+    Equip equip(json { { "unique", "equip_0" } });
+    double cell = static_cast<double>(state.range(0));
+    double scale = std::min(0.75 * cell / equip.drawing->width(), 0.75 * cell / equip.drawing->height());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(equip.bitmapdata(scale));
+    vx::PackRegistry::reset();
+}
+BENCHMARK(BM_Thumbnail)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 // Each item of the other full outfit tried on, then worn, as a wardrobe tap and a buy run it;
 // the outfits take turns so every round replaces a whole outfit.
 void BM_UnequipAndEquipFullOutfit(benchmark::State& state)
 {
-    Assets::build_eq_list(json::parse(equip_stream(2000)), nullptr);
+    Assets::build_eq_list(json::parse(equip_stream(2000)));
     json rows = json::array();
     std::vector<std::int64_t> outfits[2];
     for (int i = 0; i < 16; ++i) {

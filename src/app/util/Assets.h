@@ -24,7 +24,8 @@ public:
     // kept, and a later record with the same id replaces the earlier. A stream that is not a
     // list throws std::invalid_argument and leaves the table as it was; entries of the list
     // that are not objects are no records and are skipped.
-    static void build_eq_list(nlohmann::json const& stream, DrawingLookup const& drawings);
+    // The equipment drawings are looked up in the registered packs unless drawings says otherwise.
+    static void build_eq_list(nlohmann::json const& stream, DrawingLookup const& drawings = vx::PackRegistry::drawing);
     static void build_emoji_list(nlohmann::json const& stream);
 
     static void reset();

@@ -1,18 +1,46 @@
-#include "FakeDrawing.h"
-
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Equip.h"
 
+#include "platform/core/LogCapture.h"
+#include "platform/vector/Pack.h"
+#include "platform/vector/PackRegistry.h"
+#include "platform/vector/SvgTestUtil.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using nlohmann::json;
 
 namespace {
 
+// How far antialiased coverage may stray from the exact area, in alpha steps.
+constexpr int ALPHA_TOLERANCE = 8;
+
+// Registers one pack with each SVG body as a drawing under its name, as the boot registers packs.
+void register_drawings(std::map<std::string, std::string> const& bodies)
+{
+    json index { { "drawings", json::array() } };
+    std::map<std::string, std::string> files;
+    for (auto const& [name, body] : bodies) {
+        index["drawings"].push_back({ { "name", name }, { "file", name + ".svg" } });
+        files[name + ".svg"] = vx::test::svg(body);
+    }
+    files["pack.json"] = index.dump();
+    vx::PackRegistry::register_pack(vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
+        auto found = files.find(entry);
+        if (found == files.end())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+    }));
+}
+
 Equip make_equip(json const& config)
 {
-    return Equip(config, nullptr);
+    return Equip(config);
 }
 
 TEST(Equip, FieldsComeFromTheirKeys)
@@ -129,86 +157,126 @@ TEST(Equip, WhatATypeCovers)
     }
 }
 
-TEST(Equip, DrawingIsLookedUpByExactUniqueName)
+class EquipDrawing : public testing::Test {
+protected:
+    void TearDown() override { vx::PackRegistry::reset(); }
+};
+
+TEST_F(EquipDrawing, IsLookedUpByExactUniqueNameInTheRegisteredPacks)
 {
-    auto definition = std::make_shared<FakeItemClass>(4, 2);
-    std::vector<std::string> asked;
-    DrawingLookup packs = [&](std::string const& name) -> std::shared_ptr<ItemClass const> {
-        asked.push_back(name);
-        return name == "shirt_01" ? definition : nullptr;
-    };
+    register_drawings({ { "shirt_01", R"(<rect x="-2" y="-1" width="4" height="2" fill="red"/>)" } });
 
-    Equip found({ { "unique", "shirt_01" } }, packs);
-    EXPECT_EQ(found.item_class, definition);
+    Equip found(json { { "unique", "shirt_01" } });
+    ASSERT_TRUE(found.item_class);
+    EXPECT_EQ(found.item_class, vx::PackRegistry::drawing("shirt_01"));
     ASSERT_TRUE(found.drawing);
-    EXPECT_EQ(found.drawing->width(), 4);
+    EXPECT_EQ(&found.drawing->definition(), found.item_class.get());
+    EXPECT_EQ(found.drawing->bounds(), (vx::Bounds { -2, -1, 4, 2 }));
 
-    Equip missing({ { "unique", "Shirt_01" } }, packs);
-    EXPECT_FALSE(missing.item_class);
-    EXPECT_FALSE(missing.drawing);
-    EXPECT_FALSE(missing.bitmapdata());
-    EXPECT_EQ(asked, (std::vector<std::string> { "shirt_01", "Shirt_01" }));
+    for (auto const* unique : { "Shirt_01", "shirt_01 ", "shirt_0", "" }) {
+        SCOPED_TRACE(unique);
+        Equip missing(json { { "unique", unique }, { "emoji_zeny", 40 }, { "eq_type", "top-inner" } });
+        EXPECT_FALSE(missing.item_class);
+        EXPECT_FALSE(missing.drawing);
+        EXPECT_FALSE(missing.bitmapdata());
+        EXPECT_EQ(missing.zeny, 40);
+        EXPECT_EQ(missing.type, "top-inner");
+    }
 }
 
-TEST(Equip, AFailingLookupOrAnEmptyDefinitionLeavesNoDrawing)
+TEST_F(EquipDrawing, AFailingLookupLeavesNoDrawingSilently)
 {
-    DrawingLookup throwing = [](std::string const&) -> std::shared_ptr<ItemClass const> {
+    vx::LogCapture log;
+    DrawingLookup throwing = [](std::string_view) -> std::shared_ptr<vx::DrawingDefinition const> {
         throw std::runtime_error("pack broken");
     };
     Equip failed({ { "unique", "x" }, { "emoji_zeny", 5 } }, throwing);
     EXPECT_FALSE(failed.item_class);
     EXPECT_FALSE(failed.drawing);
     EXPECT_EQ(failed.zeny, 5);
-
-    DrawingLookup hollow = [](std::string const&) { return std::make_shared<FakeItemClass>(-1, -1); };
-    Equip empty({ { "unique", "x" } }, hollow);
-    EXPECT_FALSE(empty.item_class);
-    EXPECT_FALSE(empty.drawing);
+    EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(Equip, ThumbnailSizeNeverDropsBelowOnePixel)
+// Every pixel's coverage by the rectangle (x0, y0)-(x1, y1) of bitmap space, as alpha.
+std::vector<int> expected_alpha(int width, int height, double x0, double y0, double x1, double y1)
+{
+    std::vector<int> alpha;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            double across = std::max(0.0, std::min<double>(x + 1, x1) - std::max<double>(x, x0));
+            double down = std::max(0.0, std::min<double>(y + 1, y1) - std::max<double>(y, y0));
+            alpha.push_back(static_cast<int>(std::lround(255 * across * down)));
+        }
+    }
+    return alpha;
+}
+
+TEST_F(EquipDrawing, ThumbnailPlacesTheOriginAtTheCentreAndNeverDropsBelowOnePixel)
 {
     struct Case {
-        double w, h, scale;
+        double x, y, w, h, scale;
         int bitmap_w, bitmap_h;
         double origin_x, origin_y;
     };
     for (auto const& c : std::vector<Case> {
-             { 10, 0.5, 1, 20, 1, 10, 0.5 },
-             { 0.5, 10, 1, 1, 20, 0.5, 10 },
-             // Height first: 0.2 x 0.5 becomes 0.4 x 1, then 1 x 2.5.
-             { 0.2, 0.5, 1, 1, 2, 0.5, 1.25 },
-             { 5, 3, 1, 5, 3, 2.5, 1.5 },
-             { 100, 50, 0.25, 25, 12, 12.5, 6.25 },
-             { 7.9, 3.9, 1, 7, 3, 3.95, 1.95 } }) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.scale);
-        auto definition = std::make_shared<FakeItemClass>(c.w, c.h);
-        Equip equip({ { "unique", "x" } }, [&](std::string const&) { return definition; });
+             // Centred on the origin: the drawing fills the bitmap.
+             { -2.5, -1.5, 5, 3, 1, 5, 3, 2.5, 1.5 },
+             { -1, -1, 2, 2, 2, 4, 4, 2, 2 },
+             { -50, -25, 100, 50, 0.25, 25, 12, 12.5, 6.25 },
+             // Cut to whole pixels from the unrounded centre.
+             { -3.95, -1.95, 7.9, 3.9, 1, 7, 3, 3.95, 1.95 },
+             // Thin drawings keep their ratio with the thin side at one pixel: 0.2 x 0.5
+             // becomes 0.4 x 1, then 1 x 2.5.
+             { -5, -0.25, 10, 0.5, 1, 20, 1, 10, 0.5 },
+             { -0.25, -5, 0.5, 10, 1, 1, 20, 0.5, 10 },
+             { -0.1, -0.25, 0.2, 0.5, 1, 1, 2, 0.5, 1.25 },
+             // Not centred on its origin: only the part right of and below the centre shows.
+             { 0, 0, 4, 2, 1, 4, 2, 2, 1 } }) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.x << ", " << c.y << " scale " << c.scale);
+        vx::PackRegistry::reset();
+        register_drawings({ { "item", "<rect x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y)
+                                           + "\" width=\"" + std::to_string(c.w) + "\" height=\""
+                                           + std::to_string(c.h) + "\" fill=\"red\"/>" } });
+        Equip equip(json { { "unique", "item" } });
         auto bitmap = equip.bitmapdata(c.scale);
         ASSERT_TRUE(bitmap);
-        EXPECT_EQ(bitmap->width(), c.bitmap_w);
-        EXPECT_EQ(bitmap->height(), c.bitmap_h);
-        ASSERT_TRUE(*definition->last_call);
-        EXPECT_DOUBLE_EQ((*definition->last_call)->scale, c.scale);
-        EXPECT_DOUBLE_EQ((*definition->last_call)->origin_x, c.origin_x);
-        EXPECT_DOUBLE_EQ((*definition->last_call)->origin_y, c.origin_y);
-        // Transparent but for the origin pixel the drawing put there.
-        int painted = 0;
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x)
-                painted += bitmap->pixel(x, y) != 0;
-        EXPECT_EQ(painted, 1);
-        EXPECT_EQ(bitmap->pixel(static_cast<int>(c.origin_x), static_cast<int>(c.origin_y)), 0xff0000ffu);
+        ASSERT_EQ(bitmap->width(), c.bitmap_w);
+        ASSERT_EQ(bitmap->height(), c.bitmap_h);
+
+        auto expected = expected_alpha(c.bitmap_w, c.bitmap_h, c.origin_x + c.x * c.scale,
+            c.origin_y + c.y * c.scale, c.origin_x + (c.x + c.w) * c.scale, c.origin_y + (c.y + c.h) * c.scale);
+        for (int y = 0; y < c.bitmap_h; ++y) {
+            for (int x = 0; x < c.bitmap_w; ++x) {
+                SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+                auto pixel = bitmap->pixel(x, y);
+                int alpha = static_cast<int>(pixel & 0xff);
+                EXPECT_NEAR(alpha, expected[static_cast<std::size_t>(y * c.bitmap_w + x)], ALPHA_TOLERANCE);
+                // Premultiplied pure red: red equals alpha, no green or blue.
+                EXPECT_EQ(pixel >> 24, pixel & 0xff);
+                EXPECT_EQ(pixel & 0x00ffff00u, 0u);
+            }
+        }
     }
 }
 
-TEST(Equip, NoThumbnailForAnEmptyOrOversizedDrawing)
+TEST_F(EquipDrawing, NoThumbnailForAnEmptyOrOversizedDrawing)
 {
-    for (auto [w, h, scale] : { std::tuple { 0.0, 10.0, 1.0 }, { 10.0, 0.0, 1.0 }, { 10.0, 10.0, 0.0 },
-             { 20000.0, 10.0, 1.0 }, { 10.0, 0.0001, 1.0 } }) {
-        SCOPED_TRACE(testing::Message() << w << " x " << h << " at " << scale);
-        auto definition = std::make_shared<FakeItemClass>(w, h);
-        Equip equip({ { "unique", "x" } }, [&](std::string const&) { return definition; });
+    struct Case {
+        char const* body;
+        double scale;
+    };
+    for (auto const& [body, scale] : std::vector<Case> {
+             { R"svg(<g id="marker" transform="translate(3 4)"/>)svg", 1 },
+             { R"(<path d="M0 0 H10" fill="red"/>)", 1 },
+             { R"(<rect width="10" height="10" fill="red"/>)", 0 },
+             { R"(<rect width="10" height="10" fill="red"/>)", -1 },
+             { R"(<rect width="20000" height="10" fill="red"/>)", 1 },
+             // 0.0001 high widens to 100000 pixels.
+             { R"(<rect width="10" height="0.0001" fill="red"/>)", 1 } }) {
+        SCOPED_TRACE(testing::Message() << body << " at " << scale);
+        vx::PackRegistry::reset();
+        register_drawings({ { "item", body } });
+        Equip equip(json { { "unique", "item" } });
         ASSERT_TRUE(equip.drawing);
         EXPECT_FALSE(equip.bitmapdata(scale));
     }
@@ -248,8 +316,38 @@ TEST(IdMap, IntegerAndDecimalTextReachTheSameEntry)
 
 class Catalogue : public testing::Test {
 protected:
-    void TearDown() override { Assets::reset(); }
+    void TearDown() override
+    {
+        Assets::reset();
+        vx::PackRegistry::reset();
+    }
 };
+
+TEST_F(Catalogue, RecordsTakeTheirDrawingsFromTheRegisteredPacks)
+{
+    register_drawings({ { "hat_01", R"(<circle r="8" fill="red"/>)" } });
+    Assets::build_eq_list(json::array({
+        { { "id", 10 }, { "unique", "hat_01" }, { "eq_type", "hat" } },
+        { { "id", 11 }, { "unique", "hat_02" }, { "eq_type", "hat" }, { "emoji_zeny", 30 } },
+    }));
+
+    auto const* drawn = Assets::eq_list.find(10);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->item_class, vx::PackRegistry::drawing("hat_01"));
+    auto thumbnail = drawn->bitmapdata(0.5);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width(), 8);
+    EXPECT_EQ(thumbnail->pixel(4, 4), 0xff0000ffu);
+    EXPECT_EQ(thumbnail->pixel(0, 0) & 0xff, 0u);
+
+    // Kept with its price and type, but with nothing to draw.
+    auto const* missing = Assets::eq_list.find("11");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->item_class);
+    EXPECT_FALSE(missing->bitmapdata());
+    EXPECT_EQ(missing->zeny, 30);
+    EXPECT_EQ(missing->type, "hat");
+}
 
 TEST_F(Catalogue, KeepsActiveRecordsAndTheLaterOfTwoIds)
 {
@@ -261,8 +359,7 @@ TEST_F(Catalogue, KeepsActiveRecordsAndTheLaterOfTwoIds)
                               { { "id", "5" }, { "emoji_zeny", 10 } },
                               "not a record",
                               { { "id", 5 }, { "emoji_zeny", 20 } },
-                          }),
-        nullptr);
+                          }));
     EXPECT_FALSE(Assets::eq_list.contains(1));
     EXPECT_FALSE(Assets::eq_list.contains(2));
     EXPECT_TRUE(Assets::eq_list.contains(3));
@@ -283,9 +380,9 @@ TEST_F(Catalogue, KeepsActiveRecordsAndTheLaterOfTwoIds)
 
 TEST_F(Catalogue, AStreamThatIsNotAListIsRefusedAndLosesNothing)
 {
-    Assets::build_eq_list(json::array({ { { "id", 1 } } }), nullptr);
+    Assets::build_eq_list(json::array({ { { "id", 1 } } }));
     try {
-        Assets::build_eq_list(json { { "id", 2 } }, nullptr);
+        Assets::build_eq_list(json { { "id", 2 } });
         FAIL() << "accepted an object";
     } catch (std::invalid_argument const& error) {
         EXPECT_STREQ(error.what(), "config_stream/equip: expected a list of records, got object");

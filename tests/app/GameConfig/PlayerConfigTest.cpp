@@ -23,7 +23,7 @@ protected:
                  { 801, "gloves" }, { 802, "divinggloves" }, { 901, "socks" }, { 902, "stockings" },
                  { 950, "cape" }, { 951, "cape" } })
             stream.push_back({ { "id", id }, { "eq_type", type } });
-        Assets::build_eq_list(stream, nullptr);
+        Assets::build_eq_list(stream);
     }
 
     void TearDown() override

@@ -56,20 +56,16 @@ Equip::Equip(nlohmann::json const& config, DrawingLookup const& drawings)
 
 void Equip::look_up_drawing(DrawingLookup const& drawings)
 {
-    // A pack without the item, or one that cannot make it, leaves the item without a picture;
-    // the item itself stays in the catalogue.
-    if (!drawings)
-        return;
+    // An item whose drawing is missing, or whose lookup fails, stays in the catalogue without
+    // a picture; neither is reported.
     try {
-        item_class = drawings(unique);
-        if (item_class)
-            drawing = item_class->make();
+        auto definition = drawings(unique);
+        if (!definition)
+            return;
+        drawing = definition->make_drawing();
+        item_class = std::move(definition);
     } catch (...) {
-        item_class.reset();
-        drawing.reset();
     }
-    if (!drawing)
-        item_class.reset();
 }
 
 std::optional<vx::Bitmap> Equip::bitmapdata(double scale) const
@@ -92,7 +88,7 @@ std::optional<vx::Bitmap> Equip::bitmapdata(double scale) const
     if (!(w <= vx::Bitmap::MAX_SIDE && h <= vx::Bitmap::MAX_SIDE))
         return std::nullopt;
     vx::Bitmap bitmap(static_cast<int>(w), static_cast<int>(h));
-    drawing->draw(bitmap, scale, w / 2, h / 2);
+    drawing->render(bitmap, vx::Affine::translation(w / 2, h / 2) * vx::Affine::scaling(scale, scale));
     return bitmap;
 }
 

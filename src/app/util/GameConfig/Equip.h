@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/util/GameConfig/ItemClass.h"
-#include "app/util/GameConfig/ItemDrawing.h"
 #include "platform/codec/Bitmap.h"
+#include "platform/vector/Drawing.h"
+#include "platform/vector/DrawingDefinition.h"
+#include "platform/vector/PackRegistry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,8 +15,9 @@
 #include <string>
 #include <string_view>
 
-// The drawing definition registered under a name in the loaded picture packs, or nullptr.
-using DrawingLookup = std::function<std::shared_ptr<ItemClass const>(std::string const& name)>;
+// The drawing definition registered under exactly that name, or nullptr. The boot's is the
+// app-wide pack registry; any other is for checking how a failing lookup is taken.
+using DrawingLookup = std::function<std::shared_ptr<vx::DrawingDefinition const>(std::string_view name)>;
 
 // One wearable item of the equipment catalogue, built from one object of the equipment
 // configuration. A missing key gives 0 or the empty text (none); construction never fails.
@@ -51,7 +53,8 @@ public:
         "feet", "accessories", "swimwear", "diving",
     };
 
-    Equip(nlohmann::json const& config, DrawingLookup const& drawings);
+    // Built after the picture packs are registered, since the drawing is looked up here.
+    explicit Equip(nlohmann::json const& config, DrawingLookup const& drawings = vx::PackRegistry::drawing);
 
     std::int64_t id { 0 };
     std::string unique;
@@ -71,10 +74,10 @@ public:
     std::int64_t use_filler { 0 };
     std::string filler_colour;
     std::int64_t hide_hair { 0 };
-    // Both none when the packs have no drawing named unique, or when its definition yields
-    // none, so that holding item_class always means the item can be drawn.
-    std::shared_ptr<ItemClass const> item_class;
-    std::unique_ptr<ItemDrawing const> drawing;
+    // Both set, or both none when no drawing is registered under unique or the lookup fails;
+    // the mannequin makes its own drawings from item_class, thumbnails use drawing.
+    std::shared_ptr<vx::DrawingDefinition const> item_class;
+    std::optional<vx::Drawing> drawing;
 
     // A transparent thumbnail of the drawing at scale, centred on the drawing's origin, never
     // below one pixel a side; none without a drawing, for an empty drawing, or past Bitmap::MAX_SIDE.
