@@ -5,6 +5,7 @@
 #include "server/FormBody.h"
 #include "server/GraphFields.h"
 
+#include "platform/codec/FormEncoding.h"
 #include "platform/core/Log.h"
 #include "platform/core/UrlPolicy.h"
 
@@ -32,24 +33,6 @@ std::string html(std::string_view text)
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
         default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string url_escape(std::string_view text)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.' || c == '~') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 0xf]);
         }
     }
     return out;
@@ -194,7 +177,7 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
     authorization.scope = split_scope(param(request, "scope"));
     auto fail = [&](std::string const& error, std::string const& description) {
         redirect(response, with_query(authorization.redirect_uri,
-            "error=" + error + "&error_description=" + url_escape(description) + "&state=" + url_escape(authorization.state)));
+            "error=" + error + "&error_description=" + FormEncoding::escape(description) + "&state=" + FormEncoding::escape(authorization.state)));
     };
     if (param(request, "response_type") != "code")
         return fail("unsupported_response_type", "response_type must be code");
@@ -246,7 +229,7 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
         authorization = it->second;
         m_pending.erase(it);
     }
-    auto state = "&state=" + url_escape(authorization.state);
+    auto state = "&state=" + FormEncoding::escape(authorization.state);
     auto const* user = m_seed.find(form_value(*form, "user"));
     if (form_value(*form, "decision") != "allow" || !user)
         return redirect(response, with_query(authorization.redirect_uri, "error=access_denied" + state));
@@ -513,7 +496,7 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
     auto const* recipient = m_seed.find(dialog.to);
     if (!recipient || !sender->friends.contains(dialog.to))
         return redirect(response, with_query(dialog.redirect_uri,
-            "error_code=100&error_message=" + url_escape("the recipient is not a friend") + "&state=" + url_escape(dialog.state)));
+            "error_code=100&error_message=" + FormEncoding::escape("the recipient is not a friend") + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
     {
         std::lock_guard lock(m_mutex);
@@ -545,12 +528,12 @@ void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Re
         dialog = it->second;
         m_dialogs.erase(it);
     }
-    auto state = "&state=" + url_escape(dialog.state);
+    auto state = "&state=" + FormEncoding::escape(dialog.state);
     if (form_value(*form, "decision") != "send")
         return redirect(response, with_query(dialog.redirect_uri,
-            "error_code=4201&error_message=" + url_escape("User canceled the Dialog") + state));
+            "error_code=4201&error_message=" + FormEncoding::escape("User canceled the Dialog") + state));
     Log::info("social: app request from " + dialog.user_id + " to " + dialog.to);
-    redirect(response, with_query(dialog.redirect_uri, "request=" + Tokens::random_hex(8) + "&to%5B0%5D=" + url_escape(dialog.to) + state));
+    redirect(response, with_query(dialog.redirect_uri, "request=" + Tokens::random_hex(8) + "&to%5B0%5D=" + FormEncoding::escape(dialog.to) + state));
 }
 
 }

@@ -3,7 +3,7 @@
 #include "server/SocialStandIn.h"
 #include "platform/codec/Tokens.h"
 
-#include "platform/net/FormEncoding.h"
+#include "platform/codec/FormEncoding.h"
 
 #include <gtest/gtest.h>
 

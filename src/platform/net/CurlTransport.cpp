@@ -2,7 +2,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/core/UrlPolicy.h"
-#include "platform/net/FormEncoding.h"
+#include "platform/codec/FormEncoding.h"
 
 #include <curl/curl.h>
 

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "platform/codec/FormEncoding.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace vx {
-
-// One form variable; a list is sent as several fields of the same name, in list order.
-struct FormField {
-    std::string name;
-    std::string value;
-    bool operator==(FormField const&) const = default;
-};
 
 // One part of a multipart/form-data body: a field, or a file when it has a file name.
 struct MultipartPart {

@@ -5,7 +5,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/MainLoop.h"
 #include "platform/device/LinkOpener.h"
-#include "platform/net/FormEncoding.h"
+#include "platform/codec/FormEncoding.h"
 #include "platform/net/HttpTransport.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
 #include "ConsentBrowser.h"
 
-#include "platform/net/FormEncoding.h"
+#include "platform/codec/FormEncoding.h"
 
 #include <httplib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/net/FormEncoding.h"
+#include "platform/codec/FormEncoding.h"
 
 #include "platform/codec/Hex.h"
 

@@ -1,13 +1,18 @@
 #pragma once
 
-#include "platform/net/HttpRequest.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vx {
+
+// One form variable; a list is sent as several fields of the same name, in list order.
+struct FormField {
+    std::string name;
+    std::string value;
+    bool operator==(FormField const&) const = default;
+};
 
 // application/x-www-form-urlencoded, UTF-8. Everything but unreserved characters is
 // percent-encoded, so "+", "/" and "=" of Base64 text come back exactly as sent.
