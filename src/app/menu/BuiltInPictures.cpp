@@ -1,41 +1,39 @@
 #include "app/menu/BuiltInPictures.h"
 
-#include "platform/codec/Bitmap.h"
+#include "app/util/BuiltInFiles.h"
+
+#include "platform/codec/Png.h"
 #include "platform/gfx/Texture.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace {
 
-constexpr int PANEL_SIDE = 48;
-constexpr int BUTTON_WIDTH = 48;
-constexpr int BUTTON_HEIGHT = 24;
-constexpr int BUTTON_END = 8;
+// The rounded ends of the button picture, which keep their width when it stretches.
+constexpr float BUTTON_END = 24;
 
-vx::Bitmap framed(int width, int height, std::uint32_t fill, std::uint32_t rim, int rim_width)
+std::shared_ptr<vx::Texture> picture(std::string_view name)
 {
-    vx::Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            bool edge = x < rim_width || y < rim_width || x >= width - rim_width || y >= height - rim_width;
-            bitmap.set_pixel(x, y, edge ? rim : fill);
-        }
-    }
-    return bitmap;
+    auto bytes = BuiltInFiles::get(name);
+    if (bytes.empty())
+        throw std::runtime_error("built-in picture \"" + std::string(name) + "\" is missing from the program");
+    return vx::Texture::from_bitmap(vx::Png::decode(bytes));
 }
 
 }
 
 std::shared_ptr<vx::Texture> BuiltInPictures::panel()
 {
-    return vx::Texture::from_bitmap(framed(PANEL_SIDE, PANEL_SIDE, 0xFFFFFFFF, 0x9A9A9AFF, 2));
+    return picture("dialog_panel");
 }
 
 std::shared_ptr<vx::Texture> BuiltInPictures::button(bool down)
 {
-    return vx::Texture::from_bitmap(down ? framed(BUTTON_WIDTH, BUTTON_HEIGHT, 0x2D4373FF, 0x1E2E50FF, 2)
-                                         : framed(BUTTON_WIDTH, BUTTON_HEIGHT, 0x3B5998FF, 0x2D4373FF, 2));
+    return picture(down ? "dialog_button_on" : "dialog_button_off");
 }
 
-vx::Rect BuiltInPictures::button_middle()
+vx::Rect BuiltInPictures::button_middle(vx::Texture const& button)
 {
-    return { BUTTON_END, 0, BUTTON_WIDTH - 2 * BUTTON_END, BUTTON_HEIGHT };
+    return { BUTTON_END, 0, button.width() - 2 * BUTTON_END, button.height() };
 }

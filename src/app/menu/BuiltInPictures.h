@@ -9,13 +9,12 @@ class Texture;
 }
 
 // The dialog's pictures that the program carries itself, because the dialog is up before any
-// content pack is loaded. Plain shapes drawn here; they need a graphics context.
+// content pack is loaded. They need a graphics context.
 class BuiltInPictures {
 public:
-    // A white panel with a grey rim, 48 units square, sliced 20 / 3 / 25 from the top.
     static std::shared_ptr<vx::Texture> panel();
-    // The Ok button, blue; `down` is the darker pressed form.
+    // The Ok button; `down` is the pressed form.
     static std::shared_ptr<vx::Texture> button(bool down);
     // The part of the button picture that stretches: its ends keep their width.
-    static vx::Rect button_middle();
+    static vx::Rect button_middle(vx::Texture const& button);
 };

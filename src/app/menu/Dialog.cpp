@@ -80,7 +80,7 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     ok.set_name("ok");
     ok.set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
     ok.set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
-    ok.set_skin_slices(BuiltInPictures::button_middle());
+    ok.set_skin_slices(BuiltInPictures::button_middle(*BTN_DIALOG_OFF));
     ok.set_label_style(caption);
     ok.set_label(Locale::t("Ok"));
     ok.set_size(button_width, button_height);
