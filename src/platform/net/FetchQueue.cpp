@@ -123,10 +123,8 @@ void FetchQueue::finish(std::size_t index, std::string bytes)
     std::string id = item.id;
     if (done)
         done(id);
-    // The item's own completion may have cleared the queue.
-    if (generation != *m_generation)
-        return;
-    if (m_progress)
+    // The item's completion, or the progress report, may clear the queue.
+    if (generation == *m_generation && m_progress)
         m_progress(loaded_fraction());
     if (generation == *m_generation)
         pump();
