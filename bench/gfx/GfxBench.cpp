@@ -68,7 +68,7 @@ void framework_frame(benchmark::State& state)
     stage.render();
     state.counters["draw_calls"] = context.painter().draw_calls();
 }
-BENCHMARK(framework_frame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(framework_frame)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void sdl_renderer_frame(benchmark::State& state)
 {
@@ -120,7 +120,7 @@ void sdl_renderer_frame(benchmark::State& state)
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(sdl_renderer_frame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(sdl_renderer_frame)->Arg(1)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // One masking pass at the emoji size: the mask and the children drawn into their textures and
 // the picture shown, as an animated layer does every frame.

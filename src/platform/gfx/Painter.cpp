@@ -106,9 +106,14 @@ void Painter::make_gl_objects()
 {
     m_plain = std::make_unique<ShaderProgram>(VERTEX_SHADER, PLAIN_FRAGMENT_SHADER);
     m_filtered = std::make_unique<ShaderProgram>(VERTEX_SHADER, FILTERED_FRAGMENT_SHADER);
-    for (auto [program, uniforms] : { std::pair { m_plain.get(), &m_plain_uniforms }, std::pair { m_filtered.get(), &m_filtered_uniforms } })
+    for (auto [program, uniforms] : { std::pair { m_plain.get(), &m_plain_uniforms }, std::pair { m_filtered.get(), &m_filtered_uniforms } }) {
         *uniforms = { program->uniform("u_to_clip"), program->uniform("u_texture"), program->uniform("u_matrix"),
             program->uniform("u_offset") };
+        glUseProgram(program->name());
+        glUniform1i(uniforms->texture, 0);
+    }
+    m_applied = Applied { m_filtered->name(), std::nullopt, false, std::nullopt };
+    m_plain_state = m_filtered_state = ProgramState {};
 
     std::vector<GLushort> indices;
     indices.reserve(static_cast<std::size_t>(MAX_QUADS) * 6);
@@ -117,14 +122,20 @@ void Painter::make_gl_objects()
         for (int corner : { 0, 1, 2, 1, 3, 2 })
             indices.push_back(static_cast<GLushort>(first + corner));
     }
+    // Both buffers stay bound for the context's life: nothing else in the program binds buffers.
     glGenBuffers(1, &m_index_buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_index_buffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
         GL_STATIC_DRAW);
     glGenBuffers(1, &m_vertex_buffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.capacity() * sizeof(Vertex)), nullptr,
-        GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertex_buffer_bytes(), nullptr, GL_STREAM_DRAW);
+    m_buffer_quads = 0;
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
 
     // Solid quads sample this, so they share the textured path.
     std::uint8_t const white[4] = { 255, 255, 255, 255 };
@@ -133,6 +144,11 @@ void Painter::make_gl_objects()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+}
+
+long Painter::vertex_buffer_bytes()
+{
+    return static_cast<long>(MAX_QUADS * 4 * sizeof(Vertex));
 }
 
 void Painter::delete_gl_objects()
@@ -280,33 +296,71 @@ void Painter::flush()
 {
     if (m_batch.quads == 0 || !m_target)
         return;
-    Target const& target = *m_target;
+    apply_blend(*m_batch.blend_mode);
+    apply_scissor(m_batch.scissor);
+    apply_program();
+    // Not skipped when unchanged: textures bind themselves to upload, and a deleted name is reused.
+    glBindTexture(GL_TEXTURE_2D, m_batch.texture);
+    upload_vertices();
+    glDrawElements(GL_TRIANGLES, m_batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++m_draw_calls;
 
-    BlendMode const& mode = *m_batch.blend_mode;
-    glEnable(GL_BLEND);
-    glBlendFunc(gl_factor(mode.source()), gl_factor(mode.destination()));
+    m_vertices.clear();
+    m_batch.quads = 0;
+}
 
-    if (m_batch.scissor) {
-        auto const& s = *m_batch.scissor;
-        int y = target.is_back_buffer ? target.pixel_height - static_cast<int>(s.bottom()) : static_cast<int>(s.y);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<int>(s.x), y, static_cast<int>(s.width), static_cast<int>(s.height));
-    } else {
+void Painter::apply_blend(BlendMode const& mode)
+{
+    std::array<unsigned, 2> factors { gl_factor(mode.source()), gl_factor(mode.destination()) };
+    if (m_applied.blend == factors)
+        return;
+    glBlendFunc(factors[0], factors[1]);
+    m_applied.blend = factors;
+}
+
+void Painter::apply_scissor(std::optional<Rect> const& scissor)
+{
+    std::optional<std::array<int, 4>> box;
+    if (scissor) {
+        // The back buffer's rows count from the bottom in GL.
+        int y = m_target->is_back_buffer ? m_target->pixel_height - static_cast<int>(scissor->bottom())
+                                         : static_cast<int>(scissor->y);
+        box = { static_cast<int>(scissor->x), y, static_cast<int>(scissor->width), static_cast<int>(scissor->height) };
+    }
+    if (m_applied.scissor_known && m_applied.scissor == box)
+        return;
+    if (!box)
         glDisable(GL_SCISSOR_TEST);
+    else {
+        if (!m_applied.scissor_known || !m_applied.scissor)
+            glEnable(GL_SCISSOR_TEST);
+        glScissor((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+    }
+    m_applied.scissor_known = true;
+    m_applied.scissor = box;
+}
+
+void Painter::apply_program()
+{
+    bool filtered = m_batch.color_matrix.has_value();
+    ShaderProgram const& program = filtered ? *m_filtered : *m_plain;
+    Uniforms const& uniforms = filtered ? m_filtered_uniforms : m_plain_uniforms;
+    ProgramState& known = filtered ? m_filtered_state : m_plain_state;
+    if (m_applied.program != program.name()) {
+        glUseProgram(program.name());
+        m_applied.program = program.name();
     }
 
-    ShaderProgram const& program = m_batch.color_matrix ? *m_filtered : *m_plain;
-    Uniforms const& uniforms = m_batch.color_matrix ? m_filtered_uniforms : m_plain_uniforms;
-    glUseProgram(program.name());
-    float width = static_cast<float>(target.pixel_width) / target.scale;
-    float height = static_cast<float>(target.pixel_height) / target.scale;
+    float width = static_cast<float>(m_target->pixel_width) / m_target->scale;
+    float height = static_cast<float>(m_target->pixel_height) / m_target->scale;
     // The back buffer's first row is the bottom one; a render texture's is its top.
-    if (target.is_back_buffer)
-        glUniform4f(uniforms.to_clip, 2 / width, -2 / height, -1, 1);
-    else
-        glUniform4f(uniforms.to_clip, 2 / width, 2 / height, -1, -1);
-    glUniform1i(uniforms.texture, 0);
-    if (m_batch.color_matrix) {
+    std::array<float, 4> to_clip = m_target->is_back_buffer ? std::array { 2 / width, -2 / height, -1.0f, 1.0f }
+                                                            : std::array { 2 / width, 2 / height, -1.0f, -1.0f };
+    if (known.to_clip != to_clip) {
+        glUniform4f(uniforms.to_clip, to_clip[0], to_clip[1], to_clip[2], to_clip[3]);
+        known.to_clip = to_clip;
+    }
+    if (filtered && known.color_matrix != m_batch.color_matrix) {
         auto const& v = *m_batch.color_matrix;
         float columns[16];
         for (int row = 0; row < 4; ++row)
@@ -314,26 +368,28 @@ void Painter::flush()
                 columns[col * 4 + row] = v[row * 5 + col];
         glUniformMatrix4fv(uniforms.matrix, 1, GL_FALSE, columns);
         glUniform4f(uniforms.offset, v[4], v[9], v[14], v[19]);
+        known.color_matrix = m_batch.color_matrix;
     }
+}
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_batch.texture);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer);
-    // A fresh store each batch, so the driver need not wait for draws still reading the old one.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_index_buffer);
+// Each batch goes after the previous ones in the same store, so no draw still reading the
+// buffer is overwritten and the driver need not wait; a full store is orphaned for a fresh one.
+void Painter::upload_vertices()
+{
+    if (m_buffer_quads + m_batch.quads > MAX_QUADS) {
+        glBufferData(GL_ARRAY_BUFFER, vertex_buffer_bytes(), nullptr, GL_STREAM_DRAW);
+        m_buffer_quads = 0;
+    }
+    auto offset = static_cast<std::size_t>(m_buffer_quads) * 4 * sizeof(Vertex);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset),
+        static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data());
+    // The static indices count from the batch's first vertex.
+    auto at = [offset](std::size_t field) { return reinterpret_cast<void const*>(offset + field); };
     GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void const*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void const*>(offsetof(Vertex, color)));
-    glDrawElements(GL_TRIANGLES, m_batch.quads * 6, GL_UNSIGNED_SHORT, nullptr);
-    ++m_draw_calls;
-
-    m_vertices.clear();
-    m_batch.quads = 0;
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, color)));
+    m_buffer_quads += m_batch.quads;
 }
 
 void Painter::bind_target() const
@@ -350,7 +406,7 @@ void Painter::begin_target(Target const& target, std::optional<std::uint32_t> cl
     m_state = { fresh_state() };
     bind_target();
     if (clear_rgba) {
-        glDisable(GL_SCISSOR_TEST);
+        apply_scissor(std::nullopt);
         glClearColor(channel(*clear_rgba, 24), channel(*clear_rgba, 16), channel(*clear_rgba, 8),
             channel(*clear_rgba, 0));
         glClear(GL_COLOR_BUFFER_BIT);

@@ -5,6 +5,7 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Rect.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,8 +115,28 @@ private:
         int offset { -1 };
     };
 
+    // What the painter last set in GL, so that a batch sets only what differs. Only the painter
+    // touches these, so the record holds until the context is made again.
+    struct Applied {
+        unsigned program { 0 };
+        std::optional<std::array<unsigned, 2>> blend;
+        bool scissor_known { false };
+        // x, y, width, height in GL's window coordinates; nullopt while the test is off.
+        std::optional<std::array<int, 4>> scissor;
+    };
+    // The uniforms a program was last given.
+    struct ProgramState {
+        std::optional<std::array<float, 4>> to_clip;
+        std::optional<ColorMatrixFilter::Values> color_matrix;
+    };
+
+    static long vertex_buffer_bytes();
     State fresh_state() const;
     void add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha);
+    void apply_blend(BlendMode const& mode);
+    void apply_scissor(std::optional<Rect> const& scissor);
+    void apply_program();
+    void upload_vertices();
     void bind_target() const;
     void make_gl_objects();
     void delete_gl_objects();
@@ -129,6 +150,11 @@ private:
     std::unique_ptr<ShaderProgram> m_filtered;
     Uniforms m_plain_uniforms;
     Uniforms m_filtered_uniforms;
+    ProgramState m_plain_state;
+    ProgramState m_filtered_state;
+    Applied m_applied;
+    // Quads of the vertex buffer's store already given to draws; the next batch goes after them.
+    int m_buffer_quads { 0 };
     unsigned m_vertex_buffer { 0 };
     unsigned m_index_buffer { 0 };
     unsigned m_white_texture { 0 };
