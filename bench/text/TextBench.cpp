@@ -33,13 +33,15 @@ void render_cjk_label(benchmark::State& state)
     auto& fonts = vx::FontLibrary::shared();
     fonts.set_language("ja");
     auto style = caption_style();
-    if (state.range(0))
-        style.effect = { vx::TextEffect::Kind::Glow, 0xFFFFFF, 3 };
+    // 0: plain, 1: glow, 2: outline.
+    auto kind = static_cast<vx::TextEffect::Kind>(state.range(0));
+    if (kind != vx::TextEffect::Kind::None)
+        style.effect = { kind, 0xFFFFFF, 3 };
     for (auto _ : state) {
         auto layout = vx::TextLayout::make(CJK_40, style, 0, fonts);
         benchmark::DoNotOptimize(vx::TextRenderer::render(layout, style));
     }
 }
-BENCHMARK(render_cjk_label)->Arg(0)->Arg(1)->ArgName("glow");
+BENCHMARK(render_cjk_label)->Arg(0)->Arg(1)->Arg(2)->ArgName("effect");
 
 }

@@ -24,8 +24,8 @@ struct Mask {
     int height;
     std::vector<float> values;
 
-    float& at(int x, int y) { return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
-    float at(int x, int y) const { return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    float* row(int y) { return values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    float const* row(int y) const { return values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
 };
 
 void draw_glyph(Mask& mask, TextLayout::Glyph const& glyph, float size, float origin_x, float origin_y)
@@ -62,69 +62,124 @@ void draw_glyph(Mask& mask, TextLayout::Glyph const& glyph, float size, float or
             if (x < 0 || x >= mask.width || source[column] == 0)
                 continue;
             float c = static_cast<float>(source[column]) / 255.0f;
-            float& value = mask.at(x, y);
+            float& value = mask.row(y)[x];
             value = value + c * (1 - value);
         }
     }
 }
 
-// Grows the letters by `radius`, with a soft last pixel.
+// Grows the letters by `radius`, with a soft last pixel: a pixel takes the strongest letter pixel
+// within the radius, weighed down on the rim. Gathered a source row at a time: for each distance j,
+// the running maximum over |dx| <= j is shared by every target row, and because the weights fall
+// as |dx| grows, weighing those maxima gives the same result as weighing each neighbour.
 Mask dilate(Mask const& source, float radius)
 {
-    Mask out { source.width, source.height, std::vector<float>(source.values.size(), 0.0f) };
-    int reach = static_cast<int>(std::ceil(radius));
-    struct Tap {
-        int dx;
+    int const width = source.width;
+    int const reach = static_cast<int>(std::ceil(radius));
+    struct Term {
         int dy;
+        int j;
         float weight;
     };
-    std::vector<Tap> taps;
+    std::vector<Term> terms;
     for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            float weight = std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
-            if (weight > 0)
-                taps.push_back({ dx, dy, weight });
-        }
-    for (int y = 0; y < source.height; ++y)
-        for (int x = 0; x < source.width; ++x) {
-            float c = source.at(x, y);
-            if (c == 0)
+        for (int j = 0; j <= reach; ++j) {
+            auto weight_at = [&](int dx) {
+                return std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
+            };
+            float weight = weight_at(j);
+            if (weight <= 0)
+                break;
+            // A wider window of the same weight covers this one.
+            if (j < reach && weight_at(j + 1) == weight)
                 continue;
-            for (Tap const& tap : taps) {
-                int tx = x + tap.dx;
-                int ty = y + tap.dy;
-                if (tx < 0 || ty < 0 || tx >= source.width || ty >= source.height)
-                    continue;
-                float& value = out.at(tx, ty);
-                value = std::max(value, c * tap.weight);
-            }
+            terms.push_back({ dy, j, weight });
         }
+
+    Mask out { width, source.height, std::vector<float>(source.values.size(), 0.0f) };
+    std::vector<float> maxima(static_cast<std::size_t>((reach + 1) * width));
+    for (int y = 0; y < source.height; ++y) {
+        float const* row = source.row(y);
+        std::copy(row, row + width, maxima.begin());
+        for (int j = 1; j <= reach; ++j) {
+            float const* narrower = &maxima[static_cast<std::size_t>((j - 1) * width)];
+            float* wider = &maxima[static_cast<std::size_t>(j * width)];
+            std::copy(narrower, narrower + width, wider);
+            // Past the edges there is nothing; split so that each loop is branch-free.
+            for (int x = j; x < width; ++x)
+                wider[x] = std::max(wider[x], row[x - j]);
+            for (int x = 0; x + j < width; ++x)
+                wider[x] = std::max(wider[x], row[x + j]);
+        }
+        for (Term const& term : terms) {
+            int target_y = y + term.dy;
+            if (target_y < 0 || target_y >= source.height)
+                continue;
+            float const* window = &maxima[static_cast<std::size_t>(term.j * width)];
+            float* target = out.row(target_y);
+            for (int x = 0; x < width; ++x)
+                target[x] = std::max(target[x], window[x] * term.weight);
+        }
+    }
     return out;
 }
 
-// One pass of a box blur of half-width `reach` along x (step 1) or y.
-void box_blur(Mask& mask, int reach, bool along_x)
+// A box blur of half-width `reach` along each row, from `from` into `to`. A row's running sum is
+// a chain of dependent additions; advancing a block of rows side by side lets the chains overlap.
+void blur_rows(Mask const& from, Mask& to, int reach)
 {
-    int length = along_x ? mask.width : mask.height;
-    int lanes = along_x ? mask.height : mask.width;
-    std::vector<float> line(static_cast<std::size_t>(length));
-    float scale = 1.0f / static_cast<float>(2 * reach + 1);
-    for (int lane = 0; lane < lanes; ++lane) {
-        auto value = [&](int i) -> float& { return along_x ? mask.at(i, lane) : mask.at(lane, i); };
-        for (int i = 0; i < length; ++i)
-            line[static_cast<std::size_t>(i)] = value(i);
-        float sum = 0;
-        for (int i = -reach; i <= reach; ++i)
-            if (i >= 0 && i < length)
-                sum += line[static_cast<std::size_t>(i)];
+    constexpr int BLOCK = 8;
+    int const length = from.width;
+    float const scale = 1.0f / static_cast<float>(2 * reach + 1);
+    for (int first = 0; first < from.height; first += BLOCK) {
+        int const rows = std::min(BLOCK, from.height - first);
+        float const* in[BLOCK];
+        float* out[BLOCK];
+        float sums[BLOCK] = {};
+        for (int b = 0; b < rows; ++b) {
+            in[b] = from.row(first + b);
+            out[b] = to.row(first + b);
+            for (int i = 0; i <= reach && i < length; ++i)
+                sums[b] += in[b][i];
+        }
         for (int i = 0; i < length; ++i) {
-            value(i) = sum * scale;
-            int leaving = i - reach;
-            int entering = i + reach + 1;
-            if (leaving >= 0)
-                sum -= line[static_cast<std::size_t>(leaving)];
-            if (entering < length)
-                sum += line[static_cast<std::size_t>(entering)];
+            for (int b = 0; b < rows; ++b)
+                out[b][i] = sums[b] * scale;
+            if (i - reach >= 0)
+                for (int b = 0; b < rows; ++b)
+                    sums[b] -= in[b][i - reach];
+            if (i + reach + 1 < length)
+                for (int b = 0; b < rows; ++b)
+                    sums[b] += in[b][i + reach + 1];
+        }
+    }
+}
+
+// The same along each column; the running sums of all columns advance together, a row at a time.
+void blur_columns(Mask const& from, Mask& to, int reach)
+{
+    int const width = from.width;
+    int const length = from.height;
+    float const scale = 1.0f / static_cast<float>(2 * reach + 1);
+    std::vector<float> sums(static_cast<std::size_t>(width), 0.0f);
+    for (int i = 0; i <= reach && i < length; ++i) {
+        float const* in = from.row(i);
+        for (int x = 0; x < width; ++x)
+            sums[static_cast<std::size_t>(x)] += in[x];
+    }
+    for (int i = 0; i < length; ++i) {
+        float* out = to.row(i);
+        for (int x = 0; x < width; ++x)
+            out[x] = sums[static_cast<std::size_t>(x)] * scale;
+        if (i - reach >= 0) {
+            float const* leaving = from.row(i - reach);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<std::size_t>(x)] -= leaving[x];
+        }
+        if (i + reach + 1 < length) {
+            float const* entering = from.row(i + reach + 1);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<std::size_t>(x)] += entering[x];
         }
     }
 }
@@ -134,10 +189,12 @@ Mask effect_mask(Mask const& letters, TextEffect const& effect)
     if (effect.kind == TextEffect::Kind::Outline)
         return dilate(letters, effect.radius);
     Mask glow = dilate(letters, effect.radius / 2);
+    Mask scratch { glow.width, glow.height, std::vector<float>(glow.values.size()) };
     int reach = std::max(1, static_cast<int>(std::lround(effect.radius / 2)));
+    // Two box blurs each way come close to a gaussian.
     for (int pass = 0; pass < 2; ++pass) {
-        box_blur(glow, reach, true);
-        box_blur(glow, reach, false);
+        blur_rows(glow, scratch, reach);
+        blur_columns(scratch, glow, reach);
     }
     // A glow is strongest where it meets the letters.
     for (float& value : glow.values)
@@ -152,7 +209,9 @@ std::uint8_t channel(std::uint32_t rgb, int shift)
 
 std::uint8_t to_byte(float value)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+    // Rounds like lround; clamping the integer instead of the float keeps the loop free of
+    // branches and calls into libm.
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(value * 255 + 0.5f), 0, 255));
 }
 
 }
@@ -189,11 +248,11 @@ TextImage TextRenderer::render(TextLayout const& layout, TextStyle const& style)
         channel(style.effect.color, 0) / 255.0f };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* out = image.bitmap.row(y);
+        float const* letter_row = letters.row(y);
+        float const* effect_row = has_effect ? effect.row(y) : nullptr;
         for (int x = 0; x < width; ++x, out += 4) {
-            float m = letters.at(x, y);
-            float e = has_effect ? effect.at(x, y) * (1 - m) : 0.0f;
-            if (m == 0 && e == 0)
-                continue;
+            float m = letter_row[x];
+            float e = effect_row ? effect_row[x] * (1 - m) : 0.0f;
             for (int c = 0; c < 3; ++c)
                 out[c] = to_byte(fill[c] * m + halo[c] * e);
             out[3] = to_byte(m + e);

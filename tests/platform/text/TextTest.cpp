@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -312,6 +314,94 @@ TEST_F(Text, GlowAndOutlineColourTheSurroundOfTheLetters)
                     ++halo; // whitish: effect, not the black letter
             }
         EXPECT_GT(halo, 40) << static_cast<int>(kind);
+    }
+}
+
+// Each pixel of `image` that lies outside the letters of `bare` (the same text drawn without an
+// effect), with its distance to the nearest fully inked pixel of `bare`.
+struct Surround {
+    float distance;
+    std::uint32_t pixel;
+};
+
+std::vector<Surround> surround(TextImage const& image, TextImage const& bare)
+{
+    int dx = static_cast<int>(bare.left - image.left);
+    int dy = static_cast<int>(bare.top - image.top);
+    std::vector<std::pair<int, int>> ink;
+    auto bare_alpha = [&](int x, int y) {
+        int bx = x - dx;
+        int by = y - dy;
+        if (bx < 0 || by < 0 || bx >= bare.bitmap.width() || by >= bare.bitmap.height())
+            return 0u;
+        return bare.bitmap.pixel(bx, by) & 0xFF;
+    };
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x)
+            if (bare_alpha(x, y) == 255)
+                ink.emplace_back(x, y);
+    std::vector<Surround> out;
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x) {
+            if (bare_alpha(x, y) != 0)
+                continue;
+            float nearest = 1e9f;
+            for (auto [ix, iy] : ink)
+                nearest = std::min(nearest, std::hypot(static_cast<float>(x - ix), static_cast<float>(y - iy)));
+            out.push_back({ nearest, image.bitmap.pixel(x, y) });
+        }
+    return out;
+}
+
+TEST_F(Text, EffectsReachTheirRadiusInTheirColour)
+{
+    struct Case {
+        TextEffect::Kind kind;
+        float radius;
+        // Alpha at least `near_alpha` up to `near` pixels from the letters, some alpha of at least
+        // `reach_alpha` from `reach` on (the effect's soft edge), at most `far_alpha` from `far` on.
+        float near;
+        unsigned near_alpha;
+        float reach;
+        unsigned reach_alpha;
+        float far;
+        unsigned far_alpha;
+    };
+    Case const cases[] = {
+        { TextEffect::Kind::Outline, 4, 3, 250, 4, 200, 7, 0 },
+        { TextEffect::Kind::Outline, 8, 7, 250, 8, 200, 11, 0 },
+        { TextEffect::Kind::Glow, 4, 3, 100, 5, 50, 8, 5 },
+        { TextEffect::Kind::Glow, 8, 6, 90, 10, 30, 13, 10 },
+    };
+    TextStyle plain;
+    plain.size = 30;
+    auto bare = TextRenderer::render(layout("I", plain), plain);
+    for (auto const& c : cases) {
+        TextStyle style = plain;
+        style.effect = { c.kind, 0xFF8000, c.radius };
+        auto image = TextRenderer::render(layout("I", style), style);
+        auto label = std::to_string(static_cast<int>(c.kind)) + " radius " + std::to_string(c.radius);
+        unsigned weakest_near = 255;
+        unsigned strongest_reach = 0;
+        unsigned strongest_far = 0;
+        double colour_error = 0;
+        for (auto const& [distance, pixel] : surround(image, bare)) {
+            double a = pixel & 0xFF;
+            if (distance <= c.near)
+                weakest_near = std::min(weakest_near, pixel & 0xFF);
+            if (distance >= c.reach)
+                strongest_reach = std::max(strongest_reach, pixel & 0xFF);
+            if (distance >= c.far)
+                strongest_far = std::max(strongest_far, pixel & 0xFF);
+            // Premultiplied 0xFF8000.
+            double expected[3] = { a, a * 128 / 255, 0 };
+            for (int k = 0; k < 3; ++k)
+                colour_error = std::max(colour_error, std::abs((pixel >> (24 - 8 * k) & 0xFF) - expected[k]));
+        }
+        EXPECT_GE(weakest_near, c.near_alpha) << label;
+        EXPECT_GE(strongest_reach, c.reach_alpha) << label;
+        EXPECT_LE(strongest_far, c.far_alpha) << label;
+        EXPECT_LE(colour_error, 1.0) << label;
     }
 }
 
