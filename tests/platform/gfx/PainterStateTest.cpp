@@ -1,0 +1,102 @@
+#include "GfxTestSupport.h"
+
+#include "platform/gfx/BlendMode.h"
+#include "platform/gfx/Container.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Painter.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/RenderTexture.h"
+
+#include <vector>
+
+namespace vx::test {
+namespace {
+
+using PainterStateTest = GfxTest;
+
+// The painter appends every batch to one vertex store across frames and starts a fresh store
+// when it is full. 48 cells per frame in runs of three on alternating textures, their tint
+// changing every frame: over 200 frames the store fills more than once, and a batch lands
+// across its end. A batch drawn from the wrong place or a stale frame shows a wrong colour.
+TEST_F(PainterStateTest, BatchesStayRightWhileTheVertexStoreFillsAndStartsAgain)
+{
+    std::shared_ptr<Texture> const textures[2] = { solid_texture(8, 8, 0xFF0000FF), solid_texture(8, 8, 0x0000FFFF) };
+    constexpr int COLUMNS = 8;
+    constexpr int CELLS = 48;
+    std::vector<std::shared_ptr<Image>> cells;
+    for (int c = 0; c < CELLS; ++c) {
+        auto cell = std::make_shared<Image>(textures[c / 3 % 2]);
+        cell->set_position(static_cast<float>(c % COLUMNS * 8), static_cast<float>(c / COLUMNS * 8));
+        stage->add_child(cell);
+        cells.push_back(cell);
+    }
+    for (int f = 0; f < 200; ++f) {
+        auto bright = [f](int c) { return (f + c) % 2 == 0; };
+        for (int c = 0; c < CELLS; ++c)
+            cells[c]->set_color(bright(c) ? 0xFFFFFF : 0x000000);
+        context->painter().reset_draw_calls();
+        Bitmap picture = frame();
+        ASSERT_EQ(context->painter().draw_calls(), CELLS / 3);
+        for (int c = 0; c < CELLS; ++c) {
+            std::uint32_t lit = c / 3 % 2 == 0 ? 0xFF0000FF : 0x0000FFFF;
+            ASSERT_TRUE(pixel_near(picture, c % COLUMNS * 8 + 4, c / COLUMNS * 8 + 4, bright(c) ? lit : 0x000000FF))
+                << "frame " << f << ", cell " << c;
+        }
+    }
+}
+
+// Clip, blend mode, colour filter and target size are remembered between batches; a render
+// texture drawn in the middle of the frame with the same clip and a different blend mode and
+// filter must not leave its state behind for the back buffer, nor take the back buffer's.
+TEST_F(PainterStateTest, StateSetForARenderTextureMidFrameDoesNotLeakIntoTheFrame)
+{
+    auto texture = RenderTexture::create(32, 16);
+    auto clipped = [](std::uint32_t color) {
+        auto box = std::make_shared<Container>();
+        box->set_clip_rect(Rect { 0, 0, 8, 8 });
+        box->add_child(std::make_shared<Quad>(16, 16, color));
+        return box;
+    };
+    struct DrawsIntoTexture : Container {
+        std::shared_ptr<RenderTexture> target;
+        std::shared_ptr<Container> inside;
+        void render(Painter& painter, float parent_alpha) override
+        {
+            target->draw(*inside);
+            Container::render(painter, parent_alpha);
+        }
+    };
+    stage->add_child(clipped(0x00FF00));
+    auto middle = std::make_shared<DrawsIntoTexture>();
+    middle->target = texture;
+    middle->inside = clipped(0x808080);
+    middle->inside->set_blend_mode(BlendMode::ADD);
+    auto invert = std::make_shared<ColorMatrixFilter>();
+    invert->set_values({ -1, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0, -1, 0, 1, 0, 0, 0, 1, 0 });
+    middle->inside->set_filter(invert);
+    middle->add_child(clipped(0xFF0000));
+    middle->set_position(20, 0);
+    stage->add_child(middle);
+    auto shown = std::make_shared<Image>(texture);
+    shown->set_position(0, 20);
+    stage->add_child(shown);
+
+    Bitmap picture = frame();
+    EXPECT_TRUE(pixel_near(picture, 7, 7, 0x00FF00FF));
+    EXPECT_TRUE(pixel_near(picture, 8, 8, 0x000000FF));
+    // The red box's clip is at x 20 on the back buffer; a leaked "add" would not change red on
+    // black, so its edge and a filter left on would show.
+    EXPECT_TRUE(pixel_near(picture, 27, 7, 0xFF0000FF));
+    EXPECT_TRUE(pixel_near(picture, 28, 1, 0x000000FF));
+    EXPECT_TRUE(pixel_near(picture, 27, 8, 0x000000FF));
+    // Inverted grey added to a clear texture, inside the texture's own clip only.
+    Bitmap drawn = texture->read_pixels();
+    EXPECT_TRUE(pixel_near(drawn, 7, 7, 0x7F7F7FFF));
+    EXPECT_TRUE(pixel_near(drawn, 8, 7, 0x00000000));
+    EXPECT_TRUE(pixel_near(drawn, 7, 8, 0x00000000));
+    EXPECT_TRUE(pixel_near(picture, 7, 27, 0x7F7F7FFF));
+    EXPECT_TRUE(pixel_near(picture, 9, 27, 0x000000FF));
+}
+
+}
+}
