@@ -221,7 +221,7 @@ void Painter::push_transform(Matrix const& local)
 
 void Painter::pop_transform()
 {
-    if (m_state.size() <= 1)
+    if (m_state.size() <= m_state_base + 1)
         throw std::logic_error("Painter::pop_transform: nothing was pushed");
     m_state.pop_back();
 }
@@ -401,9 +401,10 @@ void Painter::bind_target() const
 void Painter::begin_target(Target const& target, std::optional<std::uint32_t> clear_rgba)
 {
     flush();
-    m_saved.push_back({ m_target, std::move(m_state) });
+    m_saved.push_back({ m_target, m_state_base });
     m_target = target;
-    m_state = { fresh_state() };
+    m_state_base = m_state.size();
+    m_state.push_back(fresh_state());
     bind_target();
     if (clear_rgba) {
         apply_scissor(std::nullopt);
@@ -418,8 +419,9 @@ void Painter::end_target()
     if (m_saved.empty())
         throw std::logic_error("Painter::end_target: no target was begun");
     flush();
+    m_state.erase(m_state.begin() + static_cast<std::ptrdiff_t>(m_state_base), m_state.end());
     m_target = m_saved.back().target;
-    m_state = std::move(m_saved.back().state);
+    m_state_base = m_saved.back().state_base;
     m_saved.pop_back();
     if (m_target)
         bind_target();

@@ -6,6 +6,7 @@
 #include "platform/gfx/Rect.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -100,7 +101,7 @@ private:
     };
     struct Saved {
         std::optional<Target> target;
-        std::vector<State> state;
+        std::size_t state_base { 0 };
     };
 
     struct Vertex {
@@ -142,7 +143,10 @@ private:
     void delete_gl_objects();
 
     std::optional<Target> m_target;
+    // The states of every target begun, each target's above its predecessor's, so that a pass
+    // reuses the storage of the ones before; the current target's start at m_state_base.
     std::vector<State> m_state;
+    std::size_t m_state_base { 0 };
     std::vector<Saved> m_saved;
     Batch m_batch;
     std::vector<Vertex> m_vertices;
