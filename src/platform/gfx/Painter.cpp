@@ -329,9 +329,9 @@ void Painter::apply_scissor(std::optional<Rect> const& scissor)
     }
     if (m_applied.scissor_known && m_applied.scissor == box)
         return;
-    if (!box)
+    if (!box) {
         glDisable(GL_SCISSOR_TEST);
-    else {
+    } else {
         if (!m_applied.scissor_known || !m_applied.scissor)
             glEnable(GL_SCISSOR_TEST);
         glScissor((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
