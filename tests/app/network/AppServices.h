@@ -38,15 +38,7 @@ public:
     AppServices()
     {
         clean();
-        Services::set_loop(loop);
-        Services::set_store(store);
-        Services::set_http(http);
-        Services::set_reachability(reachability);
-        Services::set_social(social);
-        Services::set_device(device);
-        Services::set_rating(rating);
-        Services::set_adverts(adverts);
-        Services::set_settings(settings);
+        install(*this);
         Common::SERVER_URL = SERVER;
         Locale::initialize();
         stage.add_child(layer);
@@ -100,6 +92,21 @@ public:
     vx::GraphicsContext context { vx::GraphicsOptions { WIDTH, HEIGHT, "app test", true } };
     vx::Stage stage { context };
     std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
+
+    // Hands the app a fixture's services, found by their member names.
+    template<typename Fixture>
+    static void install(Fixture& fixture)
+    {
+        Services::set_loop(fixture.loop);
+        Services::set_store(fixture.store);
+        Services::set_http(fixture.http);
+        Services::set_reachability(fixture.reachability);
+        Services::set_social(fixture.social);
+        Services::set_device(fixture.device);
+        Services::set_rating(fixture.rating);
+        Services::set_adverts(fixture.adverts);
+        Services::set_settings(fixture.settings);
+    }
 
     // Every class-level state of the app back to its start.
     static void clean()

@@ -37,15 +37,7 @@ struct LoginTest : ::testing::Test {
     void SetUp() override
     {
         AppServices::clean();
-        Services::set_loop(loop);
-        Services::set_store(store);
-        Services::set_http(http);
-        Services::set_reachability(reachability);
-        Services::set_social(social);
-        Services::set_device(device);
-        Services::set_rating(rating);
-        Services::set_adverts(adverts);
-        Services::set_settings(settings);
+        AppServices::install(*this);
         Common::SERVER_URL = server.base_url() + "game/";
         Common::os = Common::WINDOWS;
         Locale::initialize();
