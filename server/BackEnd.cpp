@@ -20,8 +20,8 @@ static std::filesystem::path prepared_data_folder(std::filesystem::path const& f
 static void send_json(httplib::Response& response, int status, nlohmann::json const& body)
 {
     response.status = status;
-    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-        "application/json; charset=utf-8");
+    response.set_content(
+        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
 BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock)

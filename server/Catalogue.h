@@ -37,7 +37,10 @@ public:
         Emoji const* find_emoji(std::int64_t id) const;
     };
 
-    explicit Catalogue(ContentFolder const& content) : m_content(content) { }
+    explicit Catalogue(ContentFolder const& content)
+        : m_content(content)
+    {
+    }
 
     // The tables as the streams now stand; one snapshot serves a whole call.
     std::shared_ptr<Tables const> tables() const;

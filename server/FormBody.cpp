@@ -76,7 +76,11 @@ bool FormBody::is_utf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        std::size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6         ? 2
+            : (lead >> 4) == 0xe         ? 3
+            : (lead >> 3) == 0x1e        ? 4
+                                         : 0;
         if (length == 0 || i + length > text.size())
             return false;
         std::uint32_t code = length == 1 ? lead : lead & (0x7f >> length);
@@ -86,7 +90,8 @@ bool FormBody::is_utf8(std::string_view text)
                 return false;
             code = (code << 6) | (next & 0x3f);
         }
-        bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        bool overlong
+            = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
         if (overlong || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
             return false;
         i += length;
@@ -106,15 +111,15 @@ std::optional<std::int64_t> FormBody::parse_integer(std::string_view text)
     return value;
 }
 
-static std::int64_t checked_integer(std::string const& name, std::string const& text, std::int64_t min,
-    std::int64_t max)
+static std::int64_t checked_integer(
+    std::string const& name, std::string const& text, std::int64_t min, std::int64_t max)
 {
     auto value = FormBody::parse_integer(text);
     if (!value)
         throw FormError("form variable \"" + name + "\" is not a decimal integer");
     if (*value < min || *value > max)
-        throw FormError("form variable \"" + name + "\" is outside " + std::to_string(min) + " to "
-            + std::to_string(max));
+        throw FormError(
+            "form variable \"" + name + "\" is outside " + std::to_string(min) + " to " + std::to_string(max));
     return *value;
 }
 
@@ -123,8 +128,8 @@ std::int64_t FormBody::integer(std::string const& name, std::int64_t min, std::i
     return checked_integer(name, text(name, 32), min, max);
 }
 
-std::vector<std::int64_t> FormBody::integer_list(std::string const& name, std::int64_t min, std::int64_t max,
-    std::size_t max_count) const
+std::vector<std::int64_t> FormBody::integer_list(
+    std::string const& name, std::int64_t min, std::int64_t max, std::size_t max_count) const
 {
     std::vector<std::int64_t> values;
     auto it = m_variables.find(name);

@@ -35,8 +35,8 @@ public:
     // A decimal integer in [min, max]: optional "-", digits only.
     std::int64_t integer(std::string const& name, std::int64_t min, std::int64_t max) const;
     // Zero or more decimal integers in [min, max], at most max_count of them.
-    std::vector<std::int64_t> integer_list(std::string const& name, std::int64_t min, std::int64_t max,
-        std::size_t max_count) const;
+    std::vector<std::int64_t> integer_list(
+        std::string const& name, std::int64_t min, std::int64_t max, std::size_t max_count) const;
 
     static std::optional<std::int64_t> parse_integer(std::string_view text);
     static bool is_utf8(std::string_view text);

@@ -21,7 +21,10 @@ constexpr char const* PORTAL = "facebook";
 constexpr char const* PENDING = "pending";
 constexpr char const* PLAYER = "player";
 
-bool is_worn(WardrobeRow const& row) { return row.status == 2 || row.status == 3; }
+bool is_worn(WardrobeRow const& row)
+{
+    return row.status == 2 || row.status == 3;
+}
 
 std::string const& portal_id(FormBody const& form, std::string const& name)
 {
@@ -31,7 +34,10 @@ std::string const& portal_id(FormBody const& form, std::string const& name)
     return id;
 }
 
-std::int64_t gender_of(std::string const& portal_gender) { return portal_gender == "female" ? 1 : 0; }
+std::int64_t gender_of(std::string const& portal_gender)
+{
+    return portal_gender == "female" ? 1 : 0;
+}
 
 std::span<std::int64_t const> default_outfit(std::int64_t gender)
 {
@@ -168,8 +174,7 @@ nlohmann::json player_json(StorageTransaction& tx, PlayerRow const& player, std:
 void spend(PlayerRow& player, std::int64_t price)
 {
     if (player.zeny < price)
-        throw GameRefusal("balance too low: " + std::to_string(player.zeny) + " coins, price "
-            + std::to_string(price));
+        throw GameRefusal("balance too low: " + std::to_string(player.zeny) + " coins, price " + std::to_string(price));
     player.zeny -= price;
 }
 
@@ -294,7 +299,8 @@ nlohmann::json GameApi::create_player_data(FormBody const& form, std::int64_t)
 nlohmann::json GameApi::get_player_data(FormBody const&, std::int64_t player_id)
 {
     auto today = m_calendar.today();
-    return m_storage.read([&](StorageTransaction& tx) { return player_json(tx, require_player(tx, player_id), today); });
+    return m_storage.read(
+        [&](StorageTransaction& tx) { return player_json(tx, require_player(tx, player_id), today); });
 }
 
 nlohmann::json GameApi::get_friend_data(FormBody const& form, std::int64_t player_id)

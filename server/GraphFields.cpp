@@ -11,7 +11,10 @@ bool is_name_char(char c)
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : m_text(text) { }
+    explicit Reader(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     bool done() const { return m_at >= m_text.size(); }
     bool take(char c)

@@ -17,7 +17,10 @@ public:
         std::string content_type;
     };
 
-    explicit ResourceServer(ContentFolder const& content) : m_content(content) { }
+    explicit ResourceServer(ContentFolder const& content)
+        : m_content(content)
+    {
+    }
 
     // path is what follows the resource base URL, already percent-decoded.
     std::optional<Resource> find(std::string_view path) const;

@@ -18,7 +18,10 @@ public:
 // values), and its player id is the session's player.
 class SignatureCheck {
 public:
-    explicit SignatureCheck(SessionTable const& sessions) : m_sessions(sessions) { }
+    explicit SignatureCheck(SessionTable const& sessions)
+        : m_sessions(sessions)
+    {
+    }
 
     // The signing player's id; throws SignatureError with the reason otherwise.
     std::int64_t verify(FormBody const& form) const;

@@ -1,7 +1,7 @@
 #include "server/SocialStandIn.h"
 
-#include "server/ContentFolder.h"
 #include "platform/codec/Tokens.h"
+#include "server/ContentFolder.h"
 #include "server/FormBody.h"
 #include "server/GraphFields.h"
 
@@ -27,12 +27,23 @@ std::string html(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out.push_back(c);
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;
@@ -92,7 +103,8 @@ void json_reply(httplib::Response& response, int status, nlohmann::json const& b
 
 void graph_error(httplib::Response& response, int status, int code, std::string const& message)
 {
-    json_reply(response, status, { { "error", { { "message", message }, { "type", "OAuthException" }, { "code", code } } } });
+    json_reply(
+        response, status, { { "error", { { "message", message }, { "type", "OAuthException" }, { "code", code } } } });
 }
 
 void oauth_error(httplib::Response& response, std::string const& error, std::string const& description)
@@ -116,10 +128,12 @@ std::string form_value(FormBody const& form, std::string const& name)
     return form.has(name) ? form.text(name, 1024) : std::string();
 }
 
-std::string random_token() { return Tokens::random_hex(32); }
+std::string random_token()
+{
+    return Tokens::random_hex(32);
+}
 
-template<typename Map>
-void insert_bounded(Map& map, std::string key, typename Map::mapped_type value)
+template<typename Map> void insert_bounded(Map& map, std::string key, typename Map::mapped_type value)
 {
     if (map.size() >= SocialStandIn::MAX_PENDING)
         map.erase(map.begin());
@@ -176,8 +190,10 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
     authorization.challenge = param(request, "code_challenge");
     authorization.scope = split_scope(param(request, "scope"));
     auto fail = [&](std::string const& error, std::string const& description) {
-        redirect(response, with_query(authorization.redirect_uri,
-            "error=" + error + "&error_description=" + FormEncoding::escape(description) + "&state=" + FormEncoding::escape(authorization.state)));
+        redirect(response,
+            with_query(authorization.redirect_uri,
+                "error=" + error + "&error_description=" + FormEncoding::escape(description)
+                    + "&state=" + FormEncoding::escape(authorization.state)));
     };
     if (param(request, "response_type") != "code")
         return fail("unsupported_response_type", "response_type must be code");
@@ -196,8 +212,8 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         users += "<option value=\"" + html(user_id) + "\">" + html(user.name) + "</option>";
     std::string boxes;
     for (auto const& permission : authorization.scope)
-        boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission)
-            + "\" checked> " + html(permission) + "</label></p>";
+        boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission) + "\" checked> "
+            + html(permission) + "</label></p>";
     {
         std::lock_guard lock(m_mutex);
         forget_expired();
@@ -205,8 +221,8 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         insert_bounded(m_pending, id, authorization);
     }
     page(response, 200, "Sign in to Vexamo",
-        "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\""
-            + id + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
+        "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
+            + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
             + "<p><button name=\"decision\" value=\"allow\">Allow</button> "
               "<button name=\"decision\" value=\"deny\">Decline</button></p></form>");
 }
@@ -249,8 +265,8 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
         insert_bounded(m_codes, code, Code { authorization, grant });
         insert_bounded(m_browsers, browser, grant);
     }
-    response.set_header("Set-Cookie",
-        std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
+    response.set_header(
+        "Set-Cookie", std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
 }
 
@@ -282,8 +298,7 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
         || form_value(*form, "redirect_uri") != authorization.redirect_uri)
         return oauth_error(response, "invalid_grant", "client_id or redirect_uri differ from the authorization");
     auto verifier = form_value(*form, "code_verifier");
-    if (verifier.size() < 43 || verifier.size() > 128
-        || Tokens::pkce_challenge(verifier) != authorization.challenge)
+    if (verifier.size() < 43 || verifier.size() > 128 || Tokens::pkce_challenge(verifier) != authorization.challenge)
         return oauth_error(response, "invalid_grant", "code_verifier does not match the code_challenge");
 
     auto access_token = random_token();
@@ -320,8 +335,8 @@ bool SocialStandIn::is_installed(SocialSeed::User const& user)
     return user.installed || m_signed_in.contains(user.id);
 }
 
-nlohmann::json SocialStandIn::user_json(SocialSeed::User const& user, std::string const& fields, bool for_me,
-    Grant const& grant)
+nlohmann::json SocialStandIn::user_json(
+    SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant)
 {
     auto parsed = GraphFields::parse(fields);
     nlohmann::json out = { { "id", user.id } };
@@ -495,8 +510,10 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
     auto const* sender = m_seed.find(dialog.user_id);
     auto const* recipient = m_seed.find(dialog.to);
     if (!recipient || !sender->friends.contains(dialog.to))
-        return redirect(response, with_query(dialog.redirect_uri,
-            "error_code=100&error_message=" + FormEncoding::escape("the recipient is not a friend") + "&state=" + FormEncoding::escape(dialog.state)));
+        return redirect(response,
+            with_query(dialog.redirect_uri,
+                "error_code=100&error_message=" + FormEncoding::escape("the recipient is not a friend")
+                    + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
     {
         std::lock_guard lock(m_mutex);
@@ -506,7 +523,9 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
     page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
         "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
             + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "
-              "value=\"" + id + "\"><button name=\"decision\" value=\"send\">Send</button> "
+              "value=\""
+            + id
+            + "\"><button name=\"decision\" value=\"send\">Send</button> "
               "<button name=\"decision\" value=\"cancel\">Cancel</button></form>");
 }
 
@@ -530,10 +549,13 @@ void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Re
     }
     auto state = "&state=" + FormEncoding::escape(dialog.state);
     if (form_value(*form, "decision") != "send")
-        return redirect(response, with_query(dialog.redirect_uri,
-            "error_code=4201&error_message=" + FormEncoding::escape("User canceled the Dialog") + state));
+        return redirect(response,
+            with_query(dialog.redirect_uri,
+                "error_code=4201&error_message=" + FormEncoding::escape("User canceled the Dialog") + state));
     Log::info("social: app request from " + dialog.user_id + " to " + dialog.to);
-    redirect(response, with_query(dialog.redirect_uri, "request=" + Tokens::random_hex(8) + "&to%5B0%5D=" + FormEncoding::escape(dialog.to) + state));
+    redirect(response,
+        with_query(dialog.redirect_uri,
+            "request=" + Tokens::random_hex(8) + "&to%5B0%5D=" + FormEncoding::escape(dialog.to) + state));
 }
 
 }

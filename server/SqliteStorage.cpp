@@ -58,7 +58,10 @@ std::string column_text(sqlite3_stmt* statement, int column)
 
 class SqliteStorage::Transaction final : public StorageTransaction {
 public:
-    explicit Transaction(SqliteStorage& storage) : m_storage(storage) { }
+    explicit Transaction(SqliteStorage& storage)
+        : m_storage(storage)
+    {
+    }
 
     std::optional<PlayerRow> player(std::int64_t id) override
     {
@@ -223,8 +226,7 @@ private:
 
 SqliteStorage::SqliteStorage(std::filesystem::path const& file)
 {
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-            nullptr)
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);

@@ -74,17 +74,14 @@ public:
     virtual ~Storage() = default;
 
     // Runs work in one transaction: committed when it returns, rolled back when it throws.
-    template<typename Work>
-    auto read(Work&& work) { return run(false, std::forward<Work>(work)); }
-    template<typename Work>
-    auto write(Work&& work) { return run(true, std::forward<Work>(work)); }
+    template<typename Work> auto read(Work&& work) { return run(false, std::forward<Work>(work)); }
+    template<typename Work> auto write(Work&& work) { return run(true, std::forward<Work>(work)); }
 
 protected:
     virtual void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) = 0;
 
 private:
-    template<typename Work>
-    auto run(bool writes, Work&& work)
+    template<typename Work> auto run(bool writes, Work&& work)
     {
         using Result = std::invoke_result_t<Work, StorageTransaction&>;
         if constexpr (std::is_void_v<Result>) {

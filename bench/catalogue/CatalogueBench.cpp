@@ -21,17 +21,28 @@ namespace {
 
 std::string equip_stream(int count)
 {
-    static constexpr char const* types[] = { "hair", "eyebrows", "eyes", "mouth", "top-inner", "top-outer",
-        "bot-inner", "bot-outer", "fullsuitereplace", "divingsuit", "shoes", "boots", "hat", "specs", "gloves", "socks" };
+    static constexpr char const* types[] = { "hair", "eyebrows", "eyes", "mouth", "top-inner", "top-outer", "bot-inner",
+        "bot-outer", "fullsuitereplace", "divingsuit", "shoes", "boots", "hat", "specs", "gloves", "socks" };
     json stream = json::array();
     for (int i = 0; i < count; ++i) {
         stream.push_back({
-            { "id", std::to_string(10000 + i) }, { "unique", "equip_" + std::to_string(i) },
-            { "name_en_US", "Item " + std::to_string(i) }, { "name_zh_CN", "物品" }, { "name_jp_JP", "アイテム" },
-            { "name_th_TH", "ไอเทม" }, { "sale", i % 10 ? "1" : "0" }, { "eq_type", types[i % 16] },
-            { "cat", std::to_string(i % 8) }, { "gender", i % 3 ? "both" : "female" }, { "minlvl", "0" },
-            { "emoji_zeny", std::to_string(i % 500) }, { "emoji_sale_start", "0" }, { "emoji_sale_end", "0" },
-            { "use_filler", "0" }, { "filler_colour", "ffcc99" }, { "hide_hair", i % 7 == 0 ? "1" : "0" },
+            { "id", std::to_string(10000 + i) },
+            { "unique", "equip_" + std::to_string(i) },
+            { "name_en_US", "Item " + std::to_string(i) },
+            { "name_zh_CN", "物品" },
+            { "name_jp_JP", "アイテム" },
+            { "name_th_TH", "ไอเทม" },
+            { "sale", i % 10 ? "1" : "0" },
+            { "eq_type", types[i % 16] },
+            { "cat", std::to_string(i % 8) },
+            { "gender", i % 3 ? "both" : "female" },
+            { "minlvl", "0" },
+            { "emoji_zeny", std::to_string(i % 500) },
+            { "emoji_sale_start", "0" },
+            { "emoji_sale_end", "0" },
+            { "use_filler", "0" },
+            { "filler_colour", "ffcc99" },
+            { "hide_hair", i % 7 == 0 ? "1" : "0" },
             { "active", i % 50 ? "1" : "0" },
         });
     }
@@ -52,7 +63,8 @@ std::string emoji_stream(int count)
         for (auto const* place : { "1", "1_1", "2", "3" }) {
             std::string prefix = std::string("player_") + place;
             record[prefix] = "pose_" + std::to_string(i % 20);
-            for (auto const* field : { "_fixed_brow", "_fixed_eye", "_fixed_mouth", "_face_fixed_marking", "_equip_set" })
+            for (auto const* field :
+                { "_fixed_brow", "_fixed_eye", "_fixed_mouth", "_face_fixed_marking", "_equip_set" })
                 record[prefix + field] = "0";
         }
         for (auto const* place : { "1", "2", "3" }) {
@@ -84,12 +96,13 @@ void register_item_pack(int count)
     for (int i = 0; i < count; ++i)
         index["drawings"].push_back({ { "name", "equip_" + std::to_string(i) }, { "file", "item.svg" } });
     std::map<std::string, std::string> files { { "pack.json", index.dump() }, { "item.svg", ITEM_SVG } };
-    vx::PackRegistry::register_pack(vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
-        auto found = files.find(entry);
-        if (found == files.end())
-            return std::nullopt;
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    }));
+    vx::PackRegistry::register_pack(
+        vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
+            auto found = files.find(entry);
+            if (found == files.end())
+                return std::nullopt;
+            return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+        }));
 }
 
 // Parsing the stream text and building every record, as the boot does.
@@ -146,7 +159,8 @@ void BM_UnequipAndEquipFullOutfit(benchmark::State& state)
     std::vector<std::int64_t> outfits[2];
     for (int i = 0; i < 16; ++i) {
         rows.push_back({ { "player_wardrobe_id", std::to_string(i) }, { "equip_id", 10001 + i }, { "status", 2 } });
-        rows.push_back({ { "player_wardrobe_id", std::to_string(100 + i) }, { "equip_id", 10017 + i }, { "status", 1 } });
+        rows.push_back(
+            { { "player_wardrobe_id", std::to_string(100 + i) }, { "equip_id", 10017 + i }, { "status", 1 } });
         outfits[0].push_back(10001 + i);
         outfits[1].push_back(10017 + i);
     }

@@ -92,7 +92,8 @@ void sdl_renderer_frame(benchmark::State& state)
     std::vector<SDL_Texture*> textures;
     for (int t = 0; t < texture_count; ++t) {
         vx::Bitmap bitmap = tile_bitmap(t);
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, TILE, TILE);
+        SDL_Texture* texture
+            = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, TILE, TILE);
         SDL_UpdateTexture(texture, nullptr, bitmap.data(), bitmap.stride());
         // The same premultiplied blending as the framework's "normal".
         SDL_SetTextureBlendMode(texture,

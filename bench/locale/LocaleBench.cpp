@@ -8,8 +8,7 @@
 static void format_login_reward(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            Locale::s("You have received %s coins for logging in today!%s%s / 10", 500, "\n", 10));
+        benchmark::DoNotOptimize(Locale::s("You have received %s coins for logging in today!%s%s / 10", 500, "\n", 10));
 }
 BENCHMARK(format_login_reward);
 

@@ -111,7 +111,8 @@ void BM_SignedCalls(benchmark::State& state)
                     auto begin = std::chrono::steady_clock::now();
                     auto reply = http.Post(write ? "/game/player_wardrobe/change_skin" : "/game/player/get_player_data",
                         body, "application/x-www-form-urlencoded");
-                    own.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+                    own.push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
                     if (!reply || reply->body.find("\"status\":true") == std::string::npos)
                         std::abort();
                 }

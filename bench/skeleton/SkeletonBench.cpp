@@ -64,19 +64,21 @@ std::vector<std::uint8_t> avatar_pack()
             std::string skin;
             for (int p = 0; p < PART_BONES; ++p) {
                 std::string const part_bone = "Bone " + std::to_string(p);
-                part_bones += (p ? "," : "") + bone(part_bone, p ? "Bone 0" : "", p, p * 2, add_picture(part + "_" + std::to_string(p)));
-                skin += (p ? "," : "") + std::string("\"") + part_bone + R"(": [ { "time": 0, "picture": ")" + part + "_"
-                    + std::to_string((p + 1) % PART_BONES) + R"(" } ])";
+                part_bones += (p ? "," : "")
+                    + bone(part_bone, p ? "Bone 0" : "", p, p * 2, add_picture(part + "_" + std::to_string(p)));
+                skin += (p ? "," : "") + std::string("\"") + part_bone + R"(": [ { "time": 0, "picture": ")" + part
+                    + "_" + std::to_string((p + 1) % PART_BONES) + R"(" } ])";
             }
             skeletons += ",\"" + part + R"(": { "bones": [)" + part_bones + R"(], "animations": { "skin_2": {
-                "duration": 0, "pictures": { )" + skin + " } } } }";
+                "duration": 0, "pictures": { )"
+                + skin + " } } } }";
             display = "\"skeleton\": \"" + part + "\"";
         } else {
             display = add_picture("main_" + std::to_string(m));
         }
         main_bones += (m ? "," : "") + bone(name, m ? "Main 0" : "", m * 3, m * 4, display);
-        pose_tracks += (m ? "," : "") + std::string("\"") + name + R"(": { "rotation": [ )" + key(0, 0) + ", " + key(1, 30)
-            + ", " + key(2, 0) + R"( ], "x": [ )" + key(0, 0) + ", " + key(2, 5) + " ] }";
+        pose_tracks += (m ? "," : "") + std::string("\"") + name + R"(": { "rotation": [ )" + key(0, 0) + ", "
+            + key(1, 30) + ", " + key(2, 0) + R"( ], "x": [ )" + key(0, 0) + ", " + key(2, 5) + " ] }";
     }
     std::string const document = R"({ "pictures": { )" + pictures + R"( }, "skeletons": { "avatar": { "bones": [ )"
         + main_bones + R"( ], "animations": { "pose": { "duration": 2, "loop": true, "bones": { )" + pose_tracks

@@ -39,11 +39,12 @@ std::string clothing_svg(int variant = 0)
 // A template layer covering the canvas: a gradient sky, hills and a few shapes.
 std::string layer_svg()
 {
-    std::string body = R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="384" viewBox="-360 -192 720 384">)"
-                       R"(<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">)"
-                       R"(<stop offset="0" stop-color="#8fd0ff"/><stop offset="1" stop-color="#fff4d0"/></linearGradient></defs>)"
-                       R"(<g id="bg"><rect x="-360" y="-192" width="720" height="384" fill='url(#sky)'/>)"
-                       R"(<path d="M-360 120 C -200 40 -100 160 0 90 S 200 40 360 110 V 192 H -360 Z" fill="#5fa85a"/>)";
+    std::string body
+        = R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="384" viewBox="-360 -192 720 384">)"
+          R"(<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">)"
+          R"(<stop offset="0" stop-color="#8fd0ff"/><stop offset="1" stop-color="#fff4d0"/></linearGradient></defs>)"
+          R"(<g id="bg"><rect x="-360" y="-192" width="720" height="384" fill='url(#sky)'/>)"
+          R"(<path d="M-360 120 C -200 40 -100 160 0 90 S 200 40 360 110 V 192 H -360 Z" fill="#5fa85a"/>)";
     for (int i = 0; i < 12; ++i) {
         body += "<circle cx=\"" + std::to_string(-330 + i * 60) + "\" cy=\"-120\" r=\"" + std::to_string(10 + i % 4 * 4)
             + "\" fill=\"#ffffff\" opacity=\"0.8\"/>";

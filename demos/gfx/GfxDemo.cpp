@@ -30,7 +30,8 @@ constexpr int HEIGHT = 640;
 
 std::uint32_t premultiplied(float r, float g, float b, float a)
 {
-    auto level = [](float v) { return static_cast<std::uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
+    auto level
+        = [](float v) { return static_cast<std::uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255)); };
     return (level(r * a) << 24) | (level(g * a) << 16) | (level(b * a) << 8) | level(a);
 }
 

@@ -40,8 +40,10 @@ std::shared_ptr<Texture> panel(std::uint32_t rgb, int size = 24, float radius = 
     Bitmap bitmap(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float dx = std::max({ radius - static_cast<float>(x) - 0.5f, static_cast<float>(x) + 0.5f - (static_cast<float>(size) - radius), 0.0f });
-            float dy = std::max({ radius - static_cast<float>(y) - 0.5f, static_cast<float>(y) + 0.5f - (static_cast<float>(size) - radius), 0.0f });
+            float dx = std::max({ radius - static_cast<float>(x) - 0.5f,
+                static_cast<float>(x) + 0.5f - (static_cast<float>(size) - radius), 0.0f });
+            float dy = std::max({ radius - static_cast<float>(y) - 0.5f,
+                static_cast<float>(y) + 0.5f - (static_cast<float>(size) - radius), 0.0f });
             float coverage = std::clamp(radius - std::hypot(dx, dy) + 0.5f, 0.0f, 1.0f);
             auto a = static_cast<std::uint32_t>(std::lround(coverage * 255));
             auto channel = [&](int shift) { return (((rgb >> shift) & 0xFF) * a / 255) & 0xFF; };
@@ -272,8 +274,8 @@ struct Demo {
         box->set_position(WIDTH * 0.075f, 420);
         box->set_enabled(false);
         dialog->add_child(box);
-        auto message = std::make_shared<Label>("You have received 150 coins for logging in today!\n3 / 10",
-            style(28, 0x222222, true, TextAlign::Center));
+        auto message = std::make_shared<Label>(
+            "You have received 150 coins for logging in today!\n3 / 10", style(28, 0x222222, true, TextAlign::Center));
         TextStyle message_style = message->style();
         message_style.wrap = true;
         message->set_style(message_style);

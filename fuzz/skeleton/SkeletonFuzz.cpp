@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    std::vector<std::uint8_t> bytes = data[0] == 0 ? std::vector<std::uint8_t>(data + 1, data + size)
-                                                   : pack_of(data + 1, size - 1);
+    std::vector<std::uint8_t> bytes
+        = data[0] == 0 ? std::vector<std::uint8_t>(data + 1, data + size) : pack_of(data + 1, size - 1);
     try {
         exercise(*vx::SkeletonFactory::parse("fuzz.zip", std::move(bytes)));
     } catch (vx::SkeletonError const&) {

@@ -40,8 +40,8 @@ class Registered {
 public:
     Registered()
     {
-        for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
-                 "konbini_equip", "okinawa_avatar" }) {
+        for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002",
+                 "equip_emoji_face", "konbini_equip", "okinawa_avatar" }) {
             m_packs.push_back(vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + EXTENSION))));
             for (auto const& [name, drawing] : m_packs.back().drawings())
                 m_drawings[name] = drawing;
@@ -83,12 +83,14 @@ struct Rule {
     std::string needs;
 };
 
-std::set<std::string> const SHIRT { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot",
-    "body_top_back", "body_bot_back" };
-std::set<std::string> const JACKET { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot" };
+std::set<std::string> const SHIRT { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top",
+    "arm_back_bot", "body_top_back", "body_bot_back" };
+std::set<std::string> const JACKET { "body_top", "body_bot", "arm_front_top", "arm_front_bot", "arm_back_top",
+    "arm_back_bot" };
 std::set<std::string> const PANTS { "body_bot", "leg_front_top", "leg_front_bot", "leg_back_top", "leg_back_bot" };
 std::set<std::string> const LIMBS { "arm_front_top", "arm_front_bot", "arm_back_top", "arm_back_bot" };
-std::set<std::string> const FEET { "foot_front", "foot_back", "leg_front_top", "leg_front_bot", "leg_back_top", "leg_back_bot" };
+std::set<std::string> const FEET { "foot_front", "foot_back", "leg_front_top", "leg_front_bot", "leg_back_top",
+    "leg_back_bot" };
 
 std::set<std::string> suit()
 {
@@ -172,7 +174,8 @@ TEST(Content, EveryCatalogueItemIsDrawnWithTheChildrenItsRuleReads)
         auto children = children_of(definition->make_drawing());
         ASSERT_FALSE(children.empty());
         for (auto const& child : children)
-            EXPECT_TRUE(rule->second.reads.contains(child)) << "child \"" << child << "\" is read by no part of its rule";
+            EXPECT_TRUE(rule->second.reads.contains(child))
+                << "child \"" << child << "\" is read by no part of its rule";
         if (!rule->second.needs.empty()) {
             EXPECT_TRUE(children.contains(rule->second.needs)) << "no child \"" << rule->second.needs << "\"";
         }
@@ -244,7 +247,8 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
             EXPECT_TRUE(known.contains(child)) << "unknown child " << child;
         EXPECT_TRUE(registered().has_picture(record.value("thumbnail", "") + ".jpg"));
         for (int place = 1; place <= count + 1; ++place)
-            EXPECT_FALSE(record.value("player_" + std::to_string(place), "").empty()) << "place " << place << " has no pose";
+            EXPECT_FALSE(record.value("player_" + std::to_string(place), "").empty())
+                << "place " << place << " has no pose";
         for (auto const& [feature, child] : fixed_children) {
             for (char const* place : { "1", "2", "3" }) {
                 std::string const value = record.value(std::string("player_") + place + "_" + feature, "0");
@@ -270,25 +274,26 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
 
 TEST(Content, EveryStaticPictureIsRegistered)
 {
-    std::vector<std::string> const STATIC_LIST { "add_zeny_end", "add_zeny_tile", "btn_add_off", "btn_add_on", "btn_blue_off",
-        "btn_blue_on", "btn_close_off", "btn_close_on", "btn_cross", "btn_done_off", "btn_done_on", "btn_green_off",
-        "btn_green_on", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_off", "btn_pax_on", "btn_pax_selected", "btn_red_off",
-        "btn_red_on", "btn_subm", "btn_tick", "edit_bg", "emoji_thumb_current", "emoji_thumb_selected", "equip_skin_1",
-        "equip_skin_2", "equip_skin_3", "equip_skin_4", "equip_skin_5", "equip_thumb_current", "equip_thumb_selected",
-        "ico_caption_edit", "ico_change", "ico_checkbox", "ico_checkbox_tick", "ico_facebook", "ico_gallery", "ico_item_zeny",
-        "ico_item_zeny_base", "ico_line", "ico_search", "ico_twitter", "ico_zeny", "loading_profile_pic", "popup_bg",
-        "scrollbar", "search_bar", "subm_edit_off", "subm_edit_on", "subm_faq_off", "subm_faq_on", "subm_friends_off",
-        "subm_friends_on", "subm_language_off", "subm_language_on", "subm_logout_off", "subm_logout_on",
-        "subm_notifications_off", "subm_notifications_on", "tab_bot_done_off", "tab_bot_done_on", "tab_bot_emoji_off",
-        "tab_bot_emoji_on", "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_off", "tab_bot_on", "tab_bot_pax_off",
-        "tab_bot_pax_on", "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off", "tab_emoji_2_on", "tab_emoji_3_off",
-        "tab_emoji_3_on", "tab_equip_accessories_off", "tab_equip_accessories_on", "tab_equip_base", "tab_equip_bottom_off",
+    std::vector<std::string> const STATIC_LIST { "add_zeny_end", "add_zeny_tile", "btn_add_off", "btn_add_on",
+        "btn_blue_off", "btn_blue_on", "btn_close_off", "btn_close_on", "btn_cross", "btn_done_off", "btn_done_on",
+        "btn_green_off", "btn_green_on", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_off", "btn_pax_on",
+        "btn_pax_selected", "btn_red_off", "btn_red_on", "btn_subm", "btn_tick", "edit_bg", "emoji_thumb_current",
+        "emoji_thumb_selected", "equip_skin_1", "equip_skin_2", "equip_skin_3", "equip_skin_4", "equip_skin_5",
+        "equip_thumb_current", "equip_thumb_selected", "ico_caption_edit", "ico_change", "ico_checkbox",
+        "ico_checkbox_tick", "ico_facebook", "ico_gallery", "ico_item_zeny", "ico_item_zeny_base", "ico_line",
+        "ico_search", "ico_twitter", "ico_zeny", "loading_profile_pic", "popup_bg", "scrollbar", "search_bar",
+        "subm_edit_off", "subm_edit_on", "subm_faq_off", "subm_faq_on", "subm_friends_off", "subm_friends_on",
+        "subm_language_off", "subm_language_on", "subm_logout_off", "subm_logout_on", "subm_notifications_off",
+        "subm_notifications_on", "tab_bot_done_off", "tab_bot_done_on", "tab_bot_emoji_off", "tab_bot_emoji_on",
+        "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_off", "tab_bot_on", "tab_bot_pax_off", "tab_bot_pax_on",
+        "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off", "tab_emoji_2_on", "tab_emoji_3_off", "tab_emoji_3_on",
+        "tab_equip_accessories_off", "tab_equip_accessories_on", "tab_equip_base", "tab_equip_bottom_off",
         "tab_equip_bottom_on", "tab_equip_diving_off", "tab_equip_diving_on", "tab_equip_eyebrows_off",
-        "tab_equip_eyebrows_on", "tab_equip_eyes_off", "tab_equip_eyes_on", "tab_equip_facial_off", "tab_equip_facial_on",
-        "tab_equip_feet_off", "tab_equip_feet_on", "tab_equip_gender_female_off", "tab_equip_gender_female_on",
-        "tab_equip_gender_male_off", "tab_equip_gender_male_on", "tab_equip_hair_off", "tab_equip_hair_on",
-        "tab_equip_makeup_off", "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on", "tab_equip_on",
-        "tab_equip_onepiece_off", "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on",
+        "tab_equip_eyebrows_on", "tab_equip_eyes_off", "tab_equip_eyes_on", "tab_equip_facial_off",
+        "tab_equip_facial_on", "tab_equip_feet_off", "tab_equip_feet_on", "tab_equip_gender_female_off",
+        "tab_equip_gender_female_on", "tab_equip_gender_male_off", "tab_equip_gender_male_on", "tab_equip_hair_off",
+        "tab_equip_hair_on", "tab_equip_makeup_off", "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on",
+        "tab_equip_on", "tab_equip_onepiece_off", "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on",
         "tab_equip_swimwear_off", "tab_equip_swimwear_on", "tab_equip_top_off", "tab_equip_top_on", "watermark" };
     ASSERT_EQ(STATIC_LIST.size(), 111u);
     for (auto const& name : STATIC_LIST)
@@ -297,7 +302,8 @@ TEST(Content, EveryStaticPictureIsRegistered)
 
 TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
 {
-    auto pack = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    auto pack
+        = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
     auto skeleton = [&](std::string const& name) -> vx::SkeletonData const& {
         int index = pack.find_skeleton(name);
         EXPECT_GE(index, 0) << name;
@@ -345,9 +351,9 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
         }
     }
     auto const& face = child_of(child_of(avatar, "Head"), "Face");
-    for (char const* bone : { "Face Facial", "Face Marking", "Left Brow", "Right Brow", "Left Eye", "Right Eye", "Mouth",
-             "Hair Front", "Left Fixed Brow", "Right Fixed Brow", "Left Fixed Eye", "Right Fixed Eye", "Fixed Mouth",
-             "Face Fixed Marking" }) {
+    for (char const* bone : { "Face Facial", "Face Marking", "Left Brow", "Right Brow", "Left Eye", "Right Eye",
+             "Mouth", "Hair Front", "Left Fixed Brow", "Right Fixed Brow", "Left Fixed Eye", "Right Fixed Eye",
+             "Fixed Mouth", "Face Fixed Marking" }) {
         EXPECT_GE(face.find_bone(bone), 0) << bone;
         ++parts;
     }
@@ -395,9 +401,10 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
             EXPECT_EQ(count(text), count(key)) << key << " " << column;
         }
     }
-    for (char const* key : { "Checking version...", "Downloading updates...", "Loading assets...", "Loading character data...",
-             "Please restart Vexamo", "Internet connection failed.%sPlease retry.", "Login with Facebook", "Ok", "Language",
-             "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.", "Welcome back!%sHow are you today?" })
+    for (char const* key : { "Checking version...", "Downloading updates...", "Loading assets...",
+             "Loading character data...", "Please restart Vexamo", "Internet connection failed.%sPlease retry.",
+             "Login with Facebook", "Ok", "Language", "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.",
+             "Welcome back!%sHow are you today?" })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/codec/Amf3.h"
 #include "platform/codec/Base64.h"
-#include "platform/codec/Hmac.h"
 #include "platform/codec/FormEncoding.h"
+#include "platform/codec/Hmac.h"
 
 GameClient::GameClient(std::string const& base_url)
     : m_http(base_url.substr(0, base_url.size() - 1))

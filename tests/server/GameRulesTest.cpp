@@ -51,11 +51,12 @@ protected:
         }
         return 0;
     }
-    nlohmann::json buy(GameClient::Session const& session, long long equip_id, std::vector<long long> unequip = {},
-        int is_player = 1)
+    nlohmann::json buy(
+        GameClient::Session const& session, long long equip_id, std::vector<long long> unequip = {}, int is_player = 1)
     {
         return client.signed_call(session, "player_wardrobe/buy_wardrobe",
-            { { "equip_id", static_cast<std::int64_t>(equip_id) }, { "unequip", list(unequip) }, { "isPlayer", is_player } });
+            { { "equip_id", static_cast<std::int64_t>(equip_id) }, { "unequip", list(unequip) },
+                { "isPlayer", is_player } });
     }
     // Spends down to the given balance with emoji 13 (1000) and items, for the balance tests.
     void set_balance_by_buying(GameClient::Session const& session, long long target)
@@ -78,16 +79,19 @@ TEST_F(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstA
         defaults[id] = 2;
     EXPECT_EQ(wardrobe(session), defaults);
     // Asking to create the same social id again finds the player made before.
-    EXPECT_EQ(client.call("player/create_new_data", { { "player_name", "Again" }, { "device_id", "SIMULATOR" },
-        { "portal_id", "100001" }, { "portal_gender", "female" }, { "portal_email", "" } })["data"], session.player_id);
+    EXPECT_EQ(client.call("player/create_new_data",
+                  { { "player_name", "Again" }, { "device_id", "SIMULATOR" }, { "portal_id", "100001" },
+                      { "portal_gender", "female" }, { "portal_email", "" } })["data"],
+        session.player_id);
 
     auto update = [&](std::vector<long long> outfit) {
-        return client.signed_call(session, "player/update_player_data", { { "device_id", "SIMULATOR" },
-            { "portal_email", "aiko@example.test" }, { "player_skin", 3 }, { "player_equip", list(outfit) } });
+        return client.signed_call(session, "player/update_player_data",
+            { { "device_id", "SIMULATOR" }, { "portal_email", "aiko@example.test" }, { "player_skin", 3 },
+                { "player_equip", list(outfit) } });
     };
     // Refused: an unowned shop item, a locked face item, two hairs, an unknown id.
-    for (auto const& outfit : std::vector<std::vector<long long>> {
-             { 10057, 20001 }, { 10060 }, { 10057, 10059 }, { 424242 } })
+    for (auto const& outfit :
+        std::vector<std::vector<long long>> { { 10057, 20001 }, { 10060 }, { 10057, 10059 }, { 424242 } })
         EXPECT_FALSE(ok(update(outfit))) << outfit.back();
     EXPECT_EQ(data(session)["player_data"]["status"], "pending");
 
@@ -257,7 +261,8 @@ TEST_F(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
                 { "player_equip", list(outfit) } });
     };
     std::vector<long long> male(GameApi::DEFAULT_MALE_EQUIP.begin(), GameApi::DEFAULT_MALE_EQUIP.end());
-    EXPECT_EQ(client.signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"], nullptr);
+    EXPECT_EQ(
+        client.signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"], nullptr);
 
     EXPECT_FALSE(ok(create("100003", { 20001 }))) << "shop items are not free for a new avatar";
     for (int i = 1; i <= 4; ++i) {

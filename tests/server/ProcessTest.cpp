@@ -21,7 +21,8 @@ TEST(ProcessTest, SaysWhereItListensAndStopsCleanlyOnSignals)
         ServerProcess server(files.content(), files.data());
         ASSERT_EQ(server.first_line().rfind("listening http://127.0.0.1:", 0), 0u) << server.first_line();
         GameClient client(server.base_url());
-        EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } })["data"], "-1");
+        EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } })["data"],
+            "-1");
         server.signal(number);
         int status = server.wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << number;

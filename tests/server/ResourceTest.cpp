@@ -70,8 +70,8 @@ TEST_F(ResourceTest, NothingOutsideTheContentFolderIsEverServed)
 {
     // A file right beside the content folder, and a link inside it pointing out.
     std::ofstream(server.files().root() / "secret.txt") << "secret";
-    std::filesystem::create_symlink(server.files().root() / "secret.txt",
-        server.files().content() / "config_stream" / "linked");
+    std::filesystem::create_symlink(
+        server.files().root() / "secret.txt", server.files().content() / "config_stream" / "linked");
     auto equip = tag(manifest()["data"]["swf"], "equip", "path");
     for (std::string const& path : std::vector<std::string> {
              "/static/config_stream/../../secret.txt",

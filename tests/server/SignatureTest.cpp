@@ -13,8 +13,8 @@ protected:
     static bool ok(nlohmann::json const& reply) { return reply.value("status", false); }
 
     // A signed buy whose body the test may change after signing.
-    std::vector<std::pair<std::string, vx::Amf3Value>> signed_fields(GameClient::Session const& session,
-        GameClient::Params const& params)
+    std::vector<std::pair<std::string, vx::Amf3Value>> signed_fields(
+        GameClient::Session const& session, GameClient::Params const& params)
     {
         auto fields = params;
         fields.emplace_back("player_id", session.player_id);
@@ -34,17 +34,19 @@ protected:
 TEST_F(SignatureTest, SignedAndUnsignedCallsWork)
 {
     ASSERT_FALSE(aiko.session_id.empty());
-    EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "100001" } })["data"],
+    EXPECT_EQ(
+        client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "100001" } })["data"],
         aiko.player_id);
-    EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "999" } })["data"], "-1");
+    EXPECT_EQ(
+        client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "999" } })["data"], "-1");
 
     auto data = client.signed_call(aiko, "player/get_player_data", {});
     ASSERT_TRUE(ok(data)) << data.dump();
     EXPECT_EQ(data["data"]["player_data"]["player_id"], aiko.player_id);
     // Lists travel as repeated pairs and are signed as dense arrays.
     vx::Amf3Value::Array unequip;
-    EXPECT_TRUE(ok(client.signed_call(aiko, "player_wardrobe/buy_wardrobe",
-        { { "equip_id", 20001 }, { "unequip", unequip }, { "isPlayer", 1 } })));
+    EXPECT_TRUE(ok(client.signed_call(
+        aiko, "player_wardrobe/buy_wardrobe", { { "equip_id", 20001 }, { "unequip", unequip }, { "isPlayer", 1 } })));
 }
 
 TEST_F(SignatureTest, TamperedOrForeignCallsAreRefusedAndChangeNothing)

@@ -1,12 +1,11 @@
 #include "TestBackEnd.h"
 
-#include "server/SocialStandIn.h"
 #include "platform/codec/Tokens.h"
+#include "server/SocialStandIn.h"
 
 #include "platform/codec/FormEncoding.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -43,7 +42,8 @@ protected:
     }
 
     // Returns the Location of the decision's redirect; the cookie goes to browser_cookie.
-    std::string consent(std::string const& user, std::vector<std::string> const& permissions, std::string const& decision)
+    std::string consent(
+        std::string const& user, std::vector<std::string> const& permissions, std::string const& decision)
     {
         auto page = http.Get(authorize_query("email,publish_actions,user_friends").c_str());
         EXPECT_TRUE(page && page->status == 200);
@@ -52,18 +52,15 @@ protected:
         std::vector<vx::FormField> fields { { "request", request }, { "user", user }, { "decision", decision } };
         for (auto const& permission : permissions)
             fields.push_back({ "permission", permission });
-        auto reply = http.Post("/social/oauth/authorize", vx::FormEncoding::encode(fields),
-            "application/x-www-form-urlencoded");
+        auto reply = http.Post(
+            "/social/oauth/authorize", vx::FormEncoding::encode(fields), "application/x-www-form-urlencoded");
         EXPECT_TRUE(reply && reply->status == 302);
         browser_cookie = reply->get_header_value("Set-Cookie");
         browser_cookie = browser_cookie.substr(0, browser_cookie.find(';'));
         return reply->get_header_value("Location");
     }
 
-    static std::string code_of(std::string const& location)
-    {
-        return after(location, "?code=", "&");
-    }
+    static std::string code_of(std::string const& location) { return after(location, "?code=", "&"); }
 
     httplib::Result exchange(std::string const& code, std::string const& verifier = VERIFIER)
     {
@@ -191,7 +188,8 @@ TEST_F(SocialTest, PhotosNeedThePublishingPermissionAndAreKeptInTheDataFolder)
     EXPECT_EQ(refused->status, 403);
     auto not_a_picture = upload;
     not_a_picture[0].content = "GIF89a";
-    EXPECT_EQ(http.Post("/social/me/photos", { { "Authorization", "Bearer " + publisher } }, not_a_picture)->status, 400);
+    EXPECT_EQ(
+        http.Post("/social/me/photos", { { "Authorization", "Bearer " + publisher } }, not_a_picture)->status, 400);
 
     auto stored = http.Post("/social/me/photos", { { "Authorization", "Bearer " + publisher } }, upload);
     ASSERT_EQ(stored->status, 200) << stored->body;
@@ -207,10 +205,11 @@ TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
 {
     sign_in("100001", { "user_friends" });
     auto dialog = [&](std::string const& to, std::string const& decision) {
-        auto page = http.Get(("/social/dialog/apprequests?app_id=vexamo-desktop&to=" + to
-                                 + "&message=Come%20play&title=Invite&redirect_uri=" + vx::FormEncoding::escape(REDIRECT))
-                                 .c_str(),
-            { { "Cookie", browser_cookie } });
+        auto page
+            = http.Get(("/social/dialog/apprequests?app_id=vexamo-desktop&to=" + to
+                           + "&message=Come%20play&title=Invite&redirect_uri=" + vx::FormEncoding::escape(REDIRECT))
+                           .c_str(),
+                { { "Cookie", browser_cookie } });
         if (page->status == 302)
             return page->get_header_value("Location");
         auto id = after(page->body, "name=\"dialog\" value=\"");
@@ -225,9 +224,10 @@ TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
     EXPECT_NE(dialog("100003", "cancel").find("error_code=4201"), std::string::npos);
     EXPECT_NE(dialog("999999", "send").find("error_code=100"), std::string::npos) << "only friends can be invited";
     browser_cookie = "vx_social=forged";
-    EXPECT_EQ(http.Get("/social/dialog/apprequests?app_id=vexamo-desktop&to=100003&redirect_uri=http%3A%2F%2F127.0.0.1%2Fcb",
-                  { { "Cookie", browser_cookie } })
-                  ->status,
+    EXPECT_EQ(
+        http.Get("/social/dialog/apprequests?app_id=vexamo-desktop&to=100003&redirect_uri=http%3A%2F%2F127.0.0.1%2Fcb",
+                { { "Cookie", browser_cookie } })
+            ->status,
         401);
 }
 

@@ -9,7 +9,8 @@ static vx::ServerOptions options_for(TestContent const& files)
     return options;
 }
 
-static std::unique_ptr<vx::BackEnd> started(TestContent const& files, vx::Calendar const& calendar, vx::Clock const& clock)
+static std::unique_ptr<vx::BackEnd> started(
+    TestContent const& files, vx::Calendar const& calendar, vx::Clock const& clock)
 {
     auto backend = std::make_unique<vx::BackEnd>(options_for(files), calendar, clock);
     backend->start();

@@ -55,18 +55,20 @@ void copy_streams(fs::path const& source, fs::path const& target)
     }
 }
 
-void write_pictures(PictureBuilder& pictures, fs::path const& list_file, std::function<void(std::string const&, Bitmap const&)> const& keep)
+void write_pictures(PictureBuilder& pictures, fs::path const& list_file,
+    std::function<void(std::string const&, Bitmap const&)> const& keep)
 {
     auto const list = Files::read_json(list_file);
     std::size_t index = 0;
     for (auto const& entry : list.at("pictures")) {
-        std::string const where = list_file.string() + ": pictures[" + std::to_string(index++) + "] " + entry.value("name", "");
+        std::string const where
+            = list_file.string() + ": pictures[" + std::to_string(index++) + "] " + entry.value("name", "");
         keep(entry.value("name", ""), pictures.draw(entry, where));
     }
 }
 
-void write_portraits(fs::path const& source, fs::path const& target, Figure const& figure, SkeletonBuilder const& skeleton,
-    EquipBuilder const& equip)
+void write_portraits(fs::path const& source, fs::path const& target, Figure const& figure,
+    SkeletonBuilder const& skeleton, EquipBuilder const& equip)
 {
     auto const list_file = source / "portraits.json";
     auto const list = Files::read_json(list_file);
@@ -77,7 +79,8 @@ void write_portraits(fs::path const& source, fs::path const& target, Figure cons
         std::string const body = "<rect x=\"-75\" y=\"-340\" width=\"150\" height=\"150\" fill=\"" + background + "\"/>"
             + "<circle cx=\"0\" cy=\"-250\" r=\"70\" fill=\"#ffffff\" fill-opacity=\"0.35\"/>"
             + figure_of(entry, where, figure, skeleton, equip);
-        Bitmap bitmap = Render::draw(SvgChildren::document(body), where, PORTRAIT_SIDE, PORTRAIT_SIDE, Affine::translation(75, 340));
+        Bitmap bitmap = Render::draw(
+            SvgChildren::document(body), where, PORTRAIT_SIDE, PORTRAIT_SIDE, Affine::translation(75, 340));
         Files::write(target / file, Png::encode(bitmap));
     }
     Files::write(target.parent_path() / "seed.json", Files::read_text(source / "seed.json"));
@@ -99,7 +102,8 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     auto const people = frames.at("people");
     EmojiBuilder emoji(source / "emoji");
     emoji.build(packs, Files::read_json(source / "streams" / "emoji.json"), [&](std::size_t index) {
-        return figure_of(people.at(index), "frames.json: people[" + std::to_string(index) + "]", figure, skeleton, equip);
+        return figure_of(
+            people.at(index), "frames.json: people[" + std::to_string(index) + "]", figure, skeleton, equip);
     });
 
     PictureBuilder pictures(source / "pictures");

@@ -35,8 +35,8 @@ std::string canvas_group(std::string const& id, std::string const& markup)
 std::string place_group(std::string const& id, std::pair<double, double> at)
 {
     // A place gives only its position; the mark inside is there so the child has bounds.
-    return "<g id=\"" + id + "\" transform=\"translate(" + number_text(at.first - 360) + " " + number_text(at.second - 192)
-        + ")\"><circle r=\"2\" fill=\"#000000\" fill-opacity=\"0\"/></g>\n";
+    return "<g id=\"" + id + "\" transform=\"translate(" + number_text(at.first - 360) + " "
+        + number_text(at.second - 192) + ")\"><circle r=\"2\" fill=\"#000000\" fill-opacity=\"0\"/></g>\n";
 }
 
 }
@@ -56,13 +56,15 @@ void EmojiBuilder::add_layers(Frame& frame, std::string const& folder, nlohmann:
         values["x"] = number_text(entry["at"].at(0).get<double>());
         values["y"] = number_text(entry["at"].at(1).get<double>());
     }
-    values["uid"] = frame.label + "_" + std::to_string(frame.layers.size()) + "_" + std::to_string(frame.definitions.size());
+    values["uid"]
+        = frame.label + "_" + std::to_string(frame.layers.size()) + "_" + std::to_string(frame.definitions.size());
     auto const file = m_source / folder / (name + ".svg");
     SvgChildren parts = SvgChildren::parse(Template::load(file).expand(values), where + " (" + file.string() + ")");
     frame.definitions += parts.definitions();
     for (auto const& child : parts.children()) {
         if (std::find(std::begin(LAYERS), std::end(LAYERS), child.id) == std::end(LAYERS))
-            throw ContentError(file.string() + ": child \"" + child.id + "\" is not a layer (bg, mg, fg2, fg, p1_1_mask)");
+            throw ContentError(
+                file.string() + ": child \"" + child.id + "\" is not a layer (bg, mg, fg2, fg, p1_1_mask)");
         if (child.id == "p1_1_mask") {
             if (!frame.mask_shape.empty())
                 throw ContentError(where + ": two shapes for the copy");
@@ -186,8 +188,8 @@ void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, Fig
             continue;
         std::string const where = "thumbnail of emoji " + id;
         double const scale = static_cast<double>(THUMBNAIL_WIDTH) / WIDTH;
-        Bitmap bitmap = Render::draw(thumbnail_document(found->second, figure), where, THUMBNAIL_WIDTH, THUMBNAIL_HEIGHT,
-            Affine::scaling(scale, scale));
+        Bitmap bitmap = Render::draw(thumbnail_document(found->second, figure), where, THUMBNAIL_WIDTH,
+            THUMBNAIL_HEIGHT, Affine::scaling(scale, scale));
         auto bytes = Jpeg::encode(bitmap, THUMBNAIL_QUALITY);
         packs.pack("emojithumb").add_picture(thumbnail + ".jpg", "thumbs/" + thumbnail + ".jpg", bytes);
     }

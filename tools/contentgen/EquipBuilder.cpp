@@ -33,7 +33,8 @@ void EquipBuilder::build(PackSet& packs)
         SvgChildren art = SvgChildren::parse(found->second.expand(values), where + " (" + name + ")");
         for (auto const& child : art.children()) {
             if (!Body::is_area(child.id) || child.id == "filler")
-                throw ContentError(where + ": template " + name + " has a child \"" + child.id + "\" that is no body area");
+                throw ContentError(
+                    where + ": template " + name + " has a child \"" + child.id + "\" that is no body area");
         }
         packs.pack(pack).add_drawing(unique, "equip/" + unique + ".svg", drawing(unique, art));
         m_art.emplace(unique, std::move(art));

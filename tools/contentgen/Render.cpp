@@ -41,7 +41,8 @@ Bitmap Render::draw(std::string const& svg, std::string const& where, int width,
     return bitmap;
 }
 
-Bitmap Render::draw_fitted(std::string const& svg, std::string const& where, double scale, double* pivot_x, double* pivot_y)
+Bitmap Render::draw_fitted(
+    std::string const& svg, std::string const& where, double scale, double* pivot_x, double* pivot_y)
 {
     auto parsed = frames(svg, where);
     Bounds box = parsed.front().bounds();
@@ -54,7 +55,8 @@ Bitmap Render::draw_fitted(std::string const& svg, std::string const& where, dou
     *pivot_x = -left * scale;
     *pivot_y = -top * scale;
     Bitmap bitmap(width, height);
-    Rasteriser::render(parsed.front().root(), bitmap, Affine::translation(*pivot_x, *pivot_y) * Affine::scaling(scale, scale));
+    Rasteriser::render(
+        parsed.front().root(), bitmap, Affine::translation(*pivot_x, *pivot_y) * Affine::scaling(scale, scale));
     return bitmap;
 }
 

@@ -19,10 +19,12 @@ public:
     static std::vector<DrawingFrame> frames(std::string const& svg, std::string const& where);
     static Bounds bounds(std::string const& svg, std::string const& where);
     // The document's first frame on a transparent bitmap of the given size.
-    static Bitmap draw(std::string const& svg, std::string const& where, int width, int height, Affine const& to_bitmap);
+    static Bitmap draw(
+        std::string const& svg, std::string const& where, int width, int height, Affine const& to_bitmap);
     // The frame's box, rounded out to whole units, at `scale`; `pivot` gets the bitmap point
     // of the document's origin.
-    static Bitmap draw_fitted(std::string const& svg, std::string const& where, double scale, double* pivot_x, double* pivot_y);
+    static Bitmap draw_fitted(
+        std::string const& svg, std::string const& where, double scale, double* pivot_x, double* pivot_y);
 };
 
 }

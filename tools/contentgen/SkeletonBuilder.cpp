@@ -27,7 +27,8 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
         double pivot_x = 0;
         double pivot_y = 0;
         std::string const where = "skin picture " + name;
-        Bitmap bitmap = Render::draw_fitted(SvgChildren::document(art.definitions() + child.markup), where, 1, &pivot_x, &pivot_y);
+        Bitmap bitmap = Render::draw_fitted(
+            SvgChildren::document(art.definitions() + child.markup), where, 1, &pivot_x, &pivot_y);
         std::string file = "skin/" + name + ".png";
         files.emplace_back(file, Png::encode(bitmap));
         pictures[name] = { { "file", file }, { "x", pivot_x }, { "y", pivot_y } };
@@ -38,7 +39,8 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
         std::string const where = tones_file.string() + ": tone " + key;
         if (!tones.contains(key))
             throw ContentError(where + ": missing");
-        SvgChildren art = SvgChildren::parse(skin_template.expand(Palette::values(tones[key], where)), skin_template.name());
+        SvgChildren art
+            = SvgChildren::parse(skin_template.expand(Palette::values(tones[key], where)), skin_template.name());
         for (auto const& child : art.children()) {
             if (child.id == "filler") {
                 if (tone == 1)
@@ -60,7 +62,8 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
 
     std::string const text = document.dump(1);
     std::vector<ZipArchive::NewEntry> entries;
-    entries.push_back({ SkeletonPack::DOCUMENT, std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()) });
+    entries.push_back(
+        { SkeletonPack::DOCUMENT, std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()) });
     for (auto const& [file, bytes] : files)
         entries.push_back({ file, bytes });
     auto archive = ZipArchive::write(entries);

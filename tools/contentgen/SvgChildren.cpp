@@ -24,7 +24,8 @@ SvgChildren SvgChildren::parse(std::string const& svg, std::string const& where)
     pugi::xml_document document;
     auto result = document.load_string(svg.c_str());
     if (!result)
-        throw ContentError(where + ": not well-formed XML at byte " + std::to_string(result.offset) + ": " + result.description());
+        throw ContentError(
+            where + ": not well-formed XML at byte " + std::to_string(result.offset) + ": " + result.description());
     auto root = document.document_element();
     if (std::string_view(root.name()) != "svg")
         throw ContentError(where + ": the root element is not <svg>");

@@ -40,7 +40,8 @@ std::vector<std::uint8_t> read_file(fs::path const& path, std::uintmax_t limit)
     if (error)
         throw ToolError(path.string() + ": cannot read (" + error.message() + ")");
     if (size > limit)
-        throw ToolError(path.string() + ": " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limit));
+        throw ToolError(
+            path.string() + ": " + std::to_string(size) + " bytes, over the limit of " + std::to_string(limit));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(size);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
@@ -91,8 +92,8 @@ Pack read_pack(fs::path const& path)
 }
 
 // The options after the positional arguments: "--key value" pairs of the allowed keys.
-std::map<std::string, std::string> options(std::vector<std::string> const& args, std::size_t from,
-    std::vector<std::string> const& allowed)
+std::map<std::string, std::string> options(
+    std::vector<std::string> const& args, std::size_t from, std::vector<std::string> const& allowed)
 {
     std::map<std::string, std::string> out;
     for (std::size_t i = from; i < args.size(); i += 2) {
@@ -233,8 +234,8 @@ int render(std::vector<std::string> const& args)
         Drawing drawing = definition->second->make_drawing();
         Target target = find_target(drawing, name, opts);
         if (target.bounds.width * scale < 1 || target.bounds.height * scale < 1)
-            throw ToolError(name + ": draws nothing at this scale (bounds " + std::to_string(target.bounds.width) + " x "
-                + std::to_string(target.bounds.height) + ")");
+            throw ToolError(name + ": draws nothing at this scale (bounds " + std::to_string(target.bounds.width)
+                + " x " + std::to_string(target.bounds.height) + ")");
         try {
             bitmap = Rasteriser::rasterise(*target.node, target.bounds, scale, target.own_transform);
         } catch (std::invalid_argument const& error) {

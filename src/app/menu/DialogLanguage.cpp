@@ -20,7 +20,8 @@ struct DialogLanguage::Parts {
 
 std::unique_ptr<DialogLanguage::Parts> DialogLanguage::s_parts;
 
-void DialogLanguage::create(vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
+void DialogLanguage::create(
+    vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
 {
     auto picture = [&](std::string_view name) { return static_picture(pictures, name, "DialogLanguage"); };
     auto parts = std::make_unique<Parts>(Parts { layer, picture("ico_checkbox_tick"), picture("ico_checkbox") });
@@ -111,8 +112,8 @@ void DialogLanguage::tick()
     if (!s_parts)
         return;
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i)
-        s_parts->buttons[i]->set_icon(vx::ButtonState::Up,
-            LANGUAGES[i].code == Locale::current_language ? s_parts->ticked : s_parts->unticked);
+        s_parts->buttons[i]->set_icon(
+            vx::ButtonState::Up, LANGUAGES[i].code == Locale::current_language ? s_parts->ticked : s_parts->unticked);
 }
 
 void DialogLanguage::update_text()

@@ -14,7 +14,8 @@ class Texture;
 using StaticPictures = std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>>;
 
 // The picture `name` of `pictures`; a missing one is an error that names the screen asking.
-inline std::shared_ptr<vx::Texture> static_picture(StaticPictures const& pictures, std::string_view name, std::string_view who)
+inline std::shared_ptr<vx::Texture> static_picture(
+    StaticPictures const& pictures, std::string_view name, std::string_view who)
 {
     auto it = pictures.find(name);
     if (it == pictures.end() || !it->second)

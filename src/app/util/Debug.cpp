@@ -10,7 +10,10 @@ std::map<std::string, long long, std::less<>> Debug::load_dict;
 
 namespace {
 
-long long now_ms() { return Services::loop().clock().now_ms(); }
+long long now_ms()
+{
+    return Services::loop().clock().now_ms();
+}
 
 }
 

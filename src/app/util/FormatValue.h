@@ -12,16 +12,33 @@
 class FormatValue {
 public:
     FormatValue() = default;
-    FormatValue(std::nullptr_t) : m_value(Null {}) { }
-    FormatValue(bool value) : m_value(value) { }
+    FormatValue(std::nullptr_t)
+        : m_value(Null {})
+    {
+    }
+    FormatValue(bool value)
+        : m_value(value)
+    {
+    }
     template<typename T>
-        requires(std::integral<T> || std::floating_point<T>)
-    FormatValue(T value) : m_value(static_cast<double>(value)) { }
+    requires(std::integral<T> || std::floating_point<T>) FormatValue(T value)
+        : m_value(static_cast<double>(value))
+    {
+    }
     // A char is almost always a mistake for a one-character text; make it say so.
     FormatValue(char) = delete;
-    FormatValue(char const* value) : m_value(std::string(value)) { }
-    FormatValue(std::string_view value) : m_value(std::string(value)) { }
-    FormatValue(std::string value) : m_value(std::move(value)) { }
+    FormatValue(char const* value)
+        : m_value(std::string(value))
+    {
+    }
+    FormatValue(std::string_view value)
+        : m_value(std::string(value))
+    {
+    }
+    FormatValue(std::string value)
+        : m_value(std::move(value))
+    {
+    }
 
     // "undefined", "null", "true"/"false", the shortest round-trip number, or the text.
     std::string to_text() const;

@@ -33,7 +33,10 @@ struct Directive {
     char conversion { 0 };
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Digits at `at`, saturating far beyond any usable count.
 std::optional<double> read_digits(std::string_view text, std::size_t& at)
@@ -79,11 +82,21 @@ void apply_flags(std::string_view flags, Directive& directive)
 {
     for (std::size_t j = 0; j < flags.size(); ++j) {
         switch (flags[j]) {
-        case '-': directive.left = true; break;
-        case '+': directive.sign = '+'; break;
-        case ' ': directive.sign = ' '; break;
-        case '0': directive.zero = true; break;
-        case '#': directive.alternative = true; break;
+        case '-':
+            directive.left = true;
+            break;
+        case '+':
+            directive.sign = '+';
+            break;
+        case ' ':
+            directive.sign = ' ';
+            break;
+        case '0':
+            directive.zero = true;
+            break;
+        case '#':
+            directive.alternative = true;
+            break;
         case '\'':
             // The named fill is itself a flag character and still counts as its flag, so
             // it is not skipped; a "'" that ends the flags names nothing.
@@ -120,7 +133,10 @@ std::optional<Directive> parse_directive(std::string_view text)
 
 class Values {
 public:
-    explicit Values(std::span<FormatValue const> values) : m_values(values) { }
+    explicit Values(std::span<FormatValue const> values)
+        : m_values(values)
+    {
+    }
 
     FormatValue const& next() { return at(++m_position); }
     FormatValue const& at(std::size_t one_based) const
@@ -131,10 +147,14 @@ public:
     double amount(Amount const& amount)
     {
         switch (amount.source) {
-        case Amount::Source::None: return 0;
-        case Amount::Source::Digits: return amount.digits;
-        case Amount::Source::Next: return next().to_number();
-        case Amount::Source::Indexed: return at(amount.index).to_number();
+        case Amount::Source::None:
+            return 0;
+        case Amount::Source::Digits:
+            return amount.digits;
+        case Amount::Source::Next:
+            return next().to_number();
+        case Amount::Source::Indexed:
+            return at(amount.index).to_number();
         }
         return 0;
     }
@@ -146,8 +166,8 @@ private:
 
 std::size_t character_count(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The first `count` characters (UTF-8 sequences) of `text`.
@@ -264,8 +284,8 @@ Decimal exact_decimal(double number)
     if (number == 0)
         return {};
     char buffer[900];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific,
-        exact_digit_count(number))
+    auto end = std::to_chars(
+        buffer, buffer + sizeof buffer, number, std::chars_format::scientific, exact_digit_count(number))
                    .ptr;
     std::string_view printed(buffer, static_cast<std::size_t>(end - buffer));
     auto e_at = printed.find('e');
@@ -395,17 +415,27 @@ public:
             layout.fill = m_directive.fill;
             return justify(cut(m_value->to_text()), 0, layout);
         }
-        case 'c': return justify(cut(utf8_character(m_value->to_number())), 0, m_layout);
+        case 'c':
+            return justify(cut(utf8_character(m_value->to_number())), 0, m_layout);
         case 'd':
-        case 'i': return signed_integer();
-        case 'u': return justify(zero_filled(in_base(to_uint32(m_value->to_number()), 10)), 0, m_layout);
-        case 'b': return based(2, "0b");
-        case 'o': return based(8, "0");
-        case 'x': return based(16, "0x");
-        case 'X': return upper(based(16, "0x"));
-        case 'z': return FormatValue::number_text(std::abs(m_value->to_number()));
-        case 'v': return {};
-        default: break;
+        case 'i':
+            return signed_integer();
+        case 'u':
+            return justify(zero_filled(in_base(to_uint32(m_value->to_number()), 10)), 0, m_layout);
+        case 'b':
+            return based(2, "0b");
+        case 'o':
+            return based(8, "0");
+        case 'x':
+            return based(16, "0x");
+        case 'X':
+            return upper(based(16, "0x"));
+        case 'z':
+            return FormatValue::number_text(std::abs(m_value->to_number()));
+        case 'v':
+            return {};
+        default:
+            break;
         }
         std::string result = floating();
         bool upper_case = m_directive.conversion >= 'A' && m_directive.conversion <= 'Z';

@@ -67,8 +67,8 @@ void GameState::load_player(Callback callback, int recoveries)
     config_fb_players.clear();
     auto recover = [callback, recoveries] {
         if (recoveries >= MAX_RECOVERIES) {
-            vx::Log::error("GameState::initialize: the player could not be loaded after "
-                + std::to_string(recoveries) + " fresh logins");
+            vx::Log::error("GameState::initialize: the player could not be loaded after " + std::to_string(recoveries)
+                + " fresh logins");
             Assets::loading_text = Locale::t("Please restart Vexamo");
             return;
         }
@@ -91,8 +91,8 @@ void GameState::load_player(Callback callback, int recoveries)
         [recover](Network::Failure const&) { recover(); });
 }
 
-void GameState::get_player_config(
-    std::string const& portal_id, std::string const& player, Callback player_found, Callback player_not_found, Callback failed)
+void GameState::get_player_config(std::string const& portal_id, std::string const& player, Callback player_found,
+    Callback player_not_found, Callback failed)
 {
     auto not_found = [player_found, player_not_found] {
         if (player_not_found)

@@ -21,8 +21,7 @@ class Texture;
 class GameState {
 public:
     using Callback = std::function<void()>;
-    template<typename Value>
-    using Map = std::map<std::string, Value, std::less<>>;
+    template<typename Value> using Map = std::map<std::string, Value, std::less<>>;
 
     // The social session's access token. Memory only: never log, show or store it.
     static std::string fb_accessToken;

@@ -58,7 +58,8 @@ vx::Bitmap rasterise(Drawable const& drawable, vx::Bounds const& bounds, double 
         throw std::invalid_argument("getBitmapFromDrawing: the drawing has no area");
     Box box = at_least_one_unit(bounds);
     vx::Bitmap bitmap(static_cast<int>(box.width * scale), static_cast<int>(box.height * scale));
-    auto to_target = vx::Affine::translation(-box.x * scale, -box.y * scale) * vx::Affine::scaling(scale_x * scale, scale_y * scale);
+    auto to_target = vx::Affine::translation(-box.x * scale, -box.y * scale)
+        * vx::Affine::scaling(scale_x * scale, scale_y * scale);
     drawable.render(bitmap, to_target);
     return bitmap;
 }
@@ -98,7 +99,8 @@ vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child)
     auto const& shown = child.placed_bounds();
     double factor_x = own.width > 0 ? shown.width / own.width : 1;
     double factor_y = own.height > 0 ? shown.height / own.height : 1;
-    auto to_target = vx::Affine::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
+    auto to_target
+        = vx::Affine::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
         * vx::Affine::scaling(factor_x, factor_y);
     child.render(bitmap, to_target);
     return bitmap;
@@ -131,7 +133,8 @@ vx::Bitmap GameUtil::getBitmapFromContainer(vx::Container& container, vx::Stage&
 {
     auto clip = container.clip_rect();
     if (!clip || clip->empty())
-        throw std::invalid_argument("getBitmapFromContainer: the container '" + container.name() + "' has no clip rectangle");
+        throw std::invalid_argument(
+            "getBitmapFromContainer: the container '" + container.name() + "' has no clip rectangle");
     vx::Rect measured = container.bounds();
     vx::Bitmap result(static_cast<int>(measured.width), static_cast<int>(measured.height));
     result.fill(0xFFFFFFFF);
@@ -151,7 +154,8 @@ vx::Bitmap GameUtil::getBitmapFromContainer(vx::Container& container, vx::Stage&
             auto origin = own.apply(vx::Point { clip->x, clip->y });
             auto transform = vx::Matrix::translation(static_cast<float>(-left), static_cast<float>(-top)) * own;
             stage.draw_to_back_buffer(container, transform, 1);
-            auto tile = stage.read_back_buffer(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)), tile_width, tile_height);
+            auto tile = stage.read_back_buffer(static_cast<int>(std::lround(origin.x)),
+                static_cast<int>(std::lround(origin.y)), tile_width, tile_height);
             copy_into(result, tile, left, top);
         }
     }

@@ -36,8 +36,7 @@ public:
     static void change(std::string_view target_language, bool update = true);
     static void subscribe(Screen screen, std::function<void()> update_text);
 
-    template<typename... Values>
-    static std::string s(std::string_view format, Values const&... values)
+    template<typename... Values> static std::string s(std::string_view format, Values const&... values)
     {
         std::array<FormatValue, sizeof...(Values)> const list { FormatValue(values)... };
         return Formatter::format(format, list);

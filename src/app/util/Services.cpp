@@ -15,8 +15,7 @@ vx::Settings const* Services::s_settings = nullptr;
 
 namespace {
 
-template<typename Service>
-Service& required(Service* service, char const* name)
+template<typename Service> Service& required(Service* service, char const* name)
 {
     if (!service)
         throw std::logic_error(std::string("Services::") + name + ": it has not been set");
@@ -25,25 +24,79 @@ Service& required(Service* service, char const* name)
 
 }
 
-vx::MainLoop& Services::loop() { return required(s_loop, "loop"); }
-vx::KeyValueStore& Services::store() { return required(s_store, "store"); }
-vx::HttpTransport& Services::http() { return required(s_http, "http"); }
-vx::Reachability& Services::reachability() { return required(s_reachability, "reachability"); }
-vx::SocialService& Services::social() { return required(s_social, "social"); }
-vx::DeviceInfo& Services::device() { return required(s_device, "device"); }
-vx::RatingService& Services::rating() { return required(s_rating, "rating"); }
-vx::AdvertService& Services::adverts() { return required(s_adverts, "adverts"); }
-vx::Settings const& Services::settings() { return required(s_settings, "settings"); }
+vx::MainLoop& Services::loop()
+{
+    return required(s_loop, "loop");
+}
+vx::KeyValueStore& Services::store()
+{
+    return required(s_store, "store");
+}
+vx::HttpTransport& Services::http()
+{
+    return required(s_http, "http");
+}
+vx::Reachability& Services::reachability()
+{
+    return required(s_reachability, "reachability");
+}
+vx::SocialService& Services::social()
+{
+    return required(s_social, "social");
+}
+vx::DeviceInfo& Services::device()
+{
+    return required(s_device, "device");
+}
+vx::RatingService& Services::rating()
+{
+    return required(s_rating, "rating");
+}
+vx::AdvertService& Services::adverts()
+{
+    return required(s_adverts, "adverts");
+}
+vx::Settings const& Services::settings()
+{
+    return required(s_settings, "settings");
+}
 
-void Services::set_loop(vx::MainLoop& loop) { s_loop = &loop; }
-void Services::set_store(vx::KeyValueStore& store) { s_store = &store; }
-void Services::set_http(vx::HttpTransport& http) { s_http = &http; }
-void Services::set_reachability(vx::Reachability& reachability) { s_reachability = &reachability; }
-void Services::set_social(vx::SocialService& social) { s_social = &social; }
-void Services::set_device(vx::DeviceInfo& device) { s_device = &device; }
-void Services::set_rating(vx::RatingService& rating) { s_rating = &rating; }
-void Services::set_adverts(vx::AdvertService& adverts) { s_adverts = &adverts; }
-void Services::set_settings(vx::Settings const& settings) { s_settings = &settings; }
+void Services::set_loop(vx::MainLoop& loop)
+{
+    s_loop = &loop;
+}
+void Services::set_store(vx::KeyValueStore& store)
+{
+    s_store = &store;
+}
+void Services::set_http(vx::HttpTransport& http)
+{
+    s_http = &http;
+}
+void Services::set_reachability(vx::Reachability& reachability)
+{
+    s_reachability = &reachability;
+}
+void Services::set_social(vx::SocialService& social)
+{
+    s_social = &social;
+}
+void Services::set_device(vx::DeviceInfo& device)
+{
+    s_device = &device;
+}
+void Services::set_rating(vx::RatingService& rating)
+{
+    s_rating = &rating;
+}
+void Services::set_adverts(vx::AdvertService& adverts)
+{
+    s_adverts = &adverts;
+}
+void Services::set_settings(vx::Settings const& settings)
+{
+    s_settings = &settings;
+}
 
 void Services::reset()
 {

@@ -243,8 +243,7 @@ private:
         return result;
     }
 
-    template<typename ReadBody>
-    Amf3Value complex(int depth, std::size_t start, ReadBody read_body)
+    template<typename ReadBody> Amf3Value complex(int depth, std::size_t start, ReadBody read_body)
     {
         std::size_t header_at = m_at;
         auto header = u29();

@@ -30,22 +30,44 @@ public:
     using Variant = std::variant<Undefined, std::nullptr_t, bool, std::int32_t, double, std::string, Array, Object>;
 
     Amf3Value() = default;
-    Amf3Value(std::nullptr_t) : m_value(nullptr) { }
-    Amf3Value(bool value) : m_value(value) { }
+    Amf3Value(std::nullptr_t)
+        : m_value(nullptr)
+    {
+    }
+    Amf3Value(bool value)
+        : m_value(value)
+    {
+    }
     // Whole numbers inside the 29-bit signed range become integers, others doubles.
     Amf3Value(std::int64_t value);
-    Amf3Value(int value) : Amf3Value(static_cast<std::int64_t>(value)) { }
-    Amf3Value(double value) : m_value(value) { }
-    Amf3Value(std::string value) : m_value(std::move(value)) { }
-    Amf3Value(char const* value) : m_value(std::string(value)) { }
-    Amf3Value(Array value) : m_value(std::move(value)) { }
-    Amf3Value(Object value) : m_value(std::move(value)) { }
+    Amf3Value(int value)
+        : Amf3Value(static_cast<std::int64_t>(value))
+    {
+    }
+    Amf3Value(double value)
+        : m_value(value)
+    {
+    }
+    Amf3Value(std::string value)
+        : m_value(std::move(value))
+    {
+    }
+    Amf3Value(char const* value)
+        : m_value(std::string(value))
+    {
+    }
+    Amf3Value(Array value)
+        : m_value(std::move(value))
+    {
+    }
+    Amf3Value(Object value)
+        : m_value(std::move(value))
+    {
+    }
 
     Variant const& variant() const { return m_value; }
-    template<typename T>
-    bool is() const { return std::holds_alternative<T>(m_value); }
-    template<typename T>
-    T const& as() const { return std::get<T>(m_value); }
+    template<typename T> bool is() const { return std::holds_alternative<T>(m_value); }
+    template<typename T> T const& as() const { return std::get<T>(m_value); }
 
     bool operator==(Amf3Value const&) const = default;
 

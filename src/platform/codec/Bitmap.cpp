@@ -10,7 +10,8 @@ Bitmap::Bitmap(int width, int height)
     , m_height(height)
 {
     if (width < 0 || height < 0 || width > MAX_SIDE || height > MAX_SIDE)
-        throw std::invalid_argument("Bitmap: size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
+        throw std::invalid_argument(
+            "Bitmap: size " + std::to_string(width) + " x " + std::to_string(height) + " out of range");
     m_pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
 }
 

@@ -21,7 +21,8 @@ std::string Hmac::sha1_hex(std::string_view key, std::string_view message)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha1(), bytes_of(key), static_cast<int>(key.size()), bytes_of(message), message.size(), digest, &length))
+    if (!HMAC(EVP_sha1(), bytes_of(key), static_cast<int>(key.size()), bytes_of(message), message.size(), digest,
+            &length))
         throw std::runtime_error("Hmac: HMAC-SHA1 failed");
     return Hex::encode({ digest, length });
 }

@@ -138,8 +138,8 @@ Bitmap Jpeg::decode(std::span<std::uint8_t const> bytes, int max_side)
     auto width = info.image_width;
     auto height = info.image_height;
     if (width > static_cast<JDIMENSION>(max_side) || height > static_cast<JDIMENSION>(max_side))
-        throw CodecError("JPEG: size " + std::to_string(width) + " x " + std::to_string(height) + " is over the limit of "
-            + std::to_string(max_side));
+        throw CodecError("JPEG: size " + std::to_string(width) + " x " + std::to_string(height)
+            + " is over the limit of " + std::to_string(max_side));
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     if (!read_pixels(&info, &errors, &bitmap))
         throw CodecError(std::string("JPEG: damaged data: ") + errors.message);

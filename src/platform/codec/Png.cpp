@@ -33,7 +33,8 @@ std::vector<std::uint8_t> Png::encode(Bitmap const& bitmap)
 {
     if (bitmap.empty())
         throw CodecError("PNG: cannot encode an empty bitmap");
-    std::vector<std::uint8_t> straight(bitmap.data(), bitmap.data() + static_cast<std::size_t>(bitmap.stride()) * bitmap.height());
+    std::vector<std::uint8_t> straight(
+        bitmap.data(), bitmap.data() + static_cast<std::size_t>(bitmap.stride()) * bitmap.height());
     for (std::size_t i = 0; i < straight.size(); i += 4) {
         auto alpha = straight[i + 3];
         for (std::size_t c = 0; c < 3; ++c)

@@ -94,7 +94,8 @@ void ZipArchive::check_entries()
             fail("#" + std::to_string(index), "unreadable entry header");
         std::string entry = stat.name;
         bool folder = !entry.empty() && entry.back() == '/';
-        std::string_view checked = folder ? std::string_view(entry).substr(0, entry.size() - 1) : std::string_view(entry);
+        std::string_view checked
+            = folder ? std::string_view(entry).substr(0, entry.size() - 1) : std::string_view(entry);
         if (!is_safe_entry_name(checked))
             fail(entry, "unsafe entry name");
         if (!seen.insert(entry).second)
@@ -102,7 +103,9 @@ void ZipArchive::check_entries()
         if (folder)
             continue;
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > m_limits.max_entry_size)
-            fail(entry, "declared size " + size_text(stat.size) + " over the entry limit of " + size_text(m_limits.max_entry_size));
+            fail(entry,
+                "declared size " + size_text(stat.size) + " over the entry limit of "
+                    + size_text(m_limits.max_entry_size));
         declared_total += stat.size;
         if (declared_total > m_limits.max_total_size)
             fail(entry, "declared sizes add up past the archive limit of " + size_text(m_limits.max_total_size));
@@ -161,7 +164,8 @@ bool ZipArchive::is_safe_entry_name(std::string_view entry)
     std::size_t start = 0;
     for (;;) {
         std::size_t end = entry.find('/', start);
-        std::string_view part = entry.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part
+            = entry.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part.empty() || part == "." || part == "..")
             return false;
         if (end == std::string_view::npos)

@@ -16,7 +16,8 @@ LogCapture::~LogCapture()
 
 bool LogCapture::contains(std::string_view text) const
 {
-    return std::any_of(m_lines.begin(), m_lines.end(), [&](auto const& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(
+        m_lines.begin(), m_lines.end(), [&](auto const& line) { return line.find(text) != std::string::npos; });
 }
 
 }

@@ -61,7 +61,8 @@ bool has_control_character(std::string const& text)
 std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
 {
     if (kind == Kind::WindowSide) {
-        if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > Settings::MAX_WINDOW_SIDE)
+        if (!value.is_number_integer() || value.get<std::int64_t>() < 1
+            || value.get<std::int64_t>() > Settings::MAX_WINDOW_SIDE)
             return "must be a whole number from 1 to " + std::to_string(Settings::MAX_WINDOW_SIDE);
         return std::nullopt;
     }

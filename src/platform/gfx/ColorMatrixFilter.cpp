@@ -5,10 +5,26 @@ namespace vx {
 namespace {
 
 constexpr ColorMatrixFilter::Values IDENTITY {
-    1, 0, 0, 0, 0,
-    0, 1, 0, 0, 0,
-    0, 0, 1, 0, 0,
-    0, 0, 0, 1, 0,
+    1,
+    0,
+    0,
+    0,
+    0,
+    0,
+    1,
+    0,
+    0,
+    0,
+    0,
+    0,
+    1,
+    0,
+    0,
+    0,
+    0,
+    0,
+    1,
+    0,
 };
 
 }
@@ -41,10 +57,26 @@ void ColorMatrixFilter::concat(Values const& other)
 void ColorMatrixFilter::adjust_brightness(float value)
 {
     concat({
-        1, 0, 0, 0, value,
-        0, 1, 0, 0, value,
-        0, 0, 1, 0, value,
-        0, 0, 0, 1, 0,
+        1,
+        0,
+        0,
+        0,
+        value,
+        0,
+        1,
+        0,
+        0,
+        value,
+        0,
+        0,
+        1,
+        0,
+        value,
+        0,
+        0,
+        0,
+        1,
+        0,
     });
 }
 
@@ -53,10 +85,26 @@ void ColorMatrixFilter::adjust_contrast(float value)
     float s = value + 1;
     float o = 0.5f * (1 - s);
     concat({
-        s, 0, 0, 0, o,
-        0, s, 0, 0, o,
-        0, 0, s, 0, o,
-        0, 0, 0, 1, 0,
+        s,
+        0,
+        0,
+        0,
+        o,
+        0,
+        s,
+        0,
+        0,
+        o,
+        0,
+        0,
+        s,
+        0,
+        o,
+        0,
+        0,
+        0,
+        1,
+        0,
     });
 }
 
@@ -68,10 +116,26 @@ void ColorMatrixFilter::adjust_saturation(float value)
     float g = 0.7152f * (1 - s);
     float b = 0.0722f * (1 - s);
     concat({
-        r + s, g, b, 0, 0,
-        r, g + s, b, 0, 0,
-        r, g, b + s, 0, 0,
-        0, 0, 0, 1, 0,
+        r + s,
+        g,
+        b,
+        0,
+        0,
+        r,
+        g + s,
+        b,
+        0,
+        0,
+        r,
+        g,
+        b + s,
+        0,
+        0,
+        0,
+        0,
+        0,
+        1,
+        0,
     });
 }
 

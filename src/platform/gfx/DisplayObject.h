@@ -39,7 +39,11 @@ public:
     float y() const { return m_y; }
     void set_x(float value) { m_x = value; }
     void set_y(float value) { m_y = value; }
-    void set_position(float x, float y) { m_x = x; m_y = y; }
+    void set_position(float x, float y)
+    {
+        m_x = x;
+        m_y = y;
+    }
     float scale_x() const { return m_scale_x; }
     float scale_y() const { return m_scale_y; }
     void set_scale_x(float value) { m_scale_x = value; }
@@ -51,7 +55,11 @@ public:
     // The point of the object's own space that sits at (x, y) and that it turns and scales about.
     float pivot_x() const { return m_pivot_x; }
     float pivot_y() const { return m_pivot_y; }
-    void set_pivot(float x, float y) { m_pivot_x = x; m_pivot_y = y; }
+    void set_pivot(float x, float y)
+    {
+        m_pivot_x = x;
+        m_pivot_y = y;
+    }
 
     // 0..1, multiplied down the tree.
     float alpha() const { return m_alpha; }
@@ -125,8 +133,7 @@ protected:
 private:
     friend class Container;
 
-    template<typename Event>
-    struct Listener {
+    template<typename Event> struct Listener {
         ListenerId id;
         std::function<void(Event)> call;
     };

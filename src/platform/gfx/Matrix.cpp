@@ -14,8 +14,8 @@ Matrix Matrix::rotation(float radians)
 
 Rect Matrix::apply(Rect const& r) const
 {
-    Point corners[4] = { apply(Point { r.x, r.y }), apply(Point { r.right(), r.y }),
-        apply(Point { r.x, r.bottom() }), apply(Point { r.right(), r.bottom() }) };
+    Point corners[4] = { apply(Point { r.x, r.y }), apply(Point { r.right(), r.y }), apply(Point { r.x, r.bottom() }),
+        apply(Point { r.right(), r.bottom() }) };
     float left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
     for (auto const& p : corners) {
         left = std::min(left, p.x);
@@ -36,8 +36,8 @@ Matrix Matrix::inverted() const
 
 Matrix Matrix::operator*(Matrix const& n) const
 {
-    return { a * n.a + c * n.b, b * n.a + d * n.b, a * n.c + c * n.d, b * n.c + d * n.d,
-        a * n.tx + c * n.ty + tx, b * n.tx + d * n.ty + ty };
+    return { a * n.a + c * n.b, b * n.a + d * n.b, a * n.c + c * n.d, b * n.c + d * n.d, a * n.tx + c * n.ty + tx,
+        b * n.tx + d * n.ty + ty };
 }
 
 }

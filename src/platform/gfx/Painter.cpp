@@ -64,16 +64,26 @@ void main()
 GLenum gl_factor(BlendFactor factor)
 {
     switch (factor) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SrcColor: return GL_SRC_COLOR;
-    case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendFactor::DstColor: return GL_DST_COLOR;
-    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-    case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SrcColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::OneMinusSrcColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SrcAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstColor:
+        return GL_DST_COLOR;
+    case BlendFactor::OneMinusDstColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DstAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDstAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
     }
     return GL_ONE;
 }
@@ -106,7 +116,8 @@ void Painter::make_gl_objects()
 {
     m_plain = std::make_unique<ShaderProgram>(VERTEX_SHADER, PLAIN_FRAGMENT_SHADER);
     m_filtered = std::make_unique<ShaderProgram>(VERTEX_SHADER, FILTERED_FRAGMENT_SHADER);
-    for (auto [program, uniforms] : { std::pair { m_plain.get(), &m_plain_uniforms }, std::pair { m_filtered.get(), &m_filtered_uniforms } }) {
+    for (auto [program, uniforms] :
+        { std::pair { m_plain.get(), &m_plain_uniforms }, std::pair { m_filtered.get(), &m_filtered_uniforms } }) {
         *uniforms = { program->uniform("u_to_clip"), program->uniform("u_texture"), program->uniform("u_matrix"),
             program->uniform("u_offset") };
         glUseProgram(program->name());
@@ -248,8 +259,8 @@ void Painter::draw_texture(Texture const& texture, Matrix const& local, float al
     draw_texture_region(texture, { 0, 0, texture.width(), texture.height() }, { 0, 0, 1, 1 }, local, alpha, tint);
 }
 
-void Painter::draw_texture_region(Texture const& texture, Rect const& area, Rect const& uv, Matrix const& local,
-    float alpha, std::uint32_t tint)
+void Painter::draw_texture_region(
+    Texture const& texture, Rect const& area, Rect const& uv, Matrix const& local, float alpha, std::uint32_t tint)
 {
     if (texture.gl_name() == 0)
         return;
@@ -284,10 +295,12 @@ void Painter::add_quad(unsigned texture, Point const (&corners)[4], Rect const& 
         m_batch.scissor = state.scissor;
     }
     auto level = [alpha](float value) { return static_cast<std::uint8_t>(std::lround(value * alpha * 255)); };
-    std::uint8_t const color[4] = { level(channel(tint, 16)), level(channel(tint, 8)), level(channel(tint, 0)), level(1) };
+    std::uint8_t const color[4]
+        = { level(channel(tint, 16)), level(channel(tint, 8)), level(channel(tint, 0)), level(1) };
     Point const uvs[4] = { { uv.x, uv.y }, { uv.right(), uv.y }, { uv.x, uv.bottom() }, { uv.right(), uv.bottom() } };
     for (int i = 0; i < 4; ++i)
-        m_vertices.push_back({ corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, { color[0], color[1], color[2], color[3] } });
+        m_vertices.push_back(
+            { corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, { color[0], color[1], color[2], color[3] } });
     if (++m_batch.quads == MAX_QUADS)
         flush();
 }
@@ -408,8 +421,8 @@ void Painter::begin_target(Target const& target, std::optional<std::uint32_t> cl
     bind_target();
     if (clear_rgba) {
         apply_scissor(std::nullopt);
-        glClearColor(channel(*clear_rgba, 24), channel(*clear_rgba, 16), channel(*clear_rgba, 8),
-            channel(*clear_rgba, 0));
+        glClearColor(
+            channel(*clear_rgba, 24), channel(*clear_rgba, 16), channel(*clear_rgba, 8), channel(*clear_rgba, 0));
         glClear(GL_COLOR_BUFFER_BIT);
     }
 }

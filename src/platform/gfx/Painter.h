@@ -54,8 +54,8 @@ public:
     // the current object's space; tint 0xRRGGBB multiplies its colour.
     void draw_texture(Texture const& texture, Matrix const& local, float alpha, std::uint32_t tint = 0xFFFFFF);
     // The part `uv` (0..1 of the texture) over `area` of the current object's space mapped by `local`.
-    void draw_texture_region(Texture const& texture, Rect const& area, Rect const& uv, Matrix const& local,
-        float alpha, std::uint32_t tint = 0xFFFFFF);
+    void draw_texture_region(Texture const& texture, Rect const& area, Rect const& uv, Matrix const& local, float alpha,
+        std::uint32_t tint = 0xFFFFFF);
     // A solid rectangle of colour 0xRRGGBB.
     void fill_rect(Rect const& area, Matrix const& local, std::uint32_t color, float alpha);
 

@@ -75,8 +75,8 @@ void Stage::render()
     if (m_paused)
         return;
     Painter& painter = m_context->painter();
-    painter.begin_target({ 0, m_context->width(), m_context->height(), m_context->content_scale(), true },
-        (m_color << 8) | 0xFF);
+    painter.begin_target(
+        { 0, m_context->width(), m_context->height(), m_context->content_scale(), true }, (m_color << 8) | 0xFF);
     try {
         Container::render(painter, 1);
     } catch (...) {
@@ -198,7 +198,8 @@ void Stage::process_events()
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || m_paused)
                 break;
-            inject_touch(0, TouchPhase::Moved, { static_cast<float>(event.motion.x), static_cast<float>(event.motion.y) });
+            inject_touch(
+                0, TouchPhase::Moved, { static_cast<float>(event.motion.x), static_cast<float>(event.motion.y) });
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

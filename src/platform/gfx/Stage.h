@@ -63,8 +63,8 @@ public:
     // Outside the frame: clears the back buffer to `clear_rgba` (0xRRGGBBAA) and draws `object`
     // with `transform` (to stage space) and alpha, ignoring its parents; the pixels are then read
     // with read_back_buffer().
-    void draw_to_back_buffer(DisplayObject& object, Matrix const& transform, float alpha = 1,
-        std::uint32_t clear_rgba = 0x00000000);
+    void draw_to_back_buffer(
+        DisplayObject& object, Matrix const& transform, float alpha = 1, std::uint32_t clear_rgba = 0x00000000);
     Bitmap read_back_buffer(int x, int y, int width, int height) const;
 
 private:

@@ -83,8 +83,8 @@ void Tween::advance_time(double seconds)
     bool finished = m_elapsed - m_delay >= m_duration - 1e-9;
     double ratio = finished ? 1.0 : m_transition((m_elapsed - m_delay) / m_duration);
     for (auto& property : m_properties) {
-        float value = finished ? property.end
-                               : property.start + static_cast<float>(ratio) * (property.end - property.start);
+        float value
+            = finished ? property.end : property.start + static_cast<float>(ratio) * (property.end - property.start);
         property.set(value);
     }
     if (m_on_update)

@@ -1,8 +1,8 @@
 #include "platform/net/CurlTransport.h"
 
+#include "platform/codec/FormEncoding.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/UrlPolicy.h"
-#include "platform/codec/FormEncoding.h"
 
 #include <curl/curl.h>
 
@@ -133,7 +133,8 @@ HttpResult CurlTransport::perform(HttpRequest const& request) const
         curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
     } else if (request.method == HttpRequest::Method::Post) {
         body = FormEncoding::encode(request.form);
-        headers.reset(curl_slist_append(headers.release(), "Content-Type: application/x-www-form-urlencoded; charset=utf-8"));
+        headers.reset(
+            curl_slist_append(headers.release(), "Content-Type: application/x-www-form-urlencoded; charset=utf-8"));
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -143,7 +144,8 @@ HttpResult CurlTransport::perform(HttpRequest const& request) const
 
     CURLcode code = curl_easy_perform(handle);
     if (reply.too_large)
-        return HttpResult::failure("reply from " + request.url + " is larger than " + std::to_string(reply.limit) + " bytes");
+        return HttpResult::failure(
+            "reply from " + request.url + " is larger than " + std::to_string(reply.limit) + " bytes");
     if (code != CURLE_OK)
         return HttpResult::failure(std::string(curl_easy_strerror(code)) + ": " + request.url);
     long status = 0;

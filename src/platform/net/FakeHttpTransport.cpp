@@ -65,7 +65,8 @@ void FakeHttpTransport::release()
 
 std::size_t FakeHttpTransport::count(std::string const& url) const
 {
-    return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(), [&](auto const& r) { return r.url == url; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_requests.begin(), m_requests.end(), [&](auto const& r) { return r.url == url; }));
 }
 
 }

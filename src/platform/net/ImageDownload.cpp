@@ -19,21 +19,23 @@ Bitmap ImageDownload::decode(std::string const& bytes)
 
 void ImageDownload::fetch(HttpTransport& transport, std::string const& url, Success success, Failure failure)
 {
-    transport.send(HttpRequest::get(url), [url, success = std::move(success), failure = std::move(failure)](HttpResult result) {
-        if (!result.ok()) {
-            if (failure)
-                failure(result.replied ? "HTTP status " + std::to_string(result.status) + " for " + url : result.error);
-            return;
-        }
-        try {
-            auto bitmap = decode(result.body);
-            if (success)
-                success(std::move(bitmap));
-        } catch (std::exception const& error) {
-            if (failure)
-                failure(std::string(error.what()) + ": " + url);
-        }
-    });
+    transport.send(
+        HttpRequest::get(url), [url, success = std::move(success), failure = std::move(failure)](HttpResult result) {
+            if (!result.ok()) {
+                if (failure)
+                    failure(
+                        result.replied ? "HTTP status " + std::to_string(result.status) + " for " + url : result.error);
+                return;
+            }
+            try {
+                auto bitmap = decode(result.body);
+                if (success)
+                    success(std::move(bitmap));
+            } catch (std::exception const& error) {
+                if (failure)
+                    failure(std::string(error.what()) + ": " + url);
+            }
+        });
 }
 
 }

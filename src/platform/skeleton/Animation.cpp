@@ -18,8 +18,8 @@ float eased(float u, Animation::Curve curve)
 
 float Animation::Track::value_at(float time) const
 {
-    auto const after = std::upper_bound(keys.begin(), keys.end(), time,
-        [](float t, Keyframe const& key) { return t < key.time; });
+    auto const after
+        = std::upper_bound(keys.begin(), keys.end(), time, [](float t, Keyframe const& key) { return t < key.time; });
     if (after == keys.begin())
         return keys.front().value;
     if (after == keys.end())
@@ -31,8 +31,8 @@ float Animation::Track::value_at(float time) const
 
 int Animation::PictureTrack::picture_at(float time, int rest) const
 {
-    auto const after = std::upper_bound(switches.begin(), switches.end(), time,
-        [](float t, PictureSwitch const& change) { return t < change.time; });
+    auto const after = std::upper_bound(
+        switches.begin(), switches.end(), time, [](float t, PictureSwitch const& change) { return t < change.time; });
     if (after == switches.begin())
         return rest;
     return (after - 1)->picture;

@@ -17,8 +17,8 @@ Skeleton::Skeleton(std::shared_ptr<SkeletonFactory> factory, int skeleton)
     m_bones.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         int const child = m_data->bones[i].child;
-        m_bones.emplace_back(*this, static_cast<int>(i),
-            child < 0 ? nullptr : std::make_unique<Skeleton>(m_factory, child));
+        m_bones.emplace_back(
+            *this, static_cast<int>(i), child < 0 ? nullptr : std::make_unique<Skeleton>(m_factory, child));
     }
     m_pose.resize(count);
     m_world.resize(count);
@@ -103,11 +103,21 @@ void Skeleton::apply_animation()
         auto& pose = m_pose[static_cast<std::size_t>(track.bone)];
         float const value = track.value_at(time);
         switch (track.channel) {
-        case Animation::Channel::X: pose.x += value; break;
-        case Animation::Channel::Y: pose.y += value; break;
-        case Animation::Channel::ROTATION: pose.rotation += value; break;
-        case Animation::Channel::SCALE_X: pose.scale_x *= value; break;
-        case Animation::Channel::SCALE_Y: pose.scale_y *= value; break;
+        case Animation::Channel::X:
+            pose.x += value;
+            break;
+        case Animation::Channel::Y:
+            pose.y += value;
+            break;
+        case Animation::Channel::ROTATION:
+            pose.rotation += value;
+            break;
+        case Animation::Channel::SCALE_X:
+            pose.scale_x *= value;
+            break;
+        case Animation::Channel::SCALE_Y:
+            pose.scale_y *= value;
+            break;
         }
     }
     for (auto const& track : m_animation->picture_tracks) {

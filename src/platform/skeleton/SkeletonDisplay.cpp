@@ -22,8 +22,7 @@ constexpr Rect WHOLE { 0, 0, 1, 1 };
 
 // Calls visit(quad) for each quad of the skeleton, in drawing order, placed in the space that
 // `to_space` maps the skeleton's space to.
-template<typename Visit>
-void for_each_quad(Skeleton const& skeleton, Matrix const& to_space, Visit&& visit)
+template<typename Visit> void for_each_quad(Skeleton const& skeleton, Matrix const& to_space, Visit&& visit)
 {
     auto const& pictures = skeleton.factory().pack().pictures();
     for (auto const& bone : skeleton.bones()) {
@@ -32,8 +31,8 @@ void for_each_quad(Skeleton const& skeleton, Matrix const& to_space, Visit&& vis
         Matrix const world = to_space * bone.world();
         if (auto const& texture = bone.texture()) {
             Point const offset = bone.offset();
-            visit(BoneQuad { texture.get(), -1, { offset.x, offset.y, texture->width(), texture->height() }, world,
-                bone.color() });
+            visit(BoneQuad {
+                texture.get(), -1, { offset.x, offset.y, texture->width(), texture->height() }, world, bone.color() });
         } else if (auto const* child = bone.child()) {
             for_each_quad(*child, world, visit);
         } else if (int const index = bone.picture(); index >= 0) {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -111,8 +111,8 @@ private:
             fail(where, std::to_string(count) + " " + what + ", more than the limit of " + std::to_string(limit));
     }
 
-    float number(json const& object, std::string_view key, std::string const& where, float fallback,
-        NumberRange range) const
+    float number(
+        json const& object, std::string_view key, std::string const& where, float fallback, NumberRange range) const
     {
         auto const* value = Json::find(object, key);
         if (!value)
@@ -196,11 +196,13 @@ private:
                 fail(where, in_quotes(file) + " is not a PNG picture");
             auto const limit = static_cast<std::uint32_t>(SkeletonPack::MAX_PICTURE_SIDE);
             if (size->first > limit || size->second > limit)
-                fail(where, in_quotes(file) + " is " + std::to_string(size->first) + " x " + std::to_string(size->second)
+                fail(where,
+                    in_quotes(file) + " is " + std::to_string(size->first) + " x " + std::to_string(size->second)
                         + " pixels, more than " + std::to_string(limit) + " on a side");
             m_total_pixels += std::uint64_t { size->first } * size->second;
             if (m_total_pixels > SkeletonPack::MAX_TOTAL_PIXELS)
-                fail(where, "the pictures so far hold more than " + std::to_string(SkeletonPack::MAX_TOTAL_PIXELS)
+                fail(where,
+                    "the pictures so far hold more than " + std::to_string(SkeletonPack::MAX_TOTAL_PIXELS)
                         + " pixels together");
             return Png::decode(bytes);
         } catch (CodecError const& error) {
@@ -253,7 +255,8 @@ private:
             fail(where, "no \"name\"");
         std::string const path = where + " " + in_quotes(*name);
         check_name(*name, path);
-        check_keys(entry, path, { "name", "parent", "x", "y", "rotation", "scale_x", "scale_y", "picture", "skeleton" });
+        check_keys(
+            entry, path, { "name", "parent", "x", "y", "rotation", "scale_x", "scale_y", "picture", "skeleton" });
         if (skeleton.find_bone(*name) >= 0)
             fail(path, "a second bone of that name");
         bone.name = *name;
@@ -297,14 +300,16 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             for (int up = skeleton.bones[i].parent; up >= 0; up = skeleton.bones[static_cast<std::size_t>(up)].parent) {
                 if (++depth[i] > count)
-                    fail(item_path(where, i) + " " + in_quotes(skeleton.bones[i].name), "its chain of parents is a loop");
+                    fail(item_path(where, i) + " " + in_quotes(skeleton.bones[i].name),
+                        "its chain of parents is a loop");
             }
         }
         skeleton.update_order.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             skeleton.update_order[i] = static_cast<int>(i);
-        std::stable_sort(skeleton.update_order.begin(), skeleton.update_order.end(),
-            [&](int left, int right) { return depth[static_cast<std::size_t>(left)] < depth[static_cast<std::size_t>(right)]; });
+        std::stable_sort(skeleton.update_order.begin(), skeleton.update_order.end(), [&](int left, int right) {
+            return depth[static_cast<std::size_t>(left)] < depth[static_cast<std::size_t>(right)];
+        });
     }
 
     // Refuses a skeleton that contains itself through its child skeletons, and one whose built
@@ -317,8 +322,8 @@ private:
             count_instance_bones(static_cast<int>(i), state, totals, where);
     }
 
-    std::size_t count_instance_bones(int index, std::vector<int>& state, std::vector<std::size_t>& totals,
-        std::string const& where) const
+    std::size_t count_instance_bones(
+        int index, std::vector<int>& state, std::vector<std::size_t>& totals, std::string const& where) const
     {
         auto const at = static_cast<std::size_t>(index);
         auto const& skeleton = m_skeletons[at];
@@ -332,8 +337,8 @@ private:
             if (bone.child >= 0)
                 total += count_instance_bones(bone.child, state, totals, where);
             if (total > SkeletonPack::MAX_INSTANCE_BONES)
-                fail(member_path(where, skeleton.name), "its instance would hold more than "
-                        + std::to_string(SkeletonPack::MAX_INSTANCE_BONES) + " bones");
+                fail(member_path(where, skeleton.name),
+                    "its instance would hold more than " + std::to_string(SkeletonPack::MAX_INSTANCE_BONES) + " bones");
         }
         state[at] = 2;
         totals[at] = total;
@@ -373,7 +378,8 @@ private:
         }
     }
 
-    void read_tracks(json const& table, std::string const& where, SkeletonData const& skeleton, Animation& animation) const
+    void read_tracks(
+        json const& table, std::string const& where, SkeletonData const& skeleton, Animation& animation) const
     {
         static std::map<std::string_view, Animation::Channel> const CHANNELS {
             { "x", Animation::Channel::X },
@@ -392,8 +398,10 @@ private:
                 auto const channel = CHANNELS.find(channel_name);
                 if (channel == CHANNELS.end())
                     fail(bone_path, "unknown channel " + in_quotes(channel_name));
-                NumberRange const range = channel->second == Animation::Channel::SCALE_X
-                        || channel->second == Animation::Channel::SCALE_Y ? SCALE : ANY_NUMBER;
+                NumberRange const range
+                    = channel->second == Animation::Channel::SCALE_X || channel->second == Animation::Channel::SCALE_Y
+                    ? SCALE
+                    : ANY_NUMBER;
                 animation.tracks.push_back({ bone, channel->second, read_keys(keys, path, animation.duration, range) });
             }
         }
@@ -418,8 +426,8 @@ private:
         return time;
     }
 
-    std::vector<Animation::Keyframe> read_keys(json const& list, std::string const& where, float duration,
-        NumberRange range) const
+    std::vector<Animation::Keyframe> read_keys(
+        json const& list, std::string const& where, float duration, NumberRange range) const
     {
         check_list(list, where);
         std::vector<Animation::Keyframe> keys;
@@ -441,8 +449,8 @@ private:
         return keys;
     }
 
-    void read_picture_tracks(json const& table, std::string const& where, SkeletonData const& skeleton,
-        Animation& animation) const
+    void read_picture_tracks(
+        json const& table, std::string const& where, SkeletonData const& skeleton, Animation& animation) const
     {
         expect_object(table, where);
         for (auto const& [bone_name, list] : table.items()) {

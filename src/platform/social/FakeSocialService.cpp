@@ -39,7 +39,8 @@ void FakeSocialService::post_photo(std::string const& path, Photo photo, GraphDo
     m_loop.post([done, reply] { done(reply, reply ? std::string() : "no scripted reply"); });
 }
 
-void FakeSocialService::app_request(std::string const& to, std::string const& message, std::string const&, RequestDone done)
+void FakeSocialService::app_request(
+    std::string const& to, std::string const& message, std::string const&, RequestDone done)
 {
     m_calls.push_back({ "app_request", to, message });
     m_loop.post([done, sent = m_request_sent, error = m_request_error] { done(sent, error); });

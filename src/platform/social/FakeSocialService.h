@@ -21,7 +21,8 @@ public:
     void sign_in(std::string const& permissions, SignInDone done) override;
     void graph(std::string const& path, std::string const& fields, GraphDone done) override;
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
-    void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+    void app_request(
+        std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
 
     void set_native(bool native) { m_native = native; }
     void set_session(std::optional<SocialSession> session) { m_session = std::move(session); }

@@ -34,7 +34,9 @@ public:
     // A graph path such as "/me/friends"; fields may be empty. The reply is the graph's JSON.
     virtual void graph(std::string const& path, std::string const& fields, GraphDone done) = 0;
     virtual void post_photo(std::string const& path, Photo photo, GraphDone done) = 0;
-    virtual void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) = 0;
+    virtual void app_request(
+        std::string const& to, std::string const& message, std::string const& title, RequestDone done)
+        = 0;
 };
 
 }

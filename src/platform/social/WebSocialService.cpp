@@ -1,11 +1,11 @@
 #include "platform/social/WebSocialService.h"
 
+#include "platform/codec/FormEncoding.h"
 #include "platform/codec/Hmac.h"
 #include "platform/codec/Tokens.h"
 #include "platform/core/Json.h"
 #include "platform/core/MainLoop.h"
 #include "platform/device/LinkOpener.h"
-#include "platform/codec/FormEncoding.h"
 #include "platform/net/HttpTransport.h"
 
 namespace vx {
@@ -69,16 +69,17 @@ void WebSocialService::sign_in(std::string const& permissions, SignInDone done)
         redeem(value_of(query, "code"), verifier, redirect_uri, done);
     });
     auto address = m_options.auth_url + "oauth/authorize?"
-        + query_of({ { "response_type", "code" }, { "client_id", m_options.app_id }, { "redirect_uri", m_redirect->uri() },
-            { "scope", permissions }, { "state", state }, { "code_challenge", Tokens::pkce_challenge(verifier) },
-            { "code_challenge_method", "S256" } });
+        + query_of({ { "response_type", "code" }, { "client_id", m_options.app_id },
+            { "redirect_uri", m_redirect->uri() }, { "scope", permissions }, { "state", state },
+            { "code_challenge", Tokens::pkce_challenge(verifier) }, { "code_challenge_method", "S256" } });
     if (!m_browser.open(address)) {
         m_redirect.reset();
         m_loop.post([done] { done(std::nullopt, "sign-in: no browser could be opened"); });
     }
 }
 
-void WebSocialService::redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done)
+void WebSocialService::redeem(
+    std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done)
 {
     auto request = HttpRequest::post(m_options.auth_url + "oauth/token",
         { { "grant_type", "authorization_code" }, { "code", code }, { "client_id", m_options.app_id },
@@ -147,7 +148,8 @@ void WebSocialService::post_photo(std::string const& path, Photo photo, GraphDon
     m_transport.send(std::move(request), [this, done](HttpResult result) { finish_graph(std::move(result), done); });
 }
 
-void WebSocialService::app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done)
+void WebSocialService::app_request(
+    std::string const& to, std::string const& message, std::string const& title, RequestDone done)
 {
     auto state = Tokens::random_hex(16);
     m_redirect = std::make_unique<LoopbackRedirect>(m_loop, [state, done](auto const& query) {

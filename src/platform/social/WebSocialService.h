@@ -34,7 +34,8 @@ public:
     void sign_in(std::string const& permissions, SignInDone done) override;
     void graph(std::string const& path, std::string const& fields, GraphDone done) override;
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
-    void app_request(std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+    void app_request(
+        std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
 
 private:
     void redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done);

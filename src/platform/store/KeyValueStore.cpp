@@ -69,8 +69,8 @@ void KeyValueStore::prepare_schema()
     if (version == SCHEMA_VERSION)
         return;
     if (version != 0)
-        throw StoreError("KeyValueStore: " + m_path + " has schema version " + std::to_string(version) + ", this build reads "
-            + std::to_string(SCHEMA_VERSION));
+        throw StoreError("KeyValueStore: " + m_path + " has schema version " + std::to_string(version)
+            + ", this build reads " + std::to_string(SCHEMA_VERSION));
     execute("BEGIN IMMEDIATE");
     try {
         execute("CREATE TABLE IF NOT EXISTS entries (area BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL, "

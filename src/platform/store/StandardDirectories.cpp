@@ -22,7 +22,8 @@ public:
     {
         char const* home = m_environment("HOME");
         if (!home || !*home)
-            throw StoreError(std::string("StandardDirectories: HOME is not set, so there is no ") + wanted_for + " folder");
+            throw StoreError(
+                std::string("StandardDirectories: HOME is not set, so there is no ") + wanted_for + " folder");
         return home;
     }
 
@@ -46,8 +47,8 @@ public:
 
 private:
     // Lines look like XDG_DOCUMENTS_DIR="$HOME/Documents" or ="/absolute/path".
-    std::optional<std::filesystem::path> user_dirs_entry(std::filesystem::path const& file, std::string const& variable,
-        char const* wanted_for) const
+    std::optional<std::filesystem::path> user_dirs_entry(
+        std::filesystem::path const& file, std::string const& variable, char const* wanted_for) const
     {
         std::ifstream in(file);
         std::optional<std::filesystem::path> found;
@@ -91,11 +92,12 @@ std::filesystem::path executable_folder()
 
 StandardDirectories StandardDirectories::resolve(Settings const& settings)
 {
-    return resolve(settings, [](char const* name) -> char const* { return std::getenv(name); }, executable_folder());
+    return resolve(
+        settings, [](char const* name) -> char const* { return std::getenv(name); }, executable_folder());
 }
 
-StandardDirectories StandardDirectories::resolve(Settings const& settings, Environment const& environment,
-    std::filesystem::path const& executable_folder)
+StandardDirectories StandardDirectories::resolve(
+    Settings const& settings, Environment const& environment, std::filesystem::path const& executable_folder)
 {
     Resolver resolver(environment);
     // The standard folder is only worked out when no setting names one.
@@ -103,10 +105,13 @@ StandardDirectories StandardDirectories::resolve(Settings const& settings, Envir
         return setting.empty() ? standard() : std::filesystem::path(setting);
     };
     StandardDirectories folders;
-    folders.m_cache = chosen(settings.cache_dir(), [&] { return resolver.base("XDG_CACHE_HOME", ".cache", "cache") / "vexamo"; });
+    folders.m_cache
+        = chosen(settings.cache_dir(), [&] { return resolver.base("XDG_CACHE_HOME", ".cache", "cache") / "vexamo"; });
     folders.m_application = chosen(settings.app_dir(), [&] { return executable_folder; });
-    folders.m_documents = chosen(settings.documents_dir(), [&] { return resolver.user_folder("DOCUMENTS", "Documents", "documents"); });
-    folders.m_desktop = chosen(settings.desktop_dir(), [&] { return resolver.user_folder("DESKTOP", "Desktop", "desktop"); });
+    folders.m_documents
+        = chosen(settings.documents_dir(), [&] { return resolver.user_folder("DOCUMENTS", "Documents", "documents"); });
+    folders.m_desktop
+        = chosen(settings.desktop_dir(), [&] { return resolver.user_folder("DESKTOP", "Desktop", "desktop"); });
     return folders;
 }
 

@@ -17,8 +17,8 @@ public:
     // From the process's environment and the folder of the running executable.
     static StandardDirectories resolve(Settings const& settings);
     // Throws StoreError when a folder has to come from a home folder and HOME is unset.
-    static StandardDirectories resolve(Settings const& settings, Environment const& environment,
-        std::filesystem::path const& executable_folder);
+    static StandardDirectories resolve(
+        Settings const& settings, Environment const& environment, std::filesystem::path const& executable_folder);
 
     // Downloaded content: $XDG_CACHE_HOME/vexamo, else ~/.cache/vexamo.
     std::filesystem::path const& cache() const { return m_cache; }

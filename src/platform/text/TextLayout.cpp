@@ -50,8 +50,9 @@ bool is_thai(char32_t c)
 }
 
 // Closing punctuation, small kana and Thai vowels that follow their consonant never start a line.
-constexpr std::u32string_view NO_BREAK_BEFORE = U"、。，．,.!?！？：；:;)）]］}｝」』】〕〉》ー々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ・"
-                                                U"\u0E30\u0E32\u0E33\u0E45\u0E46\u0E2F";
+constexpr std::u32string_view NO_BREAK_BEFORE
+    = U"、。，．,.!?！？：；:;)）]］}｝」』】〕〉》ー々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ・"
+      U"\u0E30\u0E32\u0E33\u0E45\u0E46\u0E2F";
 // Opening brackets and Thai vowels written before their consonant never end a line.
 constexpr std::u32string_view NO_BREAK_AFTER = U"(（[［{｛「『【〔〈《\u0E40\u0E41\u0E42\u0E43\u0E44";
 
@@ -152,7 +153,8 @@ private:
         for (int i = first; i < end; ++i) {
             auto& choice = choices[static_cast<std::size_t>(i - first)];
             char32_t c = at(i);
-            if (i > first && (is_space(c) || is_mark(c)) && choices[static_cast<std::size_t>(i - first - 1)].face->has_glyph(c))
+            if (i > first && (is_space(c) || is_mark(c))
+                && choices[static_cast<std::size_t>(i - first - 1)].face->has_glyph(c))
                 choice = choices[static_cast<std::size_t>(i - first - 1)];
             else
                 choice = m_fonts.face_for(c, m_style.bold);
@@ -179,9 +181,9 @@ private:
             for (unsigned g = 0; g < count; ++g) {
                 int cluster = first + static_cast<int>(infos[g].cluster);
                 float adv = static_cast<float>(positions[g].x_advance) / 64.0f;
-                m_shaped.push_back({ choice.face, infos[g].codepoint, cluster, adv,
-                    static_cast<float>(positions[g].x_offset) / 64.0f, static_cast<float>(positions[g].y_offset) / 64.0f,
-                    choice.embolden });
+                m_shaped.push_back(
+                    { choice.face, infos[g].codepoint, cluster, adv, static_cast<float>(positions[g].x_offset) / 64.0f,
+                        static_cast<float>(positions[g].y_offset) / 64.0f, choice.embolden });
                 m_advances[static_cast<std::size_t>(cluster)] += adv;
                 m_cluster_start[static_cast<std::size_t>(cluster)] = true;
             }

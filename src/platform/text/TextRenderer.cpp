@@ -25,7 +25,10 @@ struct Mask {
     std::vector<float> values;
 
     float* row(int y) { return values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
-    float const* row(int y) const { return values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    float const* row(int y) const
+    {
+        return values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
 };
 
 void draw_glyph(Mask& mask, TextLayout::Glyph const& glyph, float size, float origin_x, float origin_y)
@@ -85,7 +88,8 @@ Mask dilate(Mask const& source, float radius)
     for (int dy = -reach; dy <= reach; ++dy)
         for (int j = 0; j <= reach; ++j) {
             auto weight_at = [&](int dx) {
-                return std::clamp(radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
+                return std::clamp(
+                    radius + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)), 0.0f, 1.0f);
             };
             float weight = weight_at(j);
             if (weight <= 0)
@@ -237,13 +241,15 @@ TextImage TextRenderer::render(TextLayout const& layout, TextStyle const& style)
         throw TextError("a text of " + std::to_string(width) + " x " + std::to_string(height)
             + " pixels is larger than a picture may be");
 
-    Mask letters { width, height, std::vector<float>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f) };
+    Mask letters { width, height,
+        std::vector<float>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f) };
     for (auto const& glyph : layout.glyphs())
         draw_glyph(letters, glyph, layout.size(), -origin_x, -origin_y);
     Mask effect = has_effect ? effect_mask(letters, style.effect) : Mask { width, height, {} };
 
     TextImage image { Bitmap(width, height), origin_x, origin_y };
-    float fill[3] = { channel(style.color, 16) / 255.0f, channel(style.color, 8) / 255.0f, channel(style.color, 0) / 255.0f };
+    float fill[3]
+        = { channel(style.color, 16) / 255.0f, channel(style.color, 8) / 255.0f, channel(style.color, 0) / 255.0f };
     float halo[3] = { channel(style.effect.color, 16) / 255.0f, channel(style.effect.color, 8) / 255.0f,
         channel(style.effect.color, 0) / 255.0f };
     for (int y = 0; y < height; ++y) {

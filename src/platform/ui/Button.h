@@ -57,7 +57,8 @@ protected:
     void enabled_changed() override;
 
 private:
-    static std::shared_ptr<Texture> const& pick(std::array<std::shared_ptr<Texture>, 5> const& pictures, ButtonState state);
+    static std::shared_ptr<Texture> const& pick(
+        std::array<std::shared_ptr<Texture>, 5> const& pictures, ButtonState state);
     void on_touch(TouchEvent& event);
     bool over(Point global) const;
 

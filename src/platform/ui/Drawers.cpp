@@ -76,7 +76,12 @@ void Drawers::move_to(float openness, double seconds)
     }
     on->juggler()
         .tween(this, seconds, Transitions::ease_out)
-        .animate([this] { return m_openness; }, [this](float value) { m_openness = value; apply(); }, openness);
+        .animate([this] { return m_openness; },
+            [this](float value) {
+                m_openness = value;
+                apply();
+            },
+            openness);
 }
 
 void Drawers::apply()

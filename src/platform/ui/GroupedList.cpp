@@ -150,7 +150,8 @@ void GroupedList::update()
 
     std::vector<std::shared_ptr<GroupedListItemRenderer>> released;
     std::vector<std::shared_ptr<GroupedListItemRenderer>> added;
-    m_items.assign(item_rows, [this] { return make_renderer(); }, released, added);
+    m_items.assign(
+        item_rows, [this] { return make_renderer(); }, released, added);
     for (auto& renderer : released) {
         content().remove_child(*renderer);
         renderer->set_layout_index(-1);

@@ -4,8 +4,7 @@ namespace vx {
 
 namespace {
 
-template<typename T>
-bool change(T& field, T value)
+template<typename T> bool change(T& field, T value)
 {
     if (field == value)
         return false;

@@ -133,7 +133,8 @@ void List::update()
     std::vector<int> shown;
     for (int index = first; index < end; ++index)
         shown.push_back(index);
-    m_pool.assign(shown, [this] { return make_renderer(); }, released, added);
+    m_pool.assign(
+        shown, [this] { return make_renderer(); }, released, added);
     for (auto& renderer : released) {
         content().remove_child(*renderer);
         renderer->set_index(-1);
@@ -146,7 +147,8 @@ void List::update()
         renderer->set_index(index);
         renderer->set_data(m_items[static_cast<std::size_t>(index)]);
         renderer->set_is_selected(index == m_selected);
-        renderer->set_position(static_cast<float>(index % per_row) * cell_width, static_cast<float>(index / per_row) * cell_height);
+        renderer->set_position(
+            static_cast<float>(index % per_row) * cell_width, static_cast<float>(index / per_row) * cell_height);
     }
 }
 

@@ -11,13 +11,11 @@ class ListItem {
 public:
     ListItem() = default;
 
-    template<typename T>
-    static ListItem of(std::shared_ptr<T const> value)
+    template<typename T> static ListItem of(std::shared_ptr<T const> value)
     {
         return ListItem(std::shared_ptr<void const>(std::move(value)), &typeid(T));
     }
-    template<typename T>
-    static ListItem ref(T const& value)
+    template<typename T> static ListItem ref(T const& value)
     {
         // An aliasing pointer that owns nothing.
         return ListItem(std::shared_ptr<void const>(std::shared_ptr<void const>(), &value), &typeid(T));
@@ -25,8 +23,7 @@ public:
 
     bool empty() const { return m_value == nullptr; }
     // The object when it is a T, else null.
-    template<typename T>
-    T const* get() const
+    template<typename T> T const* get() const
     {
         return m_type && *m_type == typeid(T) ? static_cast<T const*>(m_value.get()) : nullptr;
     }

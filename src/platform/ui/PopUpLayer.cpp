@@ -39,7 +39,8 @@ void PopUpLayer::add_pop_up(std::shared_ptr<DisplayObject> pop_up, bool modal, b
 
 void PopUpLayer::remove_pop_up(DisplayObject& pop_up)
 {
-    auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](Entry const& entry) { return entry.pop_up.get() == &pop_up; });
+    auto found = std::find_if(
+        m_entries.begin(), m_entries.end(), [&](Entry const& entry) { return entry.pop_up.get() == &pop_up; });
     if (found == m_entries.end())
         return;
     if (found->cover)
@@ -50,7 +51,8 @@ void PopUpLayer::remove_pop_up(DisplayObject& pop_up)
 
 bool PopUpLayer::is_pop_up(DisplayObject const& object) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](Entry const& entry) { return entry.pop_up.get() == &object; });
+    return std::any_of(
+        m_entries.begin(), m_entries.end(), [&](Entry const& entry) { return entry.pop_up.get() == &object; });
 }
 
 bool PopUpLayer::has_modal() const

@@ -11,16 +11,15 @@ namespace vx {
 // The renderers of a scrolling list, by layout position. Each pass hands out renderers for the
 // positions in view: a position keeps the renderer it had, the others get renderers that went
 // out of view, then spare ones, then new ones from the factory.
-template<typename Renderer>
-class RendererPool {
+template<typename Renderer> class RendererPool {
 public:
     using Factory = std::function<std::shared_ptr<Renderer>()>;
 
     // The positions (ascending) get renderers; `released` receives the ones that no longer show
     // a position, `added` the ones that did not show any before. Both are for the list to
     // attach or detach.
-    void assign(std::vector<int> const& positions, Factory const& make, std::vector<std::shared_ptr<Renderer>>& released,
-        std::vector<std::shared_ptr<Renderer>>& added)
+    void assign(std::vector<int> const& positions, Factory const& make,
+        std::vector<std::shared_ptr<Renderer>>& released, std::vector<std::shared_ptr<Renderer>>& added)
     {
         std::map<int, std::shared_ptr<Renderer>> kept;
         for (auto it = m_active.begin(); it != m_active.end();) {

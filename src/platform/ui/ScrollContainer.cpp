@@ -78,7 +78,8 @@ float ScrollContainer::content_length()
     bool vertical = m_direction == ScrollDirection::Vertical;
     for (auto const& child : m_content->children()) {
         if (auto* control = dynamic_cast<Control*>(child.get()))
-            far = std::max(far, vertical ? control->y() + control->control_height() : control->x() + control->control_width());
+            far = std::max(
+                far, vertical ? control->y() + control->control_height() : control->x() + control->control_width());
         else
             far = std::max(far, vertical ? child->bounds().bottom() : child->bounds().right());
     }

@@ -9,8 +9,7 @@ namespace vx {
 
 // A list of callbacks run in the order they were connected. Callbacks may connect and disconnect
 // while the signal is being sent; the change applies to the next send.
-template<typename... Args>
-class Signal {
+template<typename... Args> class Signal {
 public:
     using Id = std::uint64_t;
 

@@ -57,7 +57,8 @@ void TabBar::set_selected_index(int index)
 
 Button* TabBar::tab_at(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_tabs.size()) ? m_tabs[static_cast<std::size_t>(index)].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(m_tabs.size()) ? m_tabs[static_cast<std::size_t>(index)].get()
+                                                                 : nullptr;
 }
 
 void TabBar::update()

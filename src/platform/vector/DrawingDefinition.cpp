@@ -13,8 +13,8 @@ DrawingDefinition::DrawingDefinition(std::vector<DrawingFrame> frames)
         throw std::invalid_argument("DrawingDefinition: a drawing needs at least one frame");
 }
 
-std::shared_ptr<DrawingDefinition const> DrawingDefinition::from_svg(std::span<std::uint8_t const> bytes,
-    std::vector<SvgParser::Issue>* issues)
+std::shared_ptr<DrawingDefinition const> DrawingDefinition::from_svg(
+    std::span<std::uint8_t const> bytes, std::vector<SvgParser::Issue>* issues)
 {
     return std::make_shared<DrawingDefinition const>(SvgParser::parse(bytes, issues));
 }

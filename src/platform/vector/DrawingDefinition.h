@@ -20,8 +20,8 @@ public:
     explicit DrawingDefinition(std::vector<DrawingFrame> frames);
 
     // One document, its frames marked by data-frame. Throws SvgError.
-    static std::shared_ptr<DrawingDefinition const> from_svg(std::span<std::uint8_t const> bytes,
-        std::vector<SvgParser::Issue>* issues = nullptr);
+    static std::shared_ptr<DrawingDefinition const> from_svg(
+        std::span<std::uint8_t const> bytes, std::vector<SvgParser::Issue>* issues = nullptr);
 
     std::vector<DrawingFrame> const& frames() const { return m_frames; }
     // The frame with that label, or nullptr.

@@ -2,7 +2,8 @@
 
 namespace vx {
 
-DrawingFrame::DrawingFrame(std::string label, std::shared_ptr<DrawingNode const> root, std::vector<DrawingChild> children)
+DrawingFrame::DrawingFrame(
+    std::string label, std::shared_ptr<DrawingNode const> root, std::vector<DrawingChild> children)
     : m_label(std::move(label))
     , m_root(std::move(root))
     , m_children(std::move(children))

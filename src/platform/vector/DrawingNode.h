@@ -26,7 +26,8 @@ struct DrawingNode {
 
     // The box of everything the node draws seen through `to_target`; with `own_transform` false
     // the node's own transform is left out. Nothing when the node draws nothing.
-    std::optional<Bounds> bounds(Affine const& to_target, bool own_transform = true, Stroke stroke = Stroke::HalfWidth) const;
+    std::optional<Bounds> bounds(
+        Affine const& to_target, bool own_transform = true, Stroke stroke = Stroke::HalfWidth) const;
 };
 
 }

@@ -100,7 +100,8 @@ Pack Pack::load(std::string const& name, EntryReader const& entries, std::vector
     if (!index)
         return pack;
     std::vector<std::string> manifest_problems;
-    pack.m_manifest = PackManifest::parse(std::string_view(reinterpret_cast<char const*>(index->data()), index->size()), manifest_problems);
+    pack.m_manifest = PackManifest::parse(
+        std::string_view(reinterpret_cast<char const*>(index->data()), index->size()), manifest_problems);
     for (auto const& text : manifest_problems)
         problems.add({}, text);
 
@@ -113,7 +114,8 @@ Pack Pack::load(std::string const& name, EntryReader const& entries, std::vector
         try {
             auto frames = SvgParser::parse(*bytes, report ? &issues : nullptr);
             for (auto const& issue : issues)
-                problems.add(file, (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : std::string()) + issue.text);
+                problems.add(
+                    file, (issue.line > 0 ? "line " + std::to_string(issue.line) + ": " : std::string()) + issue.text);
             return frames;
         } catch (SvgError const& error) {
             problems.add(file, error.what());

@@ -9,7 +9,8 @@ namespace vx {
 class PackError : public std::runtime_error {
 public:
     PackError(std::string pack, std::string entry, std::string const& problem)
-        : std::runtime_error("pack '" + pack + "'" + (entry.empty() ? std::string() : ", entry '" + entry + "'") + ": " + problem)
+        : std::runtime_error(
+            "pack '" + pack + "'" + (entry.empty() ? std::string() : ", entry '" + entry + "'") + ": " + problem)
         , m_pack(std::move(pack))
         , m_entry(std::move(entry))
     {

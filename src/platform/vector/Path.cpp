@@ -86,7 +86,8 @@ void Path::cubic_to(double x1, double y1, double x2, double y2, double x, double
 
 void Path::quad_to(double x1, double y1, double x, double y)
 {
-    cubic_to(m_x + 2.0 / 3 * (x1 - m_x), m_y + 2.0 / 3 * (y1 - m_y), x + 2.0 / 3 * (x1 - x), y + 2.0 / 3 * (y1 - y), x, y);
+    cubic_to(
+        m_x + 2.0 / 3 * (x1 - m_x), m_y + 2.0 / 3 * (y1 - m_y), x + 2.0 / 3 * (x1 - x), y + 2.0 / 3 * (y1 - y), x, y);
 }
 
 void Path::arc_to(double rx, double ry, double rotation_degrees, bool large_arc, bool sweep, double x, double y)
@@ -126,9 +127,8 @@ void Path::arc_to(double rx, double ry, double rotation_degrees, bool large_arc,
     double cx = cos_phi * cxp - sin_phi * cyp + (x0 + x) / 2;
     double cy = sin_phi * cxp + cos_phi * cyp + (y0 + y) / 2;
 
-    auto angle = [](double ux, double uy, double vx, double vy) {
-        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    };
+    auto angle
+        = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
     double start = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double span = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
     if (!sweep && span > 0)

@@ -4,10 +4,10 @@
 
 #include <bit>
 #include <cmath>
-#include <stdexcept>
-#include <string>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace vx {
 
@@ -89,16 +89,19 @@ using PatternPtr = std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_dest
 PatternPtr make_pattern(Paint const& paint)
 {
     if (paint.kind == Paint::Kind::Solid)
-        return { cairo_pattern_create_rgba(paint.color.r, paint.color.g, paint.color.b, paint.color.a), &cairo_pattern_destroy };
+        return { cairo_pattern_create_rgba(paint.color.r, paint.color.g, paint.color.b, paint.color.a),
+            &cairo_pattern_destroy };
     Gradient const& g = *paint.gradient;
     PatternPtr pattern(g.kind == Gradient::Kind::Linear ? cairo_pattern_create_linear(g.x1, g.y1, g.x2, g.y2)
                                                         : cairo_pattern_create_radial(g.fx, g.fy, 0, g.cx, g.cy, g.r),
         &cairo_pattern_destroy);
     for (auto const& stop : g.stops)
-        cairo_pattern_add_color_stop_rgba(pattern.get(), stop.offset, stop.color.r, stop.color.g, stop.color.b, stop.color.a);
-    cairo_pattern_set_extend(pattern.get(), g.spread == Gradient::Spread::Reflect ? CAIRO_EXTEND_REFLECT
-            : g.spread == Gradient::Spread::Repeat                                ? CAIRO_EXTEND_REPEAT
-                                                                                  : CAIRO_EXTEND_PAD);
+        cairo_pattern_add_color_stop_rgba(
+            pattern.get(), stop.offset, stop.color.r, stop.color.g, stop.color.b, stop.color.a);
+    cairo_pattern_set_extend(pattern.get(),
+        g.spread == Gradient::Spread::Reflect      ? CAIRO_EXTEND_REFLECT
+            : g.spread == Gradient::Spread::Repeat ? CAIRO_EXTEND_REPEAT
+                                                   : CAIRO_EXTEND_PAD);
     // cairo wants the map from user space into the pattern's space.
     cairo_matrix_t matrix = to_cairo(paint.gradient_transform);
     if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
@@ -147,12 +150,14 @@ void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m, double alpha =
         auto pattern = make_pattern(faded(shape.stroke));
         cairo_set_source(cr, pattern.get());
         cairo_set_line_width(cr, shape.stroke_width);
-        cairo_set_line_join(cr, shape.join == Shape::Join::Round ? CAIRO_LINE_JOIN_ROUND
-                : shape.join == Shape::Join::Bevel                ? CAIRO_LINE_JOIN_BEVEL
-                                                                  : CAIRO_LINE_JOIN_MITER);
-        cairo_set_line_cap(cr, shape.cap == Shape::Cap::Round ? CAIRO_LINE_CAP_ROUND
-                : shape.cap == Shape::Cap::Square             ? CAIRO_LINE_CAP_SQUARE
-                                                              : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr,
+            shape.join == Shape::Join::Round       ? CAIRO_LINE_JOIN_ROUND
+                : shape.join == Shape::Join::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                   : CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr,
+            shape.cap == Shape::Cap::Round        ? CAIRO_LINE_CAP_ROUND
+                : shape.cap == Shape::Cap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                  : CAIRO_LINE_CAP_BUTT);
         cairo_set_miter_limit(cr, shape.miter_limit);
         if (!shape.dashes.empty() && dash_count(shape, m) <= MAX_DASHES)
             cairo_set_dash(cr, shape.dashes.data(), static_cast<int>(shape.dashes.size()), shape.dash_offset);
@@ -209,14 +214,16 @@ void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool 
     cairo_save(cr);
     // Groups and masks only need the node's own area, not the whole target.
     cairo_identity_matrix(cr);
-    cairo_rectangle(cr, std::floor(box->x) - 1, std::floor(box->y) - 1, std::ceil(box->width) + 3, std::ceil(box->height) + 3);
+    cairo_rectangle(
+        cr, std::floor(box->x) - 1, std::floor(box->y) - 1, std::ceil(box->width) + 3, std::ceil(box->height) + 3);
     cairo_clip(cr);
     // One outline clips directly. Several need a coverage mask: the outlines of a clip path
     // unite, each under its own rule, where one combined path would let them cancel.
     bool masked = node.clip && node.clip->outlines.size() > 1;
     if (node.clip && !masked) {
         append_clip(cr, *node.clip, m);
-        cairo_set_fill_rule(cr, node.clip->outlines.empty() ? CAIRO_FILL_RULE_WINDING : fill_rule_of(node.clip->outlines[0].rule));
+        cairo_set_fill_rule(
+            cr, node.clip->outlines.empty() ? CAIRO_FILL_RULE_WINDING : fill_rule_of(node.clip->outlines[0].rule));
         cairo_clip(cr);
     }
     if (masked || node.opacity < 1)
@@ -275,8 +282,8 @@ void render_onto(DrawingNode const& node, Bitmap& target, Affine const& to_targe
         return;
     if (!blank)
         swap_layout(target);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(target.data(), CAIRO_FORMAT_ARGB32, target.width(),
-        target.height(), target.stride());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        target.data(), CAIRO_FORMAT_ARGB32, target.width(), target.height(), target.stride());
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, antialias_for(Rasteriser::quality()));
     draw_node(cr, node, to_target, own_transform);

@@ -60,8 +60,8 @@ std::string_view name_of(pugi::xml_node element)
 
 bool is_shape(std::string_view name)
 {
-    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line" || name == "polyline"
-        || name == "polygon";
+    return name == "path" || name == "rect" || name == "circle" || name == "ellipse" || name == "line"
+        || name == "polyline" || name == "polygon";
 }
 
 // Attributes read by the element itself rather than as style.
@@ -114,7 +114,7 @@ std::optional<std::string> local_reference(std::string_view text)
 std::optional<std::string> url_reference(std::string_view text, std::string_view& rest)
 {
     text = SvgValues::trim(text);
-    if (!text.starts_with("url(") )
+    if (!text.starts_with("url("))
         return std::nullopt;
     auto close = text.find(')');
     if (close == std::string_view::npos)
@@ -154,7 +154,8 @@ private:
     std::optional<PaintSpec> paint_spec(std::string_view value);
 
     NodePtr build(pugi::xml_node element, Style const& parent, int depth);
-    std::vector<std::pair<pugi::xml_node, NodePtr>> build_children(pugi::xml_node element, Style const& style, int depth);
+    std::vector<std::pair<pugi::xml_node, NodePtr>> build_children(
+        pugi::xml_node element, Style const& style, int depth);
     NodePtr build_use(pugi::xml_node element, Style const& style, Own const& own, int depth);
     std::optional<Path> geometry(pugi::xml_node element);
     bool read_path_data(pugi::xml_node element, std::string_view data, Path& path);
@@ -162,9 +163,10 @@ private:
 
     Paint resolve_paint(pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style,
         std::optional<Bounds> const& box);
-    std::optional<Paint> gradient_paint(pugi::xml_node gradient, double opacity, Style const& style,
-        std::optional<Bounds> const& box);
-    std::shared_ptr<ClipPath const> resolve_clip(pugi::xml_node element, std::string const& id, DrawingNode const& node);
+    std::optional<Paint> gradient_paint(
+        pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box);
+    std::shared_ptr<ClipPath const> resolve_clip(
+        pugi::xml_node element, std::string const& id, DrawingNode const& node);
 
     struct TopLevel {
         pugi::xml_node element;
@@ -210,7 +212,8 @@ void Reader::index_ids(pugi::xml_node root)
         auto [node, depth] = pending.back();
         pending.pop_back();
         if (depth > m_limits.max_depth)
-            throw SvgError(line_of(node), "elements nest deeper than " + std::to_string(m_limits.max_depth) + " levels");
+            throw SvgError(
+                line_of(node), "elements nest deeper than " + std::to_string(m_limits.max_depth) + " levels");
         if (++m_elements > m_limits.max_elements)
             throw SvgError(0, "more than " + std::to_string(m_limits.max_elements) + " elements");
         if (auto id = node.attribute("id"); !id.empty())
@@ -294,7 +297,8 @@ std::optional<PaintSpec> Reader::paint_spec(std::string_view value)
     return spec;
 }
 
-bool Reader::apply_property(pugi::xml_node element, std::string_view name, std::string_view value, Style& style, Own& own)
+bool Reader::apply_property(
+    pugi::xml_node element, std::string_view name, std::string_view value, Style& style, Own& own)
 {
     value = SvgValues::trim(value);
     if (value.ends_with("!important"))
@@ -439,7 +443,8 @@ void Reader::apply_attributes(pugi::xml_node element, Style& style, Own& own)
             || name == "style" || is_geometry(element_name, name))
             continue;
         if (!apply_property(element, name, attribute.value(), style, own))
-            issue(element, "unsupported attribute " + std::string(name) + " on <" + std::string(element_name) + ">, ignored");
+            issue(element,
+                "unsupported attribute " + std::string(name) + " on <" + std::string(element_name) + ">, ignored");
     }
     // Inline style wins over presentation attributes.
     std::string_view declarations = element.attribute("style").value();
@@ -704,8 +709,8 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
     return path;
 }
 
-std::optional<Paint> Reader::gradient_paint(pugi::xml_node gradient, double opacity, Style const& style,
-    std::optional<Bounds> const& box)
+std::optional<Paint> Reader::gradient_paint(
+    pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box)
 {
     // Attributes and stops may come from the gradients it refers to, nearest first.
     std::vector<pugi::xml_node> chain { gradient };
@@ -737,7 +742,9 @@ std::optional<Paint> Reader::gradient_paint(pugi::xml_node gradient, double opac
     g.kind = name_of(gradient) == "linearGradient" ? Gradient::Kind::Linear : Gradient::Kind::Radial;
     bool box_units = std::string_view(attribute("gradientUnits").value()) != "userSpaceOnUse";
     std::string_view spread = attribute("spreadMethod").value();
-    g.spread = spread == "reflect" ? Gradient::Spread::Reflect : spread == "repeat" ? Gradient::Spread::Repeat : Gradient::Spread::Pad;
+    g.spread = spread == "reflect" ? Gradient::Spread::Reflect
+        : spread == "repeat"       ? Gradient::Spread::Repeat
+                                   : Gradient::Spread::Pad;
     auto coordinate = [&](char const* name, Axis axis, double box_default) {
         auto a = attribute(name);
         double hundred = box_units ? 1 : hundred_percent(axis);
@@ -829,8 +836,8 @@ std::optional<Paint> Reader::gradient_paint(pugi::xml_node gradient, double opac
     return paint;
 }
 
-Paint Reader::resolve_paint(pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style,
-    std::optional<Bounds> const& box)
+Paint Reader::resolve_paint(
+    pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style, std::optional<Bounds> const& box)
 {
     auto solid = [&](PaintSpec::Kind kind, Color color) {
         if (kind == PaintSpec::Kind::None)
@@ -854,7 +861,8 @@ Paint Reader::resolve_paint(pugi::xml_node element, PaintSpec const& spec, doubl
     return solid(spec.fallback, spec.fallback_color);
 }
 
-std::shared_ptr<ClipPath const> Reader::resolve_clip(pugi::xml_node element, std::string const& id, DrawingNode const& node)
+std::shared_ptr<ClipPath const> Reader::resolve_clip(
+    pugi::xml_node element, std::string const& id, DrawingNode const& node)
 {
     auto found = m_ids.find(id);
     if (found == m_ids.end() || name_of(found->second) != "clipPath") {
@@ -948,7 +956,8 @@ NodePtr Reader::build(pugi::xml_node element, Style const& parent, int depth)
     if (depth > m_limits.max_depth)
         throw SvgError(line_of(element), "elements nest deeper than " + std::to_string(m_limits.max_depth) + " levels");
     if (++m_elements > m_limits.max_elements)
-        throw SvgError(line_of(element), "more than " + std::to_string(m_limits.max_elements) + " elements once every <use> is expanded");
+        throw SvgError(line_of(element),
+            "more than " + std::to_string(m_limits.max_elements) + " elements once every <use> is expanded");
 
     std::string_view name = name_of(element);
     static std::set<std::string_view> const NOT_DRAWN { "defs", "linearGradient", "radialGradient", "clipPath", "stop",
@@ -1010,7 +1019,8 @@ NodePtr Reader::build(pugi::xml_node element, Style const& parent, int depth)
     return result;
 }
 
-std::vector<std::pair<pugi::xml_node, NodePtr>> Reader::build_children(pugi::xml_node element, Style const& style, int depth)
+std::vector<std::pair<pugi::xml_node, NodePtr>> Reader::build_children(
+    pugi::xml_node element, Style const& style, int depth)
 {
     std::vector<std::pair<pugi::xml_node, NodePtr>> out;
     for (auto child : element.children()) {
@@ -1031,8 +1041,10 @@ std::vector<DrawingFrame> Reader::read()
     }
     auto result = m_document.load_buffer(m_bytes.data(), m_bytes.size(), pugi::parse_default, pugi::encoding_auto);
     if (!result) {
-        auto after = std::upper_bound(m_line_starts.begin(), m_line_starts.end(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, result.offset)));
-        throw SvgError(static_cast<int>(after - m_line_starts.begin()), std::string("not well-formed XML: ") + result.description());
+        auto after = std::upper_bound(m_line_starts.begin(), m_line_starts.end(),
+            static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, result.offset)));
+        throw SvgError(static_cast<int>(after - m_line_starts.begin()),
+            std::string("not well-formed XML: ") + result.description());
     }
     pugi::xml_node root = m_document.document_element();
     if (!root || name_of(root) != "svg")
@@ -1117,7 +1129,8 @@ Reader::TopLevel Reader::build_frame(pugi::xml_node element, Style const& parent
 
 }
 
-std::vector<DrawingFrame> SvgParser::parse(std::span<std::uint8_t const> bytes, std::vector<Issue>* issues, Limits const& limits)
+std::vector<DrawingFrame> SvgParser::parse(
+    std::span<std::uint8_t const> bytes, std::vector<Issue>* issues, Limits const& limits)
 {
     Reader reader(bytes, issues, limits);
     return reader.read();

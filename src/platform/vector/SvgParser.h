@@ -29,7 +29,8 @@ public:
 
     // Throws SvgError when the document cannot be drawn at all: not XML, no <svg> root, too deep,
     // too large, repeated frame labels. Whatever is merely unsupported goes to `issues`.
-    static std::vector<DrawingFrame> parse(std::span<std::uint8_t const> bytes, std::vector<Issue>* issues, Limits const& limits);
+    static std::vector<DrawingFrame> parse(
+        std::span<std::uint8_t const> bytes, std::vector<Issue>* issues, Limits const& limits);
     static std::vector<DrawingFrame> parse(std::span<std::uint8_t const> bytes, std::vector<Issue>* issues = nullptr);
 };
 

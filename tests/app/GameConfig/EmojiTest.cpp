@@ -12,13 +12,28 @@ namespace {
 TEST(Emoji, FieldsComeFromTheirKeys)
 {
     json config {
-        { "id", 11 }, { "name_en_US", "Hi" }, { "caption_en_US", "Hello" }, { "caption_zh_CN", "你好" },
-        { "caption_jp_JP", "こんにちは" }, { "caption_th_TH", "สวัสดี" }, { "frame_name", "hello" },
-        { "thumbnail", "thumb_11" }, { "avatar_count", "2" }, { "emoji_zeny", "30" }, { "zeny", 99 },
-        { "player_1", "wave" }, { "player_1_1", "wave_copy" }, { "player_3", "sit" },
-        { "player_1_fixed_brow", "10090" }, { "player_1_1_fixed_eye", 10091 }, { "player_2_fixed_mouth", 10092 },
-        { "player_3_face_fixed_marking", "10093" }, { "player_1_1_equip_set", 4 }, { "player_2_equip_set", "4" },
-        { "player_1_tag_x", 120 }, { "player_3_tag_y", "-8" },
+        { "id", 11 },
+        { "name_en_US", "Hi" },
+        { "caption_en_US", "Hello" },
+        { "caption_zh_CN", "你好" },
+        { "caption_jp_JP", "こんにちは" },
+        { "caption_th_TH", "สวัสดี" },
+        { "frame_name", "hello" },
+        { "thumbnail", "thumb_11" },
+        { "avatar_count", "2" },
+        { "emoji_zeny", "30" },
+        { "zeny", 99 },
+        { "player_1", "wave" },
+        { "player_1_1", "wave_copy" },
+        { "player_3", "sit" },
+        { "player_1_fixed_brow", "10090" },
+        { "player_1_1_fixed_eye", 10091 },
+        { "player_2_fixed_mouth", 10092 },
+        { "player_3_face_fixed_marking", "10093" },
+        { "player_1_1_equip_set", 4 },
+        { "player_2_equip_set", "4" },
+        { "player_1_tag_x", 120 },
+        { "player_3_tag_y", "-8" },
     };
     Emoji emoji(config);
     EXPECT_EQ(emoji.id, "11");
@@ -60,7 +75,8 @@ protected:
 
     static void place(std::string const& place_key, std::string const& id, std::string const& name)
     {
-        GameState::config_list[id] = std::make_shared<PlayerConfig>(json { { "player_data", { { "player_id", id }, { "name", name } } } });
+        GameState::config_list[id]
+            = std::make_shared<PlayerConfig>(json { { "player_data", { { "player_id", id }, { "name", name } } } });
         GameState::config_players[place_key] = id;
     }
 
@@ -79,7 +95,8 @@ protected:
 
 TEST_F(Caption, FollowsTheLanguage)
 {
-    Emoji emoji(json { { "caption_en_US", "en" }, { "caption_zh_CN", "cn" }, { "caption_jp_JP", "jp" }, { "caption_th_TH", "th" } });
+    Emoji emoji(json {
+        { "caption_en_US", "en" }, { "caption_zh_CN", "cn" }, { "caption_jp_JP", "jp" }, { "caption_th_TH", "th" } });
     for (auto const& [language, expected] : std::vector<std::pair<char const*, char const*>> {
              { "en", "en" }, { "cn", "cn" }, { "jp", "jp" }, { "th", "th" }, { "tw", "" }, { "de", "" }, { "", "" } }) {
         SCOPED_TRACE(language);
@@ -96,12 +113,9 @@ TEST_F(Caption, PlaceholdersTakeThePlayersNamesOnce)
         char const* text;
         char const* expected;
     };
-    for (auto const& [text, expected] : std::vector<Case> {
-             { "{0} and {1}", "Aiko and {1}" },
-             { "{0} loves {0}", "Aiko loves {0}" },
-             { "{2}, {1}, {0}", "Mei, {1}, Aiko" },
-             { "no names", "no names" },
-             { "", "" } }) {
+    for (auto const& [text, expected] :
+        std::vector<Case> { { "{0} and {1}", "Aiko and {1}" }, { "{0} loves {0}", "Aiko loves {0}" },
+            { "{2}, {1}, {0}", "Mei, {1}, Aiko" }, { "no names", "no names" }, { "", "" } }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(caption(text), expected);
     }

@@ -1,6 +1,6 @@
+#include "app/util/GameConfig/Equip.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
-#include "app/util/GameConfig/Equip.h"
 
 #include "platform/core/LogCapture.h"
 #include "platform/vector/Pack.h"
@@ -30,12 +30,13 @@ void register_drawings(std::map<std::string, std::string> const& bodies)
         files[name + ".svg"] = vx::test::svg(body);
     }
     files["pack.json"] = index.dump();
-    vx::PackRegistry::register_pack(vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
-        auto found = files.find(entry);
-        if (found == files.end())
-            return std::nullopt;
-        return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
-    }));
+    vx::PackRegistry::register_pack(
+        vx::Pack::read("equip", [&](std::string const& entry) -> std::optional<std::vector<std::uint8_t>> {
+            auto found = files.find(entry);
+            if (found == files.end())
+                return std::nullopt;
+            return std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+        }));
 }
 
 Equip make_equip(json const& config)
@@ -46,13 +47,26 @@ Equip make_equip(json const& config)
 TEST(Equip, FieldsComeFromTheirKeys)
 {
     auto equip = make_equip({
-        { "id", "10057" }, { "unique", "hair_01" }, { "name_en_US", "Bob" }, { "name_zh_CN", "波波" },
-        { "name_jp_JP", "ボブ" }, { "name_th_TH", "บ๊อบ" }, { "sale", "1" }, { "eq_type", "hair" },
-        { "cat", "0" }, { "gender", "female" }, { "minlvl", "2" }, { "emoji_zeny", "150" },
-        { "emoji_sale_start", 1400000000 }, { "emoji_sale_end", "1500000000" }, { "use_filler", "1" },
-        { "filler_colour", "ffcc00" }, { "hide_hair", 1 },
+        { "id", "10057" },
+        { "unique", "hair_01" },
+        { "name_en_US", "Bob" },
+        { "name_zh_CN", "波波" },
+        { "name_jp_JP", "ボブ" },
+        { "name_th_TH", "บ๊อบ" },
+        { "sale", "1" },
+        { "eq_type", "hair" },
+        { "cat", "0" },
+        { "gender", "female" },
+        { "minlvl", "2" },
+        { "emoji_zeny", "150" },
+        { "emoji_sale_start", 1400000000 },
+        { "emoji_sale_end", "1500000000" },
+        { "use_filler", "1" },
+        { "filler_colour", "ffcc00" },
+        { "hide_hair", 1 },
         // Keys of the emoji configuration's naming that the equipment does not read.
-        { "zeny", 999 }, { "sale_zeny", 999 },
+        { "zeny", 999 },
+        { "sale_zeny", 999 },
     });
     EXPECT_EQ(equip.id, 10057);
     EXPECT_EQ(equip.unique, "hair_01");
@@ -76,7 +90,8 @@ TEST(Equip, FieldsComeFromTheirKeys)
 
 TEST(Equip, MissingOrUnusableKeysGiveDefaults)
 {
-    for (auto const& config : { json::object(), json { { "id", "abc" }, { "emoji_zeny", "12abc" }, { "minlvl", true } } }) {
+    for (auto const& config :
+        { json::object(), json { { "id", "abc" }, { "emoji_zeny", "12abc" }, { "minlvl", true } } }) {
         SCOPED_TRACE(config.dump());
         auto equip = make_equip(config);
         EXPECT_EQ(equip.id, 0);
@@ -98,8 +113,8 @@ TEST(Equip, SaleIsOffOnlyForZero)
         json sale;
         int expected;
     };
-    for (auto const& [sale, expected] : std::vector<Case> {
-             { "0", 0 }, { 0, 0 }, { 0.0, 0 }, { "1", 1 }, { 1, 1 }, { "no", 1 }, { "0.0", 1 }, { "", 1 }, { nullptr, 1 } }) {
+    for (auto const& [sale, expected] : std::vector<Case> { { "0", 0 }, { 0, 0 }, { 0.0, 0 }, { "1", 1 }, { 1, 1 },
+             { "no", 1 }, { "0.0", 1 }, { "", 1 }, { nullptr, 1 } }) {
         SCOPED_TRACE(sale.dump());
         EXPECT_EQ(make_equip({ { "sale", sale } }).sale, expected);
     }
@@ -111,9 +126,8 @@ TEST(Equip, GenderCodesAreExactTexts)
         json gender;
         int expected;
     };
-    for (auto const& [gender, expected] : std::vector<Case> {
-             { "male", Common::MALE }, { "female", Common::FEMALE }, { "both", Common::BOTH },
-             { "Both", 0 }, { "unisex", 0 }, { 1, 0 }, { 3, 0 }, { "1", 0 } }) {
+    for (auto const& [gender, expected] : std::vector<Case> { { "male", Common::MALE }, { "female", Common::FEMALE },
+             { "both", Common::BOTH }, { "Both", 0 }, { "unisex", 0 }, { 1, 0 }, { 3, 0 }, { "1", 0 } }) {
         SCOPED_TRACE(gender.dump());
         EXPECT_EQ(make_equip({ { "gender", gender } }).gender, expected);
     }
@@ -126,14 +140,13 @@ TEST(Equip, CategoryFollowsTheCatCodeAndForFaceItemsTheType)
         char const* type;
         char const* expected;
     };
-    for (auto const& [cat, type, expected] : std::vector<Case> {
-             { "0", "hair", "hair" }, { "0", "eyebrows", "eyebrows" }, { "0", "eyes", "eyes" },
-             { "0", "mouth", "mouth" }, { "0", "facial", "facial" }, { "0", "face-other", "makeup" },
-             { "0", "hat", "" }, { "0", "makeup", "" }, { "1", "hat", "top" }, { "2", "hair", "bottom" },
-             { "3", "", "onepiece" }, { "4", "boots", "feet" }, { "5", "ear", "accessories" },
-             { "6", "top-inner", "swimwear" }, { "7", "divingsuit", "diving" }, { 1, "top-inner", "" },
-             { 0, "hair", "" }, { "8", "hair", "" }, { "01", "top-inner", "" }, { "", "hair", "" },
-             { nullptr, "hair", "" } }) {
+    for (auto const& [cat, type, expected] :
+        std::vector<Case> { { "0", "hair", "hair" }, { "0", "eyebrows", "eyebrows" }, { "0", "eyes", "eyes" },
+            { "0", "mouth", "mouth" }, { "0", "facial", "facial" }, { "0", "face-other", "makeup" }, { "0", "hat", "" },
+            { "0", "makeup", "" }, { "1", "hat", "top" }, { "2", "hair", "bottom" }, { "3", "", "onepiece" },
+            { "4", "boots", "feet" }, { "5", "ear", "accessories" }, { "6", "top-inner", "swimwear" },
+            { "7", "divingsuit", "diving" }, { 1, "top-inner", "" }, { 0, "hair", "" }, { "8", "hair", "" },
+            { "01", "top-inner", "" }, { "", "hair", "" }, { nullptr, "hair", "" } }) {
         SCOPED_TRACE(cat.dump() + " " + type);
         EXPECT_EQ(make_equip({ { "cat", cat }, { "eq_type", type } }).cat, expected);
     }
@@ -147,10 +160,10 @@ TEST(Equip, WhatATypeCovers)
         bool top;
         bool bottom;
     };
-    for (auto const& [type, top, bottom] : std::vector<Case> {
-             { "top-inner", true, false }, { "top-outer", true, false }, { "bot-inner", false, true },
-             { "bot-outer", false, true }, { "fullsuitereplace", true, true }, { "divingsuit", true, true },
-             { "fullsuitereplace_inner", false, false }, { "socks", false, false }, { "cape", false, false } }) {
+    for (auto const& [type, top, bottom] :
+        std::vector<Case> { { "top-inner", true, false }, { "top-outer", true, false }, { "bot-inner", false, true },
+            { "bot-outer", false, true }, { "fullsuitereplace", true, true }, { "divingsuit", true, true },
+            { "fullsuitereplace_inner", false, false }, { "socks", false, false }, { "cape", false, false } }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(Equip::covers_top(type), top);
         EXPECT_EQ(Equip::covers_bottom(type), bottom);
@@ -218,33 +231,30 @@ TEST_F(EquipDrawing, ThumbnailPlacesTheOriginAtTheCentreAndNeverDropsBelowOnePix
         int bitmap_w, bitmap_h;
         double origin_x, origin_y;
     };
-    for (auto const& c : std::vector<Case> {
-             // Centred on the origin: the drawing fills the bitmap.
-             { -2.5, -1.5, 5, 3, 1, 5, 3, 2.5, 1.5 },
-             { -1, -1, 2, 2, 2, 4, 4, 2, 2 },
+    for (auto const& c : std::vector<Case> { // Centred on the origin: the drawing fills the bitmap.
+             { -2.5, -1.5, 5, 3, 1, 5, 3, 2.5, 1.5 }, { -1, -1, 2, 2, 2, 4, 4, 2, 2 },
              { -50, -25, 100, 50, 0.25, 25, 12, 12.5, 6.25 },
              // Cut to whole pixels from the unrounded centre.
              { -3.95, -1.95, 7.9, 3.9, 1, 7, 3, 3.95, 1.95 },
              // Thin drawings keep their ratio with the thin side at one pixel: 0.2 x 0.5
              // becomes 0.4 x 1, then 1 x 2.5.
-             { -5, -0.25, 10, 0.5, 1, 20, 1, 10, 0.5 },
-             { -0.25, -5, 0.5, 10, 1, 1, 20, 0.5, 10 },
+             { -5, -0.25, 10, 0.5, 1, 20, 1, 10, 0.5 }, { -0.25, -5, 0.5, 10, 1, 1, 20, 0.5, 10 },
              { -0.1, -0.25, 0.2, 0.5, 1, 1, 2, 0.5, 1.25 },
              // Not centred on its origin: only the part right of and below the centre shows.
              { 0, 0, 4, 2, 1, 4, 2, 2, 1 } }) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.x << ", " << c.y << " scale " << c.scale);
         vx::PackRegistry::reset();
-        register_drawings({ { "item", "<rect x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y)
-                                           + "\" width=\"" + std::to_string(c.w) + "\" height=\""
-                                           + std::to_string(c.h) + "\" fill=\"red\"/>" } });
+        register_drawings({ { "item",
+            "<rect x=\"" + std::to_string(c.x) + "\" y=\"" + std::to_string(c.y) + "\" width=\"" + std::to_string(c.w)
+                + "\" height=\"" + std::to_string(c.h) + "\" fill=\"red\"/>" } });
         Equip equip(json { { "unique", "item" } });
         auto bitmap = equip.bitmapdata(c.scale);
         ASSERT_TRUE(bitmap);
         ASSERT_EQ(bitmap->width(), c.bitmap_w);
         ASSERT_EQ(bitmap->height(), c.bitmap_h);
 
-        auto expected = expected_alpha(c.bitmap_w, c.bitmap_h, c.origin_x + c.x * c.scale,
-            c.origin_y + c.y * c.scale, c.origin_x + (c.x + c.w) * c.scale, c.origin_y + (c.y + c.h) * c.scale);
+        auto expected = expected_alpha(c.bitmap_w, c.bitmap_h, c.origin_x + c.x * c.scale, c.origin_y + c.y * c.scale,
+            c.origin_x + (c.x + c.w) * c.scale, c.origin_y + (c.y + c.h) * c.scale);
         for (int y = 0; y < c.bitmap_h; ++y) {
             for (int x = 0; x < c.bitmap_w; ++x) {
                 SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
@@ -265,10 +275,8 @@ TEST_F(EquipDrawing, NoThumbnailForAnEmptyOrOversizedDrawing)
         char const* body;
         double scale;
     };
-    for (auto const& [body, scale] : std::vector<Case> {
-             { R"svg(<g id="marker" transform="translate(3 4)"/>)svg", 1 },
-             { R"(<path d="M0 0 H10" fill="red"/>)", 1 },
-             { R"(<rect width="10" height="10" fill="red"/>)", 0 },
+    for (auto const& [body, scale] : std::vector<Case> { { R"svg(<g id="marker" transform="translate(3 4)"/>)svg", 1 },
+             { R"(<path d="M0 0 H10" fill="red"/>)", 1 }, { R"(<rect width="10" height="10" fill="red"/>)", 0 },
              { R"(<rect width="10" height="10" fill="red"/>)", -1 },
              { R"(<rect width="20000" height="10" fill="red"/>)", 1 },
              // 0.0001 high widens to 100000 pixels.
@@ -288,11 +296,11 @@ TEST(IdKey, OnlyThePlainDecimalFormNamesAnId)
         json key;
         std::optional<std::int64_t> expected;
     };
-    for (auto const& [key, expected] : std::vector<Case> {
-             { 10057, 10057 }, { "10057", 10057 }, { 10057.0, 10057 }, { "0", 0 }, { "-3", -3 },
-             { "010057", std::nullopt }, { "10057.0", std::nullopt }, { " 10057", std::nullopt },
-             { "+10057", std::nullopt }, { "-0", std::nullopt }, { "", std::nullopt }, { 10057.5, std::nullopt },
-             { "99999999999999999999", std::nullopt }, { true, std::nullopt }, { nullptr, std::nullopt } }) {
+    for (auto const& [key, expected] :
+        std::vector<Case> { { 10057, 10057 }, { "10057", 10057 }, { 10057.0, 10057 }, { "0", 0 }, { "-3", -3 },
+            { "010057", std::nullopt }, { "10057.0", std::nullopt }, { " 10057", std::nullopt },
+            { "+10057", std::nullopt }, { "-0", std::nullopt }, { "", std::nullopt }, { 10057.5, std::nullopt },
+            { "99999999999999999999", std::nullopt }, { true, std::nullopt }, { nullptr, std::nullopt } }) {
         SCOPED_TRACE(key.dump());
         EXPECT_EQ(IdKey::of(key), expected);
     }
@@ -352,14 +360,14 @@ TEST_F(Catalogue, RecordsTakeTheirDrawingsFromTheRegisteredPacks)
 TEST_F(Catalogue, KeepsActiveRecordsAndTheLaterOfTwoIds)
 {
     Assets::build_eq_list(json::array({
-                              { { "id", 1 }, { "active", "0" } },
-                              { { "id", 2 }, { "active", 0 } },
-                              { { "id", 3 }, { "active", "1" } },
-                              { { "id", 4 } },
-                              { { "id", "5" }, { "emoji_zeny", 10 } },
-                              "not a record",
-                              { { "id", 5 }, { "emoji_zeny", 20 } },
-                          }));
+        { { "id", 1 }, { "active", "0" } },
+        { { "id", 2 }, { "active", 0 } },
+        { { "id", 3 }, { "active", "1" } },
+        { { "id", 4 } },
+        { { "id", "5" }, { "emoji_zeny", 10 } },
+        "not a record",
+        { { "id", 5 }, { "emoji_zeny", 20 } },
+    }));
     EXPECT_FALSE(Assets::eq_list.contains(1));
     EXPECT_FALSE(Assets::eq_list.contains(2));
     EXPECT_TRUE(Assets::eq_list.contains(3));

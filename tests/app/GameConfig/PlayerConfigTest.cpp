@@ -1,5 +1,5 @@
-#include "app/util/Assets.h"
 #include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/Assets.h"
 #include "app/util/GameState.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,12 @@ protected:
     void SetUp() override
     {
         json stream = json::array();
-        for (auto const& [id, type] : std::vector<std::pair<int, char const*>> {
-                 { 101, "hair" }, { 102, "hair" }, { 201, "top-inner" }, { 202, "top-outer" },
-                 { 301, "bot-inner" }, { 302, "bot-outer" }, { 303, "bot-inner" },
-                 { 401, "fullsuitereplace" }, { 402, "divingsuit" }, { 403, "fullsuitereplace" },
+        for (auto const& [id, type] : std::vector<std::pair<int, char const*>> { { 101, "hair" }, { 102, "hair" },
+                 { 201, "top-inner" }, { 202, "top-outer" }, { 301, "bot-inner" }, { 302, "bot-outer" },
+                 { 303, "bot-inner" }, { 401, "fullsuitereplace" }, { 402, "divingsuit" }, { 403, "fullsuitereplace" },
                  { 404, "fullsuitereplace_inner" }, { 501, "boots" }, { 502, "shoes" }, { 503, "flippers" },
-                 { 601, "specs" }, { 602, "goggles" }, { 701, "hat" }, { 702, "divinghood" },
-                 { 801, "gloves" }, { 802, "divinggloves" }, { 901, "socks" }, { 902, "stockings" },
-                 { 950, "cape" }, { 951, "cape" } })
+                 { 601, "specs" }, { 602, "goggles" }, { 701, "hat" }, { 702, "divinghood" }, { 801, "gloves" },
+                 { 802, "divinggloves" }, { 901, "socks" }, { 902, "stockings" }, { 950, "cape" }, { 951, "cape" } })
             stream.push_back({ { "id", id }, { "eq_type", type } });
         Assets::build_eq_list(stream);
     }
@@ -34,7 +32,8 @@ protected:
 
     static json row(int equip_id, json status)
     {
-        return { { "player_wardrobe_id", "w" + std::to_string(equip_id) }, { "equip_id", equip_id }, { "status", status } };
+        return { { "player_wardrobe_id", "w" + std::to_string(equip_id) }, { "equip_id", equip_id },
+            { "status", status } };
     }
 
     // A player wearing the worn ids and owning the others besides.
@@ -95,7 +94,8 @@ TEST_F(PlayerConfigTest, ProfileAndOwnedEmojisComeFromTheData)
     EXPECT_TRUE(player.presets.at("casual").empty());
     EXPECT_TRUE(player.presets.at("preview").empty());
 
-    PlayerConfig from_objects(json { { "player_emoji", { { "10", { { "emoji_id", 3 } } }, { "9", { { "emoji_id", 5 } } } } } });
+    PlayerConfig from_objects(
+        json { { "player_emoji", { { "10", { { "emoji_id", 3 } } }, { "9", { { "emoji_id", 5 } } } } } });
     EXPECT_EQ(from_objects.emoji, (std::vector<std::int64_t> { 5, 3 }));
     EXPECT_EQ(from_objects.id, "");
 
@@ -106,8 +106,8 @@ TEST_F(PlayerConfigTest, ProfileAndOwnedEmojisComeFromTheData)
 
 TEST_F(PlayerConfigTest, WornRowsFillBothPresets)
 {
-    PlayerConfig player(json { { "player_wardrobe",
-        json::array({ row(101, 1), row(201, "2"), row(301, 3), row(777, 2), row(102, "1") }) } });
+    PlayerConfig player(json {
+        { "player_wardrobe", json::array({ row(101, 1), row(201, "2"), row(301, 3), row(777, 2), row(102, "1") }) } });
     EXPECT_EQ(player.inventory.size(), 4u);
     EXPECT_FALSE(player.inventory.contains(777));
     PlayerConfig::Preset worn { { "top-inner", 201 }, { "bot-inner", 301 } };
@@ -278,8 +278,9 @@ TEST_F(PlayerConfigTest, AFriendBorrowsTheUsersRowItself)
 TEST_F(PlayerConfigTest, ANewFriendsAvatarBorrowsToo)
 {
     sign_in(data("u1", {}, { 101 }));
-    PlayerConfig avatar(json { { "player_data", { { "portal_id", "555" }, { "name", "Ken" }, { "gender", 0 }, { "skin", 1 } } },
-        { "player_wardrobe", json::array({ row(102, 3) }) } });
+    PlayerConfig avatar(
+        json { { "player_data", { { "portal_id", "555" }, { "name", "Ken" }, { "gender", 0 }, { "skin", 1 } } },
+            { "player_wardrobe", json::array({ row(102, 3) }) } });
     avatar.equip_id(101, "casual");
     EXPECT_EQ(*avatar.inventory.find(101), *GameState::me->inventory.find(101));
     EXPECT_EQ(status_of(avatar, 102), 1);

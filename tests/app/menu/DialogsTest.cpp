@@ -52,7 +52,8 @@ struct DialogsTest : ::testing::Test {
         Services::set_store(store);
         Locale::initialize();
         stage.add_child(layer);
-        for (auto const* name : { "popup_bg", "btn_close_off", "btn_close_on", "btn_done_off", "btn_done_on", "ico_checkbox" })
+        for (auto const* name :
+            { "popup_bg", "btn_close_off", "btn_close_on", "btn_done_off", "btn_done_on", "ico_checkbox" })
             pictures[name] = solid(0x808080FF);
         pictures["ico_checkbox_tick"] = solid(0x00FF00FF);
         Dialog::create(*layer, WIDTH, HEIGHT);
@@ -70,8 +71,7 @@ struct DialogsTest : ::testing::Test {
 
     void frame() { stage.advance_frame(1.0 / 60); }
 
-    template<typename T>
-    T& part(vx::DisplayObject* root, std::string_view path)
+    template<typename T> T& part(vx::DisplayObject* root, std::string_view path)
     {
         auto* found = dynamic_cast<T*>(vx::TreeSearch::find(*root, path));
         if (!found)
@@ -151,7 +151,8 @@ TEST_F(DialogsTest, AMessageOverTheBusyOverlayClosesAndLeavesTheOverlay)
 
 TEST_F(DialogsTest, ChoosingALanguageRelabelsTheOpenDialogsAndMovesTheTick)
 {
-    Locale::loaded(nlohmann::json::array({ { { "en_US", "Language" }, { "jp_JP", "言語" } }, { { "en_US", "Ok" }, { "jp_JP", "はい" } } }));
+    Locale::loaded(nlohmann::json::array(
+        { { { "en_US", "Language" }, { "jp_JP", "言語" } }, { { "en_US", "Ok" }, { "jp_JP", "はい" } } }));
     Dialog::show("Hello");
     DialogLanguage::show();
     frame();

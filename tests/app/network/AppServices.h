@@ -10,18 +10,18 @@
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
 #include "platform/core/MainLoop.h"
-#include "platform/gfx/GraphicsContext.h"
-#include "platform/gfx/Stage.h"
-#include "platform/ui/PopUpLayer.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Settings.h"
 #include "platform/device/FakeAdvertService.h"
 #include "platform/device/FakeDeviceInfo.h"
 #include "platform/device/FakeRatingService.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Stage.h"
 #include "platform/net/FakeHttpTransport.h"
 #include "platform/net/FakeReachability.h"
 #include "platform/social/FakeSocialService.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/PopUpLayer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,8 +74,9 @@ public:
     void open_session(std::string const& player_id = "7", std::string const& secret = "s3cret")
     {
         GameState::player_id = player_id;
-        reply(Network::start_session, true, { { "session_id", "sess-1" }, { "hash_secret", secret }, { "login_reward", 50 } });
-        Network::init([] { });
+        reply(Network::start_session, true,
+            { { "session_id", "sess-1" }, { "hash_secret", secret }, { "login_reward", 50 } });
+        Network::init([] {});
         settle();
     }
 
@@ -94,8 +95,7 @@ public:
     std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
 
     // Hands the app a fixture's services, found by their member names.
-    template<typename Fixture>
-    static void install(Fixture& fixture)
+    template<typename Fixture> static void install(Fixture& fixture)
     {
         Services::set_loop(fixture.loop);
         Services::set_store(fixture.store);

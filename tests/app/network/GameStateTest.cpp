@@ -25,7 +25,7 @@ struct GameStateTest : ::testing::Test {
     void boot()
     {
         app.reply(Network::get_player_data, true, player("7", "Aiko"));
-        GameState::initialize([] { });
+        GameState::initialize([] {});
         app.settle();
     }
 };
@@ -70,10 +70,13 @@ TEST_F(GameStateTest, ARefusedFetchLogsInAgainBySocialIdAndFetchesAgain)
 
 TEST_F(GameStateTest, RecoveryGivesUpAfterAFewRoundsAndAsksForARestart)
 {
-    app.http.respond(AppServices::SERVER + Network::get_player_data, [](auto const&) { return AppServices::envelope(false); });
-    app.http.respond(AppServices::SERVER + Network::check_player_exists, [](auto const&) { return AppServices::envelope(true, "7"); });
-    app.http.respond(AppServices::SERVER + Network::start_session,
-        [](auto const&) { return AppServices::envelope(true, { { "session_id", "s" }, { "hash_secret", "k" } }); });
+    app.http.respond(
+        AppServices::SERVER + Network::get_player_data, [](auto const&) { return AppServices::envelope(false); });
+    app.http.respond(AppServices::SERVER + Network::check_player_exists,
+        [](auto const&) { return AppServices::envelope(true, "7"); });
+    app.http.respond(AppServices::SERVER + Network::start_session, [](auto const&) {
+        return AppServices::envelope(true, { { "session_id", "s" }, { "hash_secret", "k" } });
+    });
     bool ready = false;
     GameState::initialize([&] { ready = true; });
     app.settle();
@@ -94,7 +97,8 @@ TEST_F(GameStateTest, GetPlayerConfigEndsInExactlyOneCallback)
         bool with_failed;
         std::string expected;
     };
-    auto friend_reply = [&](nlohmann::json data) { return [&app = app, data] { app.reply(Network::get_friend_data, true, data); }; };
+    auto friend_reply
+        = [&](nlohmann::json data) { return [&app = app, data] { app.reply(Network::get_friend_data, true, data); }; };
     auto refused = [&] { app.reply(Network::get_friend_data, false); };
     Case const cases[] {
         { "friend found", friend_reply(player("20", "Ben")), true, true, "found" },
@@ -107,7 +111,8 @@ TEST_F(GameStateTest, GetPlayerConfigEndsInExactlyOneCallback)
     for (auto const& c : cases) {
         std::string outcome;
         c.script();
-        GameState::get_player_config("100002", "p2", [&] { outcome += "found"; },
+        GameState::get_player_config(
+            "100002", "p2", [&] { outcome += "found"; },
             c.with_not_found ? GameState::Callback([&] { outcome += "not found"; }) : nullptr,
             c.with_failed ? GameState::Callback([&] { outcome += "failed"; }) : nullptr);
         app.settle();

@@ -50,8 +50,9 @@ struct LoginTest : ::testing::Test {
         browser.user = user;
         std::optional<bool> gate;
         NetworkData::facebook_login([&](bool signed_in) { gate = signed_in; });
-        EXPECT_TRUE(run_until(loop, [&] { return gate.has_value() || Assets::loading_text == "Please restart Vexamo"; }))
-            << browser.trouble();
+        EXPECT_TRUE(run_until(loop, [&] {
+            return gate.has_value() || Assets::loading_text == "Please restart Vexamo";
+        })) << browser.trouble();
         return gate.value_or(false);
     }
     bool load_player()
@@ -77,7 +78,8 @@ TEST_F(LoginTest, ANewPlayerIsCreatedFromTheSocialProfile)
     EXPECT_EQ(GameState::me->status, "pending") << "a new player makes the first avatar";
 
     // The graph replies come in alongside the login.
-    ASSERT_TRUE(run_until(loop, [&] { return GameState::fb_permissions.contains("email") && GameState::fb_me.is_object(); }));
+    ASSERT_TRUE(
+        run_until(loop, [&] { return GameState::fb_permissions.contains("email") && GameState::fb_me.is_object(); }));
     EXPECT_EQ(GameState::fb_me["email"], "chika@example.test");
 }
 

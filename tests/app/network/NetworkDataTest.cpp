@@ -14,10 +14,12 @@ struct NetworkDataTest : ::testing::Test {
 
     void script_social()
     {
-        app.social.set_graph_reply("/me", { { "id", "100001" }, { "name", "Aiko" }, { "gender", "female" }, { "email", "a@x.test" } });
+        app.social.set_graph_reply(
+            "/me", { { "id", "100001" }, { "name", "Aiko" }, { "gender", "female" }, { "email", "a@x.test" } });
         app.social.set_graph_reply("/me/friends",
             { { "data", { { { "id", "100002" }, { "name", "Ben" }, { "gender", "male" }, { "installed", true } } } } });
-        app.social.set_graph_reply("/me/invitable_friends", { { "data", { { { "id", "100003" }, { "name", "Chika" } } } } });
+        app.social.set_graph_reply(
+            "/me/invitable_friends", { { "data", { { { "id", "100003" }, { "name", "Chika" } } } } });
         app.social.set_graph_reply("/me/permissions",
             { { "data",
                 { { { "permission", "email" }, { "status", "granted" } },
@@ -48,7 +50,8 @@ TEST_F(NetworkDataTest, ASignInCollectsTheSocialDataAndCreatesTheNewPlayer)
     script_server("-1");
     Common::os = Common::WINDOWS;
     std::optional<bool> gate;
-    NetworkData::facebook_simulator_login_complete({ "100001", "tok-123", {} }, [&](bool signed_in) { gate = signed_in; });
+    NetworkData::facebook_simulator_login_complete(
+        { "100001", "tok-123", {} }, [&](bool signed_in) { gate = signed_in; });
     EXPECT_EQ(Assets::loading_text, "Loading character data...");
     app.settle();
 
@@ -84,7 +87,7 @@ TEST_F(NetworkDataTest, ThePhoneSendsItsDeviceIdAndAStoredPlayerSkipsTheLookup)
     script_server("-1");
     Common::os = Common::ANDROID;
     app.device.id = "d1g3st";
-    NetworkData::facebook_simulator_login_complete({ "100001", "t", {} }, [](bool) { });
+    NetworkData::facebook_simulator_login_complete({ "100001", "t", {} }, [](bool) {});
     app.settle();
     EXPECT_EQ(form_value(Network::create_player_data, "device_id"), "d1g3st");
 
@@ -110,7 +113,12 @@ TEST_F(NetworkDataTest, ALoginThatCannotFindOrMakeThePlayerAsksForARestart)
         { "lookup refused", [&] { app.reply(Network::check_player_exists, false); }, true },
         { "lookup unreachable", [&] { app.fail(Network::check_player_exists, 3); }, true },
         { "no id in the reply", [&] { app.reply(Network::check_player_exists, true, ""); }, true },
-        { "creation refused", [&] { app.reply(Network::check_player_exists, true, "-1"); app.reply(Network::create_player_data, false); }, true },
+        { "creation refused",
+            [&] {
+                app.reply(Network::check_player_exists, true, "-1");
+                app.reply(Network::create_player_data, false);
+            },
+            true },
     };
     for (auto const& c : cases) {
         // The double cannot take a reply back, so the case without a profile comes first.
@@ -154,14 +162,16 @@ TEST_F(NetworkDataTest, TheSignInGateFollowsTheSession)
 TEST_F(NetworkDataTest, AnInvitationReportsTheSocialNetworksAnswer)
 {
     std::string outcome;
-    NetworkData::facebook_request("100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
+    NetworkData::facebook_request(
+        "100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
     app.settle();
     EXPECT_EQ(outcome, "sent");
     EXPECT_EQ(app.social.calls().back().path, "100003");
     EXPECT_EQ(app.social.calls().back().fields, "Come play Vexamo with me!");
 
     app.social.set_request_result(false, "User canceled the Dialog");
-    NetworkData::facebook_request("100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
+    NetworkData::facebook_request(
+        "100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
     app.settle();
     EXPECT_EQ(outcome, "User canceled the Dialog");
 }
@@ -214,7 +224,7 @@ TEST_F(NetworkDataTest, TheReachabilityServiceStartsWhereThereIsOne)
 TEST_F(NetworkDataTest, TheLoginTimingCanBeShownInTheDialog)
 {
     script_server("7");
-    NetworkData::database_login([] { });
+    NetworkData::database_login([] {});
     app.settle();
     Debug::display_load_result();
     EXPECT_EQ(Dialog::content(), Debug::load_result);

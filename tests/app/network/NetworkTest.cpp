@@ -46,7 +46,7 @@ TEST_F(NetworkTest, AnEmptySignedCallSignsExactlyThePlayerAndTheSession)
 {
     app.open_session("7", "s3cret");
     EXPECT_EQ(Network::login_reward, 50);
-    Network::call(Network::get_player_data, {}, [](auto const&) { });
+    Network::call(Network::get_player_data, {}, [](auto const&) {});
     app.settle();
 
     auto const last = app.http.requests().size() - 1;
@@ -67,7 +67,7 @@ TEST_F(NetworkTest, ParametersAreSentAsFormPairsAndSignedAsTheirOwnTypes)
     Network::call(Network::buy_wardrobe,
         { { "equip_id", 10057 }, { "unequip", { 3, 4 } }, { "none", nlohmann::json::array() }, { "player_id", "999" },
             { "note", "a+b/=" } },
-        [](auto const&) { });
+        [](auto const&) {});
     app.settle();
 
     auto const last = app.http.requests().size() - 1;
@@ -79,7 +79,8 @@ TEST_F(NetworkTest, ParametersAreSentAsFormPairsAndSignedAsTheirOwnTypes)
 
     auto object = signed_object(*field(last, "hashstr"));
     auto member = [&](std::string const& name) {
-        auto it = std::find_if(object.members.begin(), object.members.end(), [&](auto const& m) { return m.first == name; });
+        auto it = std::find_if(
+            object.members.begin(), object.members.end(), [&](auto const& m) { return m.first == name; });
         EXPECT_NE(it, object.members.end()) << name;
         return it->second;
     };
@@ -97,10 +98,18 @@ TEST_F(NetworkTest, ParametersAreSentAsFormPairsAndSignedAsTheirOwnTypes)
 TEST_F(NetworkTest, OnlyTheThreeCallsBeforeASessionGoUnsigned)
 {
     std::pair<std::string, bool> const endpoints[] {
-        { Network::start_session, false }, { Network::check_player_exists, false }, { Network::create_player_data, false },
-        { Network::create_friend_data, true }, { Network::get_player_data, true }, { Network::get_friend_data, true },
-        { Network::update_player_data, true }, { Network::change_gender, true }, { Network::buy_wardrobe, true },
-        { Network::equip_wardrobe, true }, { Network::change_skin, true }, { Network::buy_emoji, true },
+        { Network::start_session, false },
+        { Network::check_player_exists, false },
+        { Network::create_player_data, false },
+        { Network::create_friend_data, true },
+        { Network::get_player_data, true },
+        { Network::get_friend_data, true },
+        { Network::update_player_data, true },
+        { Network::change_gender, true },
+        { Network::buy_wardrobe, true },
+        { Network::equip_wardrobe, true },
+        { Network::change_skin, true },
+        { Network::buy_emoji, true },
         { Network::rating_zeny, true },
     };
     GameState::player_id = "7";
@@ -123,7 +132,8 @@ TEST_F(NetworkTest, RepliesGoToTheCallbacksAndAreLoggedWithTheirStatus)
     };
     Case const cases[] {
         { R"({"status": 1, "data": "-1"})", true, "-1", "COMPLETE CALL [1]: player/check_player_exists" },
-        { R"({"status": "ok", "data": {"a": 2}})", true, { { "a", 2 } }, "COMPLETE CALL [ok]: player/check_player_exists" },
+        { R"({"status": "ok", "data": {"a": 2}})", true, { { "a", 2 } },
+            "COMPLETE CALL [ok]: player/check_player_exists" },
         { R"({"status": false, "error": "no"})", false, { { "status", false }, { "error", "no" } },
             "COMPLETE CALL [false]: player/check_player_exists" },
         { R"({"data": 5})", false, { { "data", 5 } }, "COMPLETE CALL [undefined]: player/check_player_exists" },
@@ -154,7 +164,8 @@ TEST_F(NetworkTest, ThreeTransportFailuresGiveThreeLinesOneDialogAndOneFailure)
 {
     // A reply that is not a JSON object counts as no reply at all.
     app.fail(Network::get_player_data, 2);
-    app.http.queue(AppServices::SERVER + Network::get_player_data, vx::HttpResult::reply(502, "<html>Bad gateway</html>"));
+    app.http.queue(
+        AppServices::SERVER + Network::get_player_data, vx::HttpResult::reply(502, "<html>Bad gateway</html>"));
     int failures = 0;
     Network::Failure last;
     Network::call(Network::get_player_data, {}, nullptr, [&](Network::Failure const& f) {
@@ -232,7 +243,9 @@ TEST_F(NetworkTest, AFailedSessionAsksForARestartAndGoesNoFurther)
     Case const cases[] {
         { [&] { app.reply(Network::start_session, false); } },
         { [&] { app.fail(Network::start_session, 3); } },
-        { [&] { app.reply(Network::start_session, true, { { "login_reward", 5 } }); } },
+        { [&] {
+            app.reply(Network::start_session, true, { { "login_reward", 5 } });
+        } },
     };
     for (auto const& c : cases) {
         Assets::loading_text.clear();

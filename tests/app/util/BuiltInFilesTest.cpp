@@ -6,7 +6,8 @@
 
 TEST(BuiltInFiles, TheProgramCarriesEveryPictureItShowsBeforeThePacks)
 {
-    for (auto const* name : { "loading_screen", "loading_bar_base", "loading_bar", "dialog_panel", "dialog_button_off", "dialog_button_on" }) {
+    for (auto const* name : { "loading_screen", "loading_bar_base", "loading_bar", "dialog_panel", "dialog_button_off",
+             "dialog_button_on" }) {
         auto bytes = BuiltInFiles::get(name);
         ASSERT_FALSE(bytes.empty()) << name;
         EXPECT_FALSE(vx::Png::decode(bytes).empty()) << name;

@@ -16,7 +16,10 @@ struct Case {
     char const* expected;
 };
 
-std::string run(Case const& c) { return Formatter::format(c.format, c.values); }
+std::string run(Case const& c)
+{
+    return Formatter::format(c.format, c.values);
+}
 
 double const NaN = std::numeric_limits<double>::quiet_NaN();
 double const INF = std::numeric_limits<double>::infinity();
@@ -181,7 +184,8 @@ TEST(Formatter, HugeWidthsAndDigitCountsAreRefusedInsteadOfFillingMemory)
 
 TEST(Formatter, LocaleFormatsAnyMixOfValues)
 {
-    EXPECT_EQ(Locale::s("%s|%s|%s|%s|%s", std::string("a"), std::string_view("b"), 3u, nullptr, 2.5f), "a|b|3|null|2.5");
+    EXPECT_EQ(
+        Locale::s("%s|%s|%s|%s|%s", std::string("a"), std::string_view("b"), 3u, nullptr, 2.5f), "a|b|3|null|2.5");
     EXPECT_EQ(Locale::s("no values %s"), "no values undefined");
 }
 

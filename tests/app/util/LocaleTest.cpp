@@ -52,9 +52,11 @@ TEST_F(LocaleTest, InitializeHoldsTheBootMessagesOfEveryLanguage)
         { "Downloading updates...", "下载更新中...", "下載更新中...", "データを更新中。。。" },
         { "Loading assets...", "载入物件资料...", "載入物件資料...", "データを読み込み中。。。" },
         { "Loading character data...", "载入人物资料...", "載入人物資料...", "アバタデータを読み込み中。。。" },
-        { "Please restart Vexamo", "请重新启动Vexamo...", "請重新啟動Vexamo...", "問題が発生しました。再度起動してください。" },
+        { "Please restart Vexamo", "请重新启动Vexamo...", "請重新啟動Vexamo...",
+            "問題が発生しました。再度起動してください。" },
         { "Internet connection failed.%sPlease retry.", "网路不稳定,通讯中断.%s请到通讯良好地点再试.",
-            "網路不穩定,通訊中斷.%s請到通訊良好地點再試.", "インターネット接続に失敗しました。%s 再試行してください。" },
+            "網路不穩定,通訊中斷.%s請到通訊良好地點再試.",
+            "インターネット接続に失敗しました。%s 再試行してください。" },
     };
     Locale::initialize();
     for (auto const& row : rows) {

@@ -69,15 +69,12 @@ TEST(Amf3Test, EncodesEachMarkerAsThePublishedFormatSays)
         { "double", 1.5, { 0x05, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0 } },
         { "empty string", "", { 0x06, 0x01 } },
         { "string", "hello", { 0x06, 0x0B, 'h', 'e', 'l', 'l', 'o' } },
-        { "repeated string is a reference, empty string never",
-            dense({ "ab", "ab", "", "" }),
+        { "repeated string is a reference, empty string never", dense({ "ab", "ab", "", "" }),
             { 0x09, 0x09, 0x01, 0x06, 0x05, 'a', 'b', 0x06, 0x00, 0x06, 0x01, 0x06, 0x01 } },
-        { "associative and dense parts",
-            Amf3Value::Array { { { "k", 1 } }, { true } },
+        { "associative and dense parts", Amf3Value::Array { { { "k", 1 } }, { true } },
             { 0x09, 0x03, 0x03, 'k', 0x04, 0x01, 0x01, 0x03 } },
         { "empty object", object({}), { 0x0A, 0x0B, 0x01, 0x01 } },
-        { "object members share the string table with values",
-            object({ { "a", 1 }, { "b", "a" } }),
+        { "object members share the string table with values", object({ { "a", 1 }, { "b", "a" } }),
             { 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x03, 'b', 0x06, 0x00, 0x01 } },
     };
     for (auto const& c : cases) {
@@ -94,16 +91,17 @@ TEST(Amf3Test, DecodesReferencesToObjectsAndTraitsReadBefore)
         Amf3Value expected;
     } const cases[] = {
         // The outer array is entry 0 of the object table, the inner object entry 1.
-        { "object reference",
-            { 0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x02 },
+        { "object reference", { 0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x02 },
             dense({ object({ { "a", 1 } }), object({ { "a", 1 } }) }) },
         { "dynamic traits reference",
-            { 0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x01, 0x03, 'b', 0x04, 0x02, 0x01 },
+            { 0x09, 0x05, 0x01, 0x0A, 0x0B, 0x01, 0x03, 'a', 0x04, 0x01, 0x01, 0x0A, 0x01, 0x03, 'b', 0x04, 0x02,
+                0x01 },
             dense({ object({ { "a", 1 } }), object({ { "b", 2 } }) }) },
         { "sealed traits reference",
             { 0x09, 0x05, 0x01, 0x0A, 0x13, 0x01, 0x03, 'x', 0x04, 0x05, 0x0A, 0x01, 0x04, 0x06 },
             dense({ object({ { "x", 5 } }), object({ { "x", 6 } }) }) },
-        { "array reference", { 0x09, 0x05, 0x01, 0x09, 0x03, 0x01, 0x03, 0x09, 0x02 }, dense({ dense({ true }), dense({ true }) }) },
+        { "array reference", { 0x09, 0x05, 0x01, 0x09, 0x03, 0x01, 0x03, 0x09, 0x02 },
+            dense({ dense({ true }), dense({ true }) }) },
     };
     for (auto const& c : cases)
         EXPECT_EQ(Amf3::decode(c.bytes), c.expected) << c.name;
@@ -128,7 +126,8 @@ TEST(Amf3Test, RefusesBadInputNamingTheOffset)
         { "byte array marker", { 0x0C, 0x01 }, "unsupported marker 0x0c" },
         { "unknown marker", { 0xFF }, "unsupported marker 0xff" },
         { "string reference out of range", { 0x06, 0x00 }, "string reference 0 out of range at byte 1" },
-        { "object reference out of range", { 0x09, 0x03, 0x01, 0x0A, 0x02 }, "object reference 1 out of range at byte 4" },
+        { "object reference out of range", { 0x09, 0x03, 0x01, 0x0A, 0x02 },
+            "object reference 1 out of range at byte 4" },
         { "array refers to itself", { 0x09, 0x03, 0x01, 0x09, 0x00 }, "points into itself" },
         { "traits reference out of range", { 0x0A, 0x01 }, "traits reference 0 out of range" },
         { "typed object", { 0x0A, 0x0B, 0x03, 'A', 0x01 }, "class \"A\" is not supported" },
@@ -159,7 +158,8 @@ TEST(Amf3Test, RefusesReferencesThatWouldMultiplyTheInput)
     // Entry k of the outer array holds two references to entry k - 1: 2^k values each.
     Bytes bytes { 0x09, 0x81, 0x01, 0x01, 0x09, 0x03, 0x01, 0x01 };
     for (int k = 1; k < 64; ++k)
-        bytes.insert(bytes.end(), { 0x09, 0x05, 0x01, 0x09, static_cast<std::uint8_t>(k << 1), 0x09, static_cast<std::uint8_t>(k << 1) });
+        bytes.insert(bytes.end(),
+            { 0x09, 0x05, 0x01, 0x09, static_cast<std::uint8_t>(k << 1), 0x09, static_cast<std::uint8_t>(k << 1) });
     try {
         Amf3::decode(bytes);
         ADD_FAILURE() << "accepted";

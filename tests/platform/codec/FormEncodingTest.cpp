@@ -7,7 +7,8 @@ using vx::FormField;
 
 TEST(FormEncoding, ListsAreRepeatedPairsAndBase64SurvivesTheRoundTrip)
 {
-    std::vector<FormField> fields { { "unequip", "5" }, { "unequip", "9" }, { "hashstr", "CgsBD+a/=" }, { "name", "ゆき & co" } };
+    std::vector<FormField> fields { { "unequip", "5" }, { "unequip", "9" }, { "hashstr", "CgsBD+a/=" },
+        { "name", "ゆき & co" } };
     auto body = FormEncoding::encode(fields);
     EXPECT_EQ(body.substr(0, 19), "unequip=5&unequip=9");
     EXPECT_NE(body.find("hashstr=CgsBD%2Ba%2F%3D"), std::string::npos);

@@ -15,7 +15,8 @@ Bitmap gradient(int width, int height)
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.set_pixel(x, y, std::uint32_t(x * 255 / (width - 1)) << 24 | std::uint32_t(y * 255 / (height - 1)) << 16 | 0x80FF);
+            bitmap.set_pixel(x, y,
+                std::uint32_t(x * 255 / (width - 1)) << 24 | std::uint32_t(y * 255 / (height - 1)) << 16 | 0x80FF);
     return bitmap;
 }
 

@@ -161,11 +161,15 @@ TEST(ZipArchive, CorruptedEntryDataFailsOnRead)
 
 TEST(ZipArchive, LimitsAreEnforced)
 {
-    auto bytes = raw_zip({ { "a", std::string(100, 'a') }, { "b", std::string(100, 'b') }, { "c", std::string(100, 'c') } });
+    auto bytes
+        = raw_zip({ { "a", std::string(100, 'a') }, { "b", std::string(100, 'b') }, { "c", std::string(100, 'c') } });
 
-    EXPECT_THROW(ZipArchive("n.pack", bytes, { .max_entry_size = 1000, .max_total_size = 1000, .max_entries = 2 }), ZipError);
-    EXPECT_THROW(ZipArchive("e.pack", bytes, { .max_entry_size = 99, .max_total_size = 1000, .max_entries = 10 }), ZipError);
-    EXPECT_THROW(ZipArchive("t.pack", bytes, { .max_entry_size = 100, .max_total_size = 299, .max_entries = 10 }), ZipError);
+    EXPECT_THROW(
+        ZipArchive("n.pack", bytes, { .max_entry_size = 1000, .max_total_size = 1000, .max_entries = 2 }), ZipError);
+    EXPECT_THROW(
+        ZipArchive("e.pack", bytes, { .max_entry_size = 99, .max_total_size = 1000, .max_entries = 10 }), ZipError);
+    EXPECT_THROW(
+        ZipArchive("t.pack", bytes, { .max_entry_size = 100, .max_total_size = 299, .max_entries = 10 }), ZipError);
 
     // Reading the same entry again counts again: the total guards what is inflated, not what is declared.
     ZipArchive archive("r.pack", bytes, { .max_entry_size = 100, .max_total_size = 300, .max_entries = 3 });

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using vx::Json;
 using nlohmann::json;
+using vx::Json;
 
 TEST(Json, IntegerFromNumbersAndDecimalTexts)
 {
@@ -11,9 +11,20 @@ TEST(Json, IntegerFromNumbersAndDecimalTexts)
         json value;
         std::int64_t expected;
     } cases[] = {
-        { 42, 42 }, { -7, -7 }, { 3.9, 3 }, { -3.9, -3 }, { "10057", 10057 }, { "-12", -12 },
-        { "2.5", 2 }, { "", 0 }, { "abc", 0 }, { "12abc", 0 }, { nullptr, 0 }, { true, 0 },
-        { json::array({ 1 }), 0 }, { 1e300, 0 },
+        { 42, 42 },
+        { -7, -7 },
+        { 3.9, 3 },
+        { -3.9, -3 },
+        { "10057", 10057 },
+        { "-12", -12 },
+        { "2.5", 2 },
+        { "", 0 },
+        { "abc", 0 },
+        { "12abc", 0 },
+        { nullptr, 0 },
+        { true, 0 },
+        { json::array({ 1 }), 0 },
+        { 1e300, 0 },
     };
     for (auto const& c : cases)
         EXPECT_EQ(Json::integer(c.value), c.expected) << c.value.dump();
@@ -37,8 +48,17 @@ TEST(Json, StatusTruth)
         json value;
         bool expected;
     } cases[] = {
-        { true, true }, { false, false }, { 1, true }, { 0, false }, { 0.0, false }, { -2, true },
-        { "ok", true }, { "", false }, { "0", true }, { nullptr, false }, { json::object(), false },
+        { true, true },
+        { false, false },
+        { 1, true },
+        { 0, false },
+        { 0.0, false },
+        { -2, true },
+        { "ok", true },
+        { "", false },
+        { "0", true },
+        { nullptr, false },
+        { json::object(), false },
     };
     for (auto const& c : cases)
         EXPECT_EQ(Json::truth(c.value), c.expected) << c.value.dump();

@@ -31,7 +31,8 @@ TEST_F(MainLoopTest, AdvanceRunsTimersInTimeOrderAtTheirDueTime)
     loop.advance(299ms);
     ASSERT_EQ(ran.size(), 2u);
     loop.advance(1ms);
-    std::vector<std::pair<std::string, long long>> expected { { "delay", 150 }, { "same-time-later", 150 }, { "slide", 300 } };
+    std::vector<std::pair<std::string, long long>> expected { { "delay", 150 }, { "same-time-later", 150 },
+        { "slide", 300 } };
     EXPECT_EQ(ran, expected);
     EXPECT_EQ(clock.now_ms(), 300);
 }

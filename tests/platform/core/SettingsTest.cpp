@@ -119,7 +119,8 @@ TEST(SettingsTest, UserFileFollowsTheXdgRules)
 {
     EXPECT_EQ(Settings::user_file("/cfg", "/home/u"), std::filesystem::path("/cfg/vexamo/settings.json"));
     EXPECT_EQ(Settings::user_file(nullptr, "/home/u"), std::filesystem::path("/home/u/.config/vexamo/settings.json"));
-    EXPECT_EQ(Settings::user_file("relative", "/home/u"), std::filesystem::path("/home/u/.config/vexamo/settings.json"));
+    EXPECT_EQ(
+        Settings::user_file("relative", "/home/u"), std::filesystem::path("/home/u/.config/vexamo/settings.json"));
     EXPECT_EQ(Settings::user_file("", "/home/u"), std::filesystem::path("/home/u/.config/vexamo/settings.json"));
     EXPECT_EQ(Settings::user_file(nullptr, nullptr), std::nullopt);
 }

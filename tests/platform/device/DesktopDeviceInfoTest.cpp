@@ -21,8 +21,15 @@ TEST(DesktopDeviceInfo, LanguageCodeFromTheLocale)
         char const* locale;
         char const* code;
     } cases[] = {
-        { "ja_JP.UTF-8", "ja" }, { "zh_CN.UTF-8", "zh-CN" }, { "zh_TW", "zh-TW" }, { "en_GB.UTF-8", "en" },
-        { "de_DE@euro", "de" }, { "C", "en" }, { "POSIX", "en" }, { "", "en" }, { "th", "th" },
+        { "ja_JP.UTF-8", "ja" },
+        { "zh_CN.UTF-8", "zh-CN" },
+        { "zh_TW", "zh-TW" },
+        { "en_GB.UTF-8", "en" },
+        { "de_DE@euro", "de" },
+        { "C", "en" },
+        { "POSIX", "en" },
+        { "", "en" },
+        { "th", "th" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(DesktopDeviceInfo::language_from_locale(c.locale), c.code) << c.locale;

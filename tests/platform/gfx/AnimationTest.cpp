@@ -66,7 +66,9 @@ TEST(TweenTest, FrameStepsThatAddUpToTheDurationFinishIt)
     Juggler juggler;
     float value = 0;
     bool done = false;
-    juggler.tween(&value, 0.3).animate([&] { return value; }, [&](float v) { value = v; }, 1).on_complete([&] { done = true; });
+    juggler.tween(&value, 0.3).animate([&] { return value; }, [&](float v) { value = v; }, 1).on_complete([&] {
+        done = true;
+    });
     for (int i = 0; i < 3; ++i)
         juggler.advance_time(0.1);
     EXPECT_TRUE(done);

@@ -72,8 +72,8 @@ TEST(DisplayObjectTest, PivotRotationAndScaleMapBetweenSpaces)
     expect_rect(quad->bounds(), { 8, 5, 4, 10 });
     expect_rect(quad->bounds_in(root), { 116, 60, 8, 20 });
     expect_rect(parent->bounds(), { 116, 60, 8, 20 });
-    expect_point(Point { quad->transformation_to(parent.get()).tx, quad->transformation_to(parent.get()).ty },
-        { 12, 5 });
+    expect_point(
+        Point { quad->transformation_to(parent.get()).tx, quad->transformation_to(parent.get()).ty }, { 12, 5 });
 }
 
 TEST(DisplayObjectTest, SizeSettersScaleAndClipCutsContainerBounds)

@@ -57,15 +57,16 @@ inline std::string hex(std::uint32_t rgba)
 }
 
 // Each channel within `tolerance` levels: GPUs round blending slightly differently.
-inline ::testing::AssertionResult pixel_near(Bitmap const& bitmap, int x, int y, std::uint32_t expected, int tolerance = 2)
+inline ::testing::AssertionResult pixel_near(
+    Bitmap const& bitmap, int x, int y, std::uint32_t expected, int tolerance = 2)
 {
     std::uint32_t actual = bitmap.pixel(x, y);
     for (int shift = 0; shift < 32; shift += 8) {
         int a = static_cast<int>((actual >> shift) & 0xFF);
         int e = static_cast<int>((expected >> shift) & 0xFF);
         if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << hex(actual) << ", expected "
-                                                 << hex(expected);
+            return ::testing::AssertionFailure()
+                << "pixel (" << x << ", " << y << ") is " << hex(actual) << ", expected " << hex(expected);
     }
     return ::testing::AssertionSuccess();
 }

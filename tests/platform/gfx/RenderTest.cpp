@@ -71,10 +71,10 @@ TEST_F(RenderTest, ClipRectanglesCutDrawingAndNest)
     stage->add_child(outer);
 
     Bitmap picture = frame();
-    EXPECT_TRUE(pixel_near(picture, 14, 9, 0xFFFFFFFF));  // inside both
+    EXPECT_TRUE(pixel_near(picture, 14, 9, 0xFFFFFFFF)); // inside both
     EXPECT_TRUE(pixel_near(picture, 23, 23, 0xFFFFFFFF)); // last pixel of the outer clip
     EXPECT_TRUE(pixel_near(picture, 24, 10, 0x000000FF)); // right of the outer clip
-    EXPECT_TRUE(pixel_near(picture, 14, 8, 0x000000FF));  // above the inner clip
+    EXPECT_TRUE(pixel_near(picture, 14, 8, 0x000000FF)); // above the inner clip
     EXPECT_TRUE(pixel_near(picture, 13, 10, 0x000000FF)); // left of the inner child
 }
 

@@ -31,7 +31,8 @@ protected:
     {
         object.add_touch_listener([this, &object](TouchEvent& event) {
             for (auto const& touch : event.touches_on(object))
-                log.push_back(object.name() + ": " + touch.target->name() + " " + std::to_string(static_cast<int>(touch.phase)));
+                log.push_back(
+                    object.name() + ": " + touch.target->name() + " " + std::to_string(static_cast<int>(touch.phase)));
         });
     }
 
@@ -75,7 +76,8 @@ TEST_F(TouchTest, ATouchKeepsItsTargetAndOthersAreStationary)
     stage->inject_touch(1, TouchPhase::Began, { 60, 45 });
     stage->inject_touch(0, TouchPhase::Ended, { 50, 40 });
     stage->inject_touch(0, TouchPhase::Moved, { 12, 12 }); // a mouse moving with no button down
-    EXPECT_EQ(log, (std::vector<std::string> { "button: button 0", "button: button 1", "button: button 2", "button: button 3" }));
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "button: button 0", "button: button 1", "button: button 2", "button: button 3" }));
 
     std::optional<Touch> seen;
     button->add_touch_listener([&](TouchEvent& event) { seen = event.touch_with_id(1); });
@@ -145,8 +147,9 @@ TEST_F(TouchTest, MouseAndFingerInputBecomeTouches)
     push(finger);
 
     stage->process_events();
-    EXPECT_EQ(seen, (std::vector<std::pair<int, TouchPhase>> { { 0, TouchPhase::Began }, { 0, TouchPhase::Moved },
-                        { 0, TouchPhase::Ended }, { 1, TouchPhase::Began }, { 1, TouchPhase::Ended } }));
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<int, TouchPhase>> { { 0, TouchPhase::Began }, { 0, TouchPhase::Moved },
+            { 0, TouchPhase::Ended }, { 1, TouchPhase::Began }, { 1, TouchPhase::Ended } }));
 }
 
 }

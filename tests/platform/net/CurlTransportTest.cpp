@@ -22,7 +22,8 @@ struct CurlTransportTest : ::testing::Test {
     void SetUp() override
     {
         server.Get("/hello", [](auto const&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
-        server.Post("/form", [](httplib::Request const& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+        server.Post("/form",
+            [](httplib::Request const& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
         server.Get("/missing", [](auto const&, httplib::Response& res) { res.status = 404; });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -56,7 +57,8 @@ TEST_F(CurlTransportTest, GetAndFormPostOverLoopback)
     auto hello = send(transport, vx::HttpRequest::get(url("/hello")));
     EXPECT_TRUE(hello.ok());
     EXPECT_EQ(hello.body, "hi");
-    auto form = send(transport, vx::HttpRequest::post(url("/form"), { { "equip", "1" }, { "equip", "2" }, { "h", "a+b/=" } }));
+    auto form = send(
+        transport, vx::HttpRequest::post(url("/form"), { { "equip", "1" }, { "equip", "2" }, { "h", "a+b/=" } }));
     EXPECT_EQ(form.body, "equip=1&equip=2&h=a%2Bb%2F%3D");
     auto missing = send(transport, vx::HttpRequest::get(url("/missing")));
     EXPECT_TRUE(missing.replied);

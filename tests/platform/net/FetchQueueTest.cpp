@@ -17,7 +17,8 @@ struct FetchQueueTest : ::testing::Test {
     vx::ManualClock clock;
     vx::MainLoop loop { clock };
     vx::FakeHttpTransport transport { loop };
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fetchqueue-" + std::to_string(::getpid()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("fetchqueue-" + std::to_string(::getpid()));
     std::vector<std::string> done;
     std::vector<double> progress;
 

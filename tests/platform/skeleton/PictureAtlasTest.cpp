@@ -33,7 +33,8 @@ TEST(PictureAtlas, CopiesEachPictureWithItsEdgesRepeatedAround)
             for (int x = -1; x <= source.width(); ++x) {
                 std::uint32_t const expected
                     = source.pixel(std::clamp(x, 0, source.width() - 1), std::clamp(y, 0, source.height() - 1));
-                ASSERT_EQ(page.pixel(place.x + x, place.y + y), expected) << "picture " << index << " at " << x << ", " << y;
+                ASSERT_EQ(page.pixel(place.x + x, place.y + y), expected)
+                    << "picture " << index << " at " << x << ", " << y;
             }
         }
         Rect const uv = atlas.uv(index);

@@ -36,7 +36,8 @@ TEST(SkeletonPack, RefusesABadPackNamingThePlace)
     auto animated = [&](std::string const& animation) {
         return R"({ "pictures": { "dot": { "file": "dot.png" } }, "skeletons": { "s": { "bones": [
             { "name": "A", "picture": "dot" }, { "name": "B", "skeleton": "s2" } ],
-            "animations": { "go": )" + animation + " } }" + with_s2 + " } }";
+            "animations": { "go": )"
+            + animation + " } }" + with_s2 + " } }";
     };
     BadPack const cases[] = {
         { "no document", "", {}, "skeleton.json: missing from the pack" },
@@ -47,7 +48,8 @@ TEST(SkeletonPack, RefusesABadPackNamingThePlace)
         { "unknown parent", one_skeleton(R"([ { "name": "A", "parent": "Z" } ])"), dot(),
             "skeletons.s.bones[0] \"A\": unknown parent \"Z\"" },
         { "own parent", one_skeleton(R"([ { "name": "A", "parent": "A" } ])"), dot(), "chain of parents is a loop" },
-        { "parent loop", one_skeleton(R"([ { "name": "R" }, { "name": "A", "parent": "B" }, { "name": "B", "parent": "A" } ])"),
+        { "parent loop",
+            one_skeleton(R"([ { "name": "R" }, { "name": "A", "parent": "B" }, { "name": "B", "parent": "A" } ])"),
             dot(), "skeletons.s.bones[1] \"A\": its chain of parents is a loop" },
         { "second bone of a name", one_skeleton(R"([ { "name": "A" }, { "name": "A" } ])"), dot(),
             "skeletons.s.bones[1] \"A\": a second bone of that name" },
@@ -70,31 +72,37 @@ TEST(SkeletonPack, RefusesABadPackNamingThePlace)
             "skeletons.s.bones[0] \"A\".x: must be a number" },
         { "huge angle", one_skeleton(R"([ { "name": "A", "rotation": 1e9 } ])"), dot(),
             "\"A\".rotation: must be a number from -1e+06 to 1e+06" },
-        { "huge scale", one_skeleton(R"([ { "name": "A", "scale_y": 1e5 } ])"), dot(), "\"A\".scale_y: must be a number" },
+        { "huge scale", one_skeleton(R"([ { "name": "A", "scale_y": 1e5 } ])"), dot(),
+            "\"A\".scale_y: must be a number" },
         { "no duration", animated(R"({ "loop": true })"), dot(), "animations.go: no \"duration\"" },
         { "negative duration", animated(R"({ "duration": -1 })"), dot(), "animations.go.duration: must be a number" },
         { "loop not a truth", animated(R"({ "duration": 1, "loop": 1 })"), dot(), "go.loop: must be true or false" },
         { "unknown bone", animated(R"({ "duration": 1, "bones": { "Z": { "x": [ { "time": 0, "value": 1 } ] } } })"),
             dot(), "animations.go.bones.Z: unknown bone \"Z\"" },
-        { "unknown channel", animated(R"({ "duration": 1, "bones": { "A": { "alpha": [ { "time": 0, "value": 1 } ] } } })"),
-            dot(), "go.bones.A: unknown channel \"alpha\"" },
+        { "unknown channel",
+            animated(R"({ "duration": 1, "bones": { "A": { "alpha": [ { "time": 0, "value": 1 } ] } } })"), dot(),
+            "go.bones.A: unknown channel \"alpha\"" },
         { "no keyframes", animated(R"({ "duration": 1, "bones": { "A": { "x": [] } } })"), dot(),
             "go.bones.A.x: must not be empty" },
-        { "key after the end", animated(R"({ "duration": 1, "bones": { "A": { "x": [ { "time": 2, "value": 1 } ] } } })"),
-            dot(), "go.bones.A.x[0].time: after the animation's end (1)" },
+        { "key after the end",
+            animated(R"({ "duration": 1, "bones": { "A": { "x": [ { "time": 2, "value": 1 } ] } } })"), dot(),
+            "go.bones.A.x[0].time: after the animation's end (1)" },
         { "keys out of order", animated(R"({ "duration": 1, "bones": { "A": { "y": [
             { "time": 0.5, "value": 1 }, { "time": 0.5, "value": 2 } ] } } })"),
             dot(), "go.bones.A.y[1].time: not later than the keyframe before" },
         { "key without value", animated(R"({ "duration": 1, "bones": { "A": { "x": [ { "time": 0 } ] } } })"), dot(),
             "go.bones.A.x[0]: no \"value\"" },
         { "unknown curve", animated(R"({ "duration": 1, "bones": { "A": { "x": [
-            { "time": 0, "value": 1, "curve": "bounce" } ] } } })"), dot(), "x[0].curve: unknown curve \"bounce\"" },
-        { "switch to unknown picture", animated(R"({ "duration": 1, "pictures": { "A": [ { "time": 0, "picture": "dash" } ] } })"),
-            dot(), "go.pictures.A[0].picture: unknown picture \"dash\"" },
+            { "time": 0, "value": 1, "curve": "bounce" } ] } } })"),
+            dot(), "x[0].curve: unknown curve \"bounce\"" },
+        { "switch to unknown picture",
+            animated(R"({ "duration": 1, "pictures": { "A": [ { "time": 0, "picture": "dash" } ] } })"), dot(),
+            "go.pictures.A[0].picture: unknown picture \"dash\"" },
         { "switch without picture", animated(R"({ "duration": 1, "pictures": { "A": [ { "time": 0 } ] } })"), dot(),
             "go.pictures.A[0]: no \"picture\"" },
-        { "switch on a skeleton bone", animated(R"({ "duration": 1, "pictures": { "B": [ { "time": 0, "picture": "dot" } ] } })"),
-            dot(), "go.pictures.B: the bone shows a skeleton" },
+        { "switch on a skeleton bone",
+            animated(R"({ "duration": 1, "pictures": { "B": [ { "time": 0, "picture": "dot" } ] } })"), dot(),
+            "go.pictures.B: the bone shows a skeleton" },
     };
     for (auto const& bad : cases) {
         SCOPED_TRACE(bad.what);
@@ -130,8 +138,8 @@ TEST(SkeletonPack, RefusesAnInstanceThatWouldGrowTooLarge)
     std::string leaf;
     for (int i = 0; i < 300; ++i)
         leaf += (i ? "," : "") + std::string(R"({ "name": "l)") + std::to_string(i) + R"(" })";
-    std::string const document = R"({ "skeletons": { "big": { "bones": [)" + bones + R"(] }, "leaf": { "bones": [)"
-        + leaf + "] } } }";
+    std::string const document
+        = R"({ "skeletons": { "big": { "bones": [)" + bones + R"(] }, "leaf": { "bones": [)" + leaf + "] } } }";
     try {
         SkeletonPack::parse("big.zip", test::zip_pack(document));
         ADD_FAILURE() << "parsed";

@@ -12,8 +12,7 @@ namespace vx::test {
 std::vector<std::uint8_t> zip_pack(std::string const& document, std::vector<PackFile> const& files)
 {
     std::vector<ZipArchive::NewEntry> entries;
-    entries.push_back({ "skeleton.json",
-        { reinterpret_cast<std::uint8_t const*>(document.data()), document.size() } });
+    entries.push_back({ "skeleton.json", { reinterpret_cast<std::uint8_t const*>(document.data()), document.size() } });
     for (auto const& [name, bytes] : files)
         entries.push_back({ name, bytes });
     return ZipArchive::write(entries);

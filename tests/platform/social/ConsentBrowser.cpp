@@ -4,7 +4,6 @@
 
 #include <httplib.h>
 
-
 namespace {
 
 std::string hidden_value(std::string const& page, std::string const& name)
@@ -64,7 +63,8 @@ bool ConsentBrowser::consent(std::string const& target)
         { "decision", allow ? "allow" : "deny" } };
     for (auto const& permission : permissions)
         form.push_back({ "permission", permission });
-    auto decided = http.Post("/social/oauth/authorize", vx::FormEncoding::encode(form), "application/x-www-form-urlencoded");
+    auto decided
+        = http.Post("/social/oauth/authorize", vx::FormEncoding::encode(form), "application/x-www-form-urlencoded");
     if (!decided || decided->status != 302) {
         m_trouble = "the consent form was refused";
         return false;

@@ -125,7 +125,9 @@ TEST_F(WebSocialServiceTest, PhotosGoUpOnlyWithThePublishingPermission)
     auto upload = [&] {
         std::optional<Graph> result;
         social.post_photo("/me/photos", { jpeg, { { "message", "Hi!" } } },
-            [&](std::optional<nlohmann::json> reply, std::string const& error) { result = Graph { std::move(reply), error }; });
+            [&](std::optional<nlohmann::json> reply, std::string const& error) {
+                result = Graph { std::move(reply), error };
+            });
         EXPECT_TRUE(run_until(loop, [&] { return result.has_value(); }));
         return result.value_or(Graph {});
     };

@@ -1,5 +1,5 @@
-#include "platform/store/KeyValueStore.h"
 #include "platform/store/StandardDirectories.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/store/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,8 @@ TEST(StandardDirectoriesTest, FollowsXdgVariablesAndUserDirs)
                                                        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                        "XDG_DOCUMENTS_DIR=\"/data/My \\\"Docs\\\"\"\n"
                                                        "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
-    auto folders = resolve({ { "HOME", "/home/u" }, { "XDG_CACHE_HOME", "/var/cache/u" }, { "XDG_CONFIG_HOME", config.path().string() } });
+    auto folders = resolve(
+        { { "HOME", "/home/u" }, { "XDG_CACHE_HOME", "/var/cache/u" }, { "XDG_CONFIG_HOME", config.path().string() } });
     EXPECT_EQ(folders.cache(), Path("/var/cache/u/vexamo"));
     EXPECT_EQ(folders.documents(), Path("/data/My \"Docs\""));
     EXPECT_EQ(folders.desktop(), Path("/home/u/Schreibtisch"));

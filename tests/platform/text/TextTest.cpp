@@ -205,7 +205,8 @@ TEST_F(Text, AlignmentPlacesTheInkInTheBox)
         TextAlign align;
         float left;
     };
-    Case const cases[] = { { TextAlign::Left, 0 }, { TextAlign::Center, (box - text_width) / 2 }, { TextAlign::Right, box - text_width } };
+    Case const cases[] = { { TextAlign::Left, 0 }, { TextAlign::Center, (box - text_width) / 2 },
+        { TextAlign::Right, box - text_width } };
     for (auto const& c : cases) {
         style.align = c.align;
         auto text = layout("Ok", style, box);
@@ -244,9 +245,8 @@ TEST_F(Text, WrapBreaksAtSpacesBetweenCjkCharactersAndInThai)
             ASSERT_LT(line.first, line.end) << c.language;
             char32_t head = c.text[static_cast<std::size_t>(line.first)];
             // Never a space, closing punctuation or a combining Thai vowel or tone mark at the start.
-            EXPECT_EQ(std::u32string_view(U" 。、，ัิีึืุู่้๊๋็ะาำ").find(head) == std::u32string_view::npos
-                    || line.first == 0,
-                true)
+            EXPECT_EQ(
+                std::u32string_view(U" 。、，ัิีึืุู่้๊๋็ะาำ").find(head) == std::u32string_view::npos || line.first == 0, true)
                 << c.language << " line starts with U+" << std::hex << static_cast<int>(head);
             covered += line.end - line.first;
         }
@@ -406,4 +406,3 @@ TEST_F(Text, EffectsReachTheirRadiusInTheirColour)
 }
 
 }
-

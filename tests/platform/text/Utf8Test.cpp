@@ -36,11 +36,13 @@ TEST(Utf8, MalformedBytesBecomeReplacementsOneByOne)
     Case const cases[] = {
         { "\xFF", { R } },
         { "a\x80", { U'a', R } },
-        { "\xE6\x97", { R, R } },               // cut short
-        { "\xC0\xAF", { R, R } },               // overlong '/'
-        { "\xED\xA0\x80", { R, R, R } },         // a surrogate
+        { "\xE6\x97", { R, R } }, // cut short
+        { "\xC0\xAF", { R, R } }, // overlong '/'
+        { "\xED\xA0\x80", { R, R, R } }, // a surrogate
         { "\xF4\x90\x80\x80", { R, R, R, R } }, // past U+10FFFF
-        { "\xE6\x97" "a", { R, R, U'a' } },
+        { "\xE6\x97"
+          "a",
+            { R, R, U'a' } },
     };
     for (auto const& c : cases) {
         EXPECT_EQ(Utf8::decode(c.text), c.expected);

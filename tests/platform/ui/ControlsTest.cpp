@@ -354,7 +354,8 @@ TEST_F(ControlsTest, ALabelRemakesItsPictureOnlyWhenItsTextOrStyleChanges)
 
     // And it draws: white glyph pixels on the black stage.
     stage->render();
-    Bitmap shot = stage->read_back_buffer(30, 40, static_cast<int>(label->control_width()), static_cast<int>(label->control_height()));
+    Bitmap shot = stage->read_back_buffer(
+        30, 40, static_cast<int>(label->control_width()), static_cast<int>(label->control_height()));
     int lit = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)

@@ -220,7 +220,8 @@ TEST_F(GroupedListTest, LaysOutHeadersAndRowsAndTellsRenderersWhereTheyAre)
         float y;
         int const* data;
     };
-    std::vector<Expected> expected { { 0, 0, 0, 0, &me }, { 2, 1, 0, 70, &a }, { 3, 1, 1, 120, &b }, { 5, 2, 0, 190, &c } };
+    std::vector<Expected> expected { { 0, 0, 0, 0, &me }, { 2, 1, 0, 70, &a }, { 3, 1, 1, 120, &b },
+        { 5, 2, 0, 190, &c } };
     auto rows = list->renderers();
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {

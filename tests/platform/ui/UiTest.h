@@ -54,8 +54,7 @@ protected:
 };
 
 // A cell that turns a tap into a selection, as the app's cells do, and counts its redraws.
-template<typename Base>
-class TapCell : public Base {
+template<typename Base> class TapCell : public Base {
 public:
     static constexpr float SIZE = 50;
 

@@ -22,7 +22,8 @@ TEST(Drawing, NamedChildrenCarryPlacementAndBothBoxes)
         <rect id="strap" width="4" height="2" stroke="black" stroke-width="2"/>
         <circle cx="100" cy="0" r="1"/>
         <g id="hidden" display="none"><rect width="5" height="5"/></g>
-        <g><rect id="nested" width="1" height="1"/></g>)svg"))->make_drawing();
+        <g><rect id="nested" width="1" height="1"/></g>)svg"))
+                       ->make_drawing();
 
     ASSERT_EQ(drawing.children().size(), 2u);
     auto const& top = drawing.children()[0];
@@ -46,7 +47,8 @@ TEST(Drawing, PlacementDecomposesRotationAndMirror)
 {
     auto drawing = definition(svg(R"svg(
         <rect id="turned" width="10" height="10" transform="translate(5 6) rotate(90) scale(2 3)"/>
-        <rect id="mirrored" width="10" height="10" transform="matrix(-1 0 0 1 0 0)"/>)svg"))->make_drawing();
+        <rect id="mirrored" width="10" height="10" transform="matrix(-1 0 0 1 0 0)"/>)svg"))
+                       ->make_drawing();
     auto const* turned = drawing.child("turned");
     EXPECT_NEAR(turned->rotation_degrees(), 90, 1e-9);
     EXPECT_NEAR(turned->scale_x(), 2, 1e-9);
@@ -65,14 +67,16 @@ TEST(Drawing, BoundsFollowStrokeTransformClipAndVisibility)
     };
     Case const cases[] = {
         // The stroke grows with the transform along each axis.
-        { R"svg(<rect width="10" height="10" stroke="red" stroke-width="2" transform="scale(3,1)"/>)svg", { -3, -1, 36, 12 } },
+        { R"svg(<rect width="10" height="10" stroke="red" stroke-width="2" transform="scale(3,1)"/>)svg",
+            { -3, -1, 36, 12 } },
         { R"svg(<rect width="100" height="100" clip-path="url(#c)"/><clipPath id="c"><circle cx="50" cy="50" r="10"/></clipPath>)svg",
             { 40, 40, 20, 20 } },
         // Caps count as if round, whatever their kind: half the width on every side.
         { R"svg(<line x1="0" y1="5" x2="10" y2="5" stroke="red"/>)svg", { -0.5, 4.5, 11, 1 } },
         // A shape that paints nothing and one that is hidden take no room; a hidden group's
         // visible child does.
-        { R"svg(<rect width="10" height="10" fill="none"/><rect x="1" y="1" width="2" height="2"/>)svg", { 1, 1, 2, 2 } },
+        { R"svg(<rect width="10" height="10" fill="none"/><rect x="1" y="1" width="2" height="2"/>)svg",
+            { 1, 1, 2, 2 } },
         { R"svg(<g visibility="hidden"><rect width="50" height="50"/><rect x="1" y="1" width="2" height="2" visibility="visible"/></g>)svg",
             { 1, 1, 2, 2 } },
         { R"svg(<path d="M0 0 Q 10 20 20 0" fill="none" stroke="blue" stroke-width="0"/>)svg", { 0, 0, 0, 0 } },
@@ -88,7 +92,8 @@ TEST(Drawing, UseIsAChildPlacedByItsTransformAndOffset)
 {
     auto drawing = definition(svg(R"svg(
         <defs><path id="leaf" d="M0 0 L10 0 L10 10 Z" fill="green"/></defs>
-        <use id="a" xlink:href="#leaf" x="5" y="5" transform="scale(2)"/>)svg"))->make_drawing();
+        <use id="a" xlink:href="#leaf" x="5" y="5" transform="scale(2)"/>)svg"))
+                       ->make_drawing();
     auto const* a = drawing.child("a");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->x(), 10);
@@ -105,7 +110,8 @@ TEST(Drawing, LabelledFramesHoldTheirOwnChildren)
           <rect id="bg" x="-100" width="200" height="10"/>
           <g id="p1" transform="translate(-50,30)"/>
         </g>
-        <g data-frame="sad"><rect id="fg" width="3" height="4"/></g>)svg"))->make_drawing();
+        <g data-frame="sad"><rect id="fg" width="3" height="4"/></g>)svg"))
+                       ->make_drawing();
 
     EXPECT_EQ(drawing.frame_labels(), (std::vector<std::string> { "happy", "sad" }));
     EXPECT_EQ(drawing.current_label(), "happy");
@@ -141,7 +147,8 @@ TEST(Drawing, UnsupportedContentIsReportedWithItsLineAndSkipped)
 <rect width="1" height="1" fill="url(#nowhere)" inkscape:label="ok"/>
 <use href="#u"/><g id="u"><use href="#u"/></g>
 </svg>)svg",
-        &issues)->make_drawing();
+        &issues)
+                       ->make_drawing();
 
     std::vector<std::pair<int, std::string>> got;
     for (auto const& issue : issues)

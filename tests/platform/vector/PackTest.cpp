@@ -117,7 +117,8 @@ TEST_F(PackTest, ABadPackIsRefusedWholeWithPackAndEntryNamed)
     Case const cases[] = {
         { "missing file", R"({ "drawings": [ { "name": "x", "file": "nope.svg" } ] })",
             "pack 'bad', entry 'nope.svg': missing from the pack" },
-        { "repeated name", R"({ "drawings": [ { "name": "x", "file": "equip/hat.svg" } ], "pictures": [ { "name": "x", "file": "ui/btn_done_off.png" } ] })",
+        { "repeated name",
+            R"({ "drawings": [ { "name": "x", "file": "equip/hat.svg" } ], "pictures": [ { "name": "x", "file": "ui/btn_done_off.png" } ] })",
             "pack 'bad': pack.json: pictures[0]: name \"x\" appears twice" },
         { "climbing path", R"({ "drawings": [ { "name": "x", "file": "../hat.svg" } ] })",
             "pack 'bad': pack.json: drawings[0]: file \"../hat.svg\" is not a plain relative path inside the pack" },
@@ -125,7 +126,8 @@ TEST_F(PackTest, ABadPackIsRefusedWholeWithPackAndEntryNamed)
             "pack 'bad', entry 'equip/hat.svg': a picture must be PNG or JPEG" },
         { "misspelt key", R"({ "drawing": [] })", "pack 'bad': pack.json: unknown key \"drawing\"" },
         { "not json", "{", "pack 'bad': pack.json: is not valid JSON" },
-        { "framed frame", R"({ "drawings": [ { "name": "x", "frames": [ { "label": "a", "file": "framed.svg" } ] } ] })",
+        { "framed frame",
+            R"({ "drawings": [ { "name": "x", "frames": [ { "label": "a", "file": "framed.svg" } ] } ] })",
             "pack 'bad', entry 'framed.svg': the document of one frame cannot hold frames of its own" },
         { "broken svg", R"({ "drawings": [ { "name": "x", "file": "broken.svg" } ] })",
             "pack 'bad', entry 'broken.svg': line 1: not well-formed XML: Start-end tags mismatch" },
@@ -173,11 +175,12 @@ TEST_F(PackTest, CheckListsEveryProblemOnce)
         { "name": "a", "file": "gone.svg" }, { "name": "a", "file": "odd.svg" } ] })");
     files["odd.svg"] = text_bytes(svg("\n<text>hi</text>"));
     auto report = Pack::check("p", zip(files));
-    EXPECT_EQ(report, (std::vector<std::string> {
-                          "pack.json: drawings[1]: name \"a\" appears twice",
-                          "gone.svg: missing from the pack",
-                          "odd.svg: line 2: unsupported element <text>, skipped",
-                      }));
+    EXPECT_EQ(report,
+        (std::vector<std::string> {
+            "pack.json: drawings[1]: name \"a\" appears twice",
+            "gone.svg: missing from the pack",
+            "odd.svg: line 2: unsupported element <text>, skipped",
+        }));
     EXPECT_TRUE(Pack::check("p", zip(sample_files())).empty());
 }
 

@@ -66,7 +66,8 @@ TEST_F(RasteriserTest, TransformScalesAndMovesTheDrawing)
 
 TEST_F(RasteriserTest, RasteriseSizesTheBitmapToTheScaledBox)
 {
-    auto drawing = definition(svg(R"svg(<rect id="c" x="-2" y="3" width="10" height="0.5" fill="red"/>)svg"))->make_drawing();
+    auto drawing
+        = definition(svg(R"svg(<rect id="c" x="-2" y="3" width="10" height="0.5" fill="red"/>)svg"))->make_drawing();
     auto const& child = *drawing.child("c");
     Bitmap bitmap = Rasteriser::rasterise(child.node(), child.bounds(), 8, false);
     EXPECT_EQ(bitmap.width(), 80);
@@ -119,37 +120,45 @@ TEST_F(RasteriserTest, FillRulesClipsAndGroupOpacity)
     EXPECT_EQ(nonzero.pixel(10, 10), 0x000000ffu);
 
     auto clipped = draw(R"svg(<clipPath id="c"><circle cx="10" cy="10" r="8"/></clipPath>
-        <rect width="20" height="20" fill="red" clip-path="url(#c)"/>)svg", 20, 20);
+        <rect width="20" height="20" fill="red" clip-path="url(#c)"/>)svg",
+        20, 20);
     EXPECT_EQ(clipped.pixel(10, 10), 0xff0000ffu);
     EXPECT_EQ(clipped.pixel(1, 1), 0u);
 
     // Two outlines of one clip path unite even when their windings would cancel.
     auto united = draw(R"svg(<clipPath id="c"><path d="M0 0H10V10H0Z"/><path d="M5 0V10H15V0Z"/></clipPath>
-        <rect width="20" height="20" fill="red" clip-path="url(#c)"/>)svg", 20, 20);
+        <rect width="20" height="20" fill="red" clip-path="url(#c)"/>)svg",
+        20, 20);
     EXPECT_EQ(united.pixel(7, 5), 0xff0000ffu);
     EXPECT_EQ(united.pixel(12, 5), 0xff0000ffu);
     EXPECT_EQ(united.pixel(17, 5), 0u);
 
     // The group is composed first and then faded, so the overlap is no darker than the rest.
-    auto faded = draw(R"svg(<g opacity="0.5"><rect width="10" height="10"/><rect x="5" width="10" height="10"/></g>)svg", 20, 10);
+    auto faded = draw(
+        R"svg(<g opacity="0.5"><rect width="10" height="10"/><rect x="5" width="10" height="10"/></g>)svg", 20, 10);
     EXPECT_TRUE(near(faded.pixel(7, 5), 0x00000080u, 1));
     EXPECT_TRUE(near(faded.pixel(2, 5), 0x00000080u, 1));
 
     // A faded shape with fill and stroke is faded as one: its stroke does not show the fill through.
-    auto both = draw(R"svg(<rect x="4" y="4" width="12" height="12" fill="red" stroke="blue" stroke-width="4" opacity="0.5"/>)svg", 20, 20);
+    auto both = draw(
+        R"svg(<rect x="4" y="4" width="12" height="12" fill="red" stroke="blue" stroke-width="4" opacity="0.5"/>)svg",
+        20, 20);
     EXPECT_TRUE(near(both.pixel(4, 10), 0x00008080u, 1));
     EXPECT_TRUE(near(both.pixel(10, 10), 0x80000080u, 1));
 
     // A faded stroke keeps its miter tip, which reaches past half the stroke's width.
-    auto tip = draw(R"svg(<g opacity="0.5"><path d="M0 20 L10 0 L20 20" fill="none" stroke="black" stroke-width="10"/></g>)svg", 20, 40,
-        Affine::translation(0, 20));
+    auto tip = draw(
+        R"svg(<g opacity="0.5"><path d="M0 20 L10 0 L20 20" fill="none" stroke="black" stroke-width="10"/></g>)svg", 20,
+        40, Affine::translation(0, 20));
     EXPECT_GT(tip.pixel(10, 12) & 0xff, 0u);
 }
 
 TEST_F(RasteriserTest, StrokesAndCurrentColor)
 {
-    auto bitmap = draw(R"svg(<g color="#00f"><line x1="0" y1="5" x2="20" y2="5" stroke="currentColor" stroke-width="2"/></g>
-        <rect x="0" y="10" width="20" height="8" style="fill:none;stroke:rgb(255,0,0);stroke-width:2"/>)svg", 20, 20);
+    auto bitmap
+        = draw(R"svg(<g color="#00f"><line x1="0" y1="5" x2="20" y2="5" stroke="currentColor" stroke-width="2"/></g>
+        <rect x="0" y="10" width="20" height="8" style="fill:none;stroke:rgb(255,0,0);stroke-width:2"/>)svg",
+            20, 20);
     EXPECT_EQ(bitmap.pixel(10, 4), 0x0000ffffu);
     EXPECT_EQ(bitmap.pixel(10, 5), 0x0000ffffu);
     EXPECT_EQ(bitmap.pixel(10, 7), 0u);
@@ -161,7 +170,9 @@ TEST_F(RasteriserTest, DrawsOverWhatTheTargetHolds)
 {
     Bitmap bitmap(4, 4);
     bitmap.fill(0x00ff00ffu);
-    definition(svg(R"svg(<rect width="2" height="4" fill="red" fill-opacity="0.5"/>)svg"))->make_drawing().render(bitmap, {});
+    definition(svg(R"svg(<rect width="2" height="4" fill="red" fill-opacity="0.5"/>)svg"))
+        ->make_drawing()
+        .render(bitmap, {});
     EXPECT_TRUE(near(bitmap.pixel(0, 0), 0x807f00ffu, 1));
     EXPECT_EQ(bitmap.pixel(3, 0), 0x00ff00ffu);
 }

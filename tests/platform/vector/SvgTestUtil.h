@@ -19,8 +19,8 @@ inline std::string svg(std::string const& body)
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">" + body + "</svg>";
 }
 
-inline std::shared_ptr<DrawingDefinition const> definition(std::string const& document,
-    std::vector<SvgParser::Issue>* issues = nullptr)
+inline std::shared_ptr<DrawingDefinition const> definition(
+    std::string const& document, std::vector<SvgParser::Issue>* issues = nullptr)
 {
     return DrawingDefinition::from_svg(bytes_of(document), issues);
 }

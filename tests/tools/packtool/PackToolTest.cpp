@@ -85,9 +85,8 @@ TEST_F(PackToolTest, CheckGivesALinePerProblemAndFails)
     EXPECT_EQ(checked.status, 1);
     std::string const at = source.string() + ": ";
     EXPECT_EQ(checked.out,
-        at + "pack.json: drawings[1]: name \"a\" appears twice\n"
-        + at + "a.svg: line 2: unsupported element <image>, skipped\n"
-        + at + "gone.svg: missing from the pack\n");
+        at + "pack.json: drawings[1]: name \"a\" appears twice\n" + at
+            + "a.svg: line 2: unsupported element <image>, skipped\n" + at + "gone.svg: missing from the pack\n");
 
     // Building refuses the errors and leaves nothing behind.
     auto built = run({ "build", source.string(), (m_dir / "broken.pack").string() });
@@ -99,7 +98,8 @@ TEST_F(PackToolTest, CheckGivesALinePerProblemAndFails)
 TEST_F(PackToolTest, RenderDrawsAChildAtScaleFromItsBoundsCorner)
 {
     fs::path png = m_dir / "top.png";
-    ASSERT_EQ(run({ "render", m_pack, "shirt_001", "--child", "body_top", "--scale", "8", "--out", png.string() }).status, 0);
+    ASSERT_EQ(
+        run({ "render", m_pack, "shirt_001", "--child", "body_top", "--scale", "8", "--out", png.string() }).status, 0);
     auto bitmap = vx::Png::decode(read_bytes(png));
     // body_top's own box is 14 x 10.75 units.
     EXPECT_EQ(bitmap.width(), 112);
@@ -120,7 +120,8 @@ TEST_F(PackToolTest, BoundsPrintsWhatTheRuntimeMeasures)
 {
     EXPECT_EQ(run({ "bounds", m_pack, "shirt_001" }).out, "-7 -9.75 16.25 10.75\n");
     EXPECT_EQ(run({ "bounds", m_pack, "shirt_001", "--child", "arm_front_top" }).out, "-2.5 -0.5 5 11\n");
-    EXPECT_EQ(run({ "bounds", m_pack, "emoticon_emoji", "--frame", "emoji_wave", "--child", "fg" }).out, "280 -170 40 40\n");
+    EXPECT_EQ(
+        run({ "bounds", m_pack, "emoticon_emoji", "--frame", "emoji_wave", "--child", "fg" }).out, "280 -170 40 40\n");
 }
 
 TEST_F(PackToolTest, MistakesFailWithAClearLine)

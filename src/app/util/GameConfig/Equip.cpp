@@ -106,7 +106,13 @@ std::string Equip::category(nlohmann::json const& cat_code, std::string_view typ
         return {};
     }
     static constexpr std::array<std::string_view, 7> BY_CODE {
-        "top", "bottom", "onepiece", "feet", "accessories", "swimwear", "diving",
+        "top",
+        "bottom",
+        "onepiece",
+        "feet",
+        "accessories",
+        "swimwear",
+        "diving",
     };
     if (code.size() == 1 && code[0] >= '1' && code[0] <= '7')
         return std::string(BY_CODE[static_cast<std::size_t>(code[0] - '1')]);
@@ -115,8 +121,8 @@ std::string Equip::category(nlohmann::json const& cat_code, std::string_view typ
 
 static Equip::TypeInfo const* type_info(std::string_view type)
 {
-    auto it = std::find_if(Equip::TYPES.begin(), Equip::TYPES.end(),
-        [type](Equip::TypeInfo const& info) { return info.name == type; });
+    auto it = std::find_if(
+        Equip::TYPES.begin(), Equip::TYPES.end(), [type](Equip::TypeInfo const& info) { return info.name == type; });
     return it == Equip::TYPES.end() ? nullptr : &*it;
 }
 

@@ -9,8 +9,7 @@
 
 // A map keyed by equipment id that answers both the integer and its decimal text (see IdKey):
 // 10057 and "10057" reach the same entry. Entries run in ascending id order.
-template<typename Value>
-class IdMap {
+template<typename Value> class IdMap {
 public:
     Value* find(std::int64_t id)
     {

@@ -57,7 +57,8 @@ public:
     // Takes off the rows of unequip (by default get_unequip's), then puts eq_id on the preset;
     // eq_id 0 only takes off. Off "preview", taken-off rows get status 1. A friend's record
     // borrows the user's row for an item the user owns.
-    void equip_id(std::int64_t eq_id, std::string_view preset, std::optional<std::vector<Row>> const& unequip = std::nullopt);
+    void equip_id(
+        std::int64_t eq_id, std::string_view preset, std::optional<std::vector<Row>> const& unequip = std::nullopt);
 
     // "preview" becomes a copy of the named preset, dropping the try-on.
     void update_preview_preset(std::string_view preset);

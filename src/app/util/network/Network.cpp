@@ -48,7 +48,8 @@ void check_params(nlohmann::json const& params, std::string const& url)
     if (params.is_null())
         return;
     if (!params.is_object())
-        throw std::invalid_argument("Network::call " + url + ": parameters must be an object, not " + params.type_name());
+        throw std::invalid_argument(
+            "Network::call " + url + ": parameters must be an object, not " + params.type_name());
     for (auto const& [name, value] : params.items()) {
         if (!value.is_array()) {
             check_scalar(value, name, url);
@@ -136,12 +137,12 @@ void Network::call(std::string const& url, Params params, Success success, Error
     }
 
     Services::http().send(vx::HttpRequest::post(Common::SERVER_URL + url, std::move(form)),
-        [url, params = std::move(params), success = std::move(success), error = std::move(error), tries](vx::HttpResult result) {
-            received(url, params, success, error, tries, std::move(result));
-        });
+        [url, params = std::move(params), success = std::move(success), error = std::move(error), tries](
+            vx::HttpResult result) { received(url, params, success, error, tries, std::move(result)); });
 }
 
-void Network::received(std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result)
+void Network::received(
+    std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result)
 {
     if (!result.replied)
         return failed(url, std::move(params), std::move(success), std::move(error), tries, result.error);
@@ -163,7 +164,8 @@ void Network::received(std::string const& url, Params params, Success success, E
     }
 }
 
-void Network::failed(std::string const& url, Params params, Success success, Error error, int tries, std::string const& why)
+void Network::failed(
+    std::string const& url, Params params, Success success, Error error, int tries, std::string const& why)
 {
     vx::Log::warning("ERROR CALL [" + std::to_string(tries) + "]: " + url);
     ++tries;

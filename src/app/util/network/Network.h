@@ -52,9 +52,10 @@ public:
     static std::int64_t login_reward;
 
     // Sends one call; the callbacks run later on the main loop. Null `params` counts as an
-    // empty object, so `{}` from C++ is the empty object it reads as. `tries` is the count of transport failures so far:
-    // callers leave it at 0. Throws std::invalid_argument for a parameter of another kind.
-    static void call(std::string const& url, Params params = nullptr, Success success = {}, Error error = {}, int tries = 0);
+    // empty object, so `{}` from C++ is the empty object it reads as. `tries` is the count of transport failures so
+    // far: callers leave it at 0. Throws std::invalid_argument for a parameter of another kind.
+    static void call(
+        std::string const& url, Params params = nullptr, Success success = {}, Error error = {}, int tries = 0);
     // Opens the game server session for GameState::player_id and calls `callback` once it is
     // open. On failure the boot's status line asks for a restart and `callback` never runs.
     static void init(std::function<void()> callback);
@@ -64,8 +65,10 @@ public:
     static void reset();
 
 private:
-    static void received(std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result);
-    static void failed(std::string const& url, Params params, Success success, Error error, int tries, std::string const& why);
+    static void received(
+        std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result);
+    static void failed(
+        std::string const& url, Params params, Success success, Error error, int tries, std::string const& why);
 
     // Memory only: never logged, shown or stored.
     static std::string s_session_id;

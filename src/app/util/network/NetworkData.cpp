@@ -46,13 +46,14 @@ nlohmann::json const& list_of(nlohmann::json const& reply)
 // A failed graph request leaves its target empty; nothing is retried.
 void graph(std::string const& path, std::string const& fields, std::function<void(nlohmann::json const&)> store)
 {
-    Services::social().graph(path, fields, [path, store](std::optional<nlohmann::json> reply, std::string const& error) {
-        if (!reply) {
-            vx::Log::warning("social: " + path + " failed: " + error);
-            return;
-        }
-        store(*reply);
-    });
+    Services::social().graph(
+        path, fields, [path, store](std::optional<nlohmann::json> reply, std::string const& error) {
+            if (!reply) {
+                vx::Log::warning("social: " + path + " failed: " + error);
+                return;
+            }
+            store(*reply);
+        });
 }
 
 }
@@ -76,8 +77,8 @@ void NetworkData::facebook_init(Gate callback)
 void NetworkData::facebook_login(Gate callback)
 {
     bool native = Services::social().native();
-    Services::social().sign_in(permissions_text(),
-        [native, callback](std::optional<vx::SocialSession> session, std::string const& error) {
+    Services::social().sign_in(
+        permissions_text(), [native, callback](std::optional<vx::SocialSession> session, std::string const& error) {
             if (session)
                 return facebook_simulator_login_complete(*session, callback);
             vx::Log::info("social: sign-in not completed: " + error);
@@ -147,9 +148,11 @@ void NetworkData::create_player(Callback callback)
             return ask_for_restart();
         }
         auto device_id = Common::os == Common::WINDOWS ? std::string("SIMULATOR") : Services::device().unique_id();
-        Network::call(Network::create_player_data,
+        Network::call(
+            Network::create_player_data,
             { { "player_name", vx::Json::text(*profile, "name") }, { "device_id", device_id },
-                { "portal_id", vx::Json::text(*profile, "id") }, { "portal_gender", vx::Json::text(*profile, "gender") },
+                { "portal_id", vx::Json::text(*profile, "id") },
+                { "portal_gender", vx::Json::text(*profile, "gender") },
                 { "portal_email", vx::Json::text(*profile, "email") } },
             [callback](nlohmann::json const& data) { player_known(vx::Json::text(data), callback); },
             [](Network::Failure const&) { ask_for_restart(); });
@@ -175,7 +178,8 @@ void NetworkData::ask_for_restart()
     Assets::loading_text = Locale::t("Please restart Vexamo");
 }
 
-void NetworkData::facebook_request(std::string const& target_id, Callback success, std::function<void(std::string const&)> failed)
+void NetworkData::facebook_request(
+    std::string const& target_id, Callback success, std::function<void(std::string const&)> failed)
 {
     Services::social().app_request(target_id, "Come play Vexamo with me!", "Invite a friend!",
         [success, failed](bool sent, std::string const& error) {
@@ -206,9 +210,8 @@ void NetworkData::appRater()
     prompt.later_label = Locale::t("Remind me later");
     rating.initialize(std::move(prompt));
     rating.on_rate([] {
-        Network::call(Network::rating_zeny, nlohmann::json::object(), [](nlohmann::json const&) {
-            Dialog::show(Locale::t("You have received 2000 coins for rating Vexamo!"));
-        });
+        Network::call(Network::rating_zeny, nlohmann::json::object(),
+            [](nlohmann::json const&) { Dialog::show(Locale::t("You have received 2000 coins for rating Vexamo!")); });
     });
     rating.app_launched();
 }

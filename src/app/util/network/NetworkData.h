@@ -36,7 +36,8 @@ public:
     // session; `callback` once it is open. On failure the boot's status line asks for a restart.
     static void database_login(Callback callback);
     // Sends the app's invitation to one person; `failed` gets the social network's error text.
-    static void facebook_request(std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
+    static void facebook_request(
+        std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
     // Arms the rating prompt for this run; choosing "Rate" grants the rating coins.
     static void appRater();
 

@@ -33,7 +33,8 @@ TEST(GameUtil, RandomStringHasLengthToTwiceLengthFromTheAlphabet)
         auto text = GameUtil::generate_random_str();
         EXPECT_GE(text.size(), 24u);
         EXPECT_LE(text.size(), 47u);
-        EXPECT_EQ(text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"), std::string::npos);
+        EXPECT_EQ(text.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+            std::string::npos);
     }
     EXPECT_EQ(GameUtil::generate_random_str(0), "");
 }
@@ -41,7 +42,8 @@ TEST(GameUtil, RandomStringHasLengthToTwiceLengthFromTheAlphabet)
 TEST(GameUtil, BitmapOfAThinChildKeepsItsProportionAtOneUnitHigh)
 {
     // 10 wide and 0.5 high, drawn from (2, 3) in its own coordinates.
-    auto definition = svg(R"svg(<svg xmlns="http://www.w3.org/2000/svg"><rect id="strap" x="2" y="3" width="10" height="0.5" fill="#ff0000"/></svg>)svg");
+    auto definition = svg(
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg"><rect id="strap" x="2" y="3" width="10" height="0.5" fill="#ff0000"/></svg>)svg");
     auto drawing = definition->make_drawing();
     auto bitmap = GameUtil::getBitmapFromDrawing(*drawing.child("strap"), 8);
     EXPECT_EQ(bitmap.width(), 160);
@@ -94,7 +96,8 @@ protected:
     void SetUp() override
     {
         Common::reset();
-        context = std::make_unique<vx::GraphicsContext>(vx::GraphicsOptions { STAGE_WIDTH, STAGE_HEIGHT, "test", true });
+        context
+            = std::make_unique<vx::GraphicsContext>(vx::GraphicsOptions { STAGE_WIDTH, STAGE_HEIGHT, "test", true });
         stage = std::make_unique<vx::Stage>(*context);
         container = std::make_shared<vx::Container>();
         container->set_name("background");
