@@ -16,6 +16,8 @@ using Tables = Catalogue::Tables;
 
 constexpr std::int64_t OWNED = 1;
 constexpr std::int64_t WORN = 2;
+// The app marks the starting rows of a friend's new avatar so; they count as worn.
+constexpr std::int64_t WORN_STARTING = 3;
 constexpr std::int64_t ID_MAX = (std::int64_t(1) << 53) - 1;
 constexpr char const* PORTAL = "facebook";
 constexpr char const* PENDING = "pending";
@@ -23,7 +25,7 @@ constexpr char const* PLAYER = "player";
 
 bool is_worn(WardrobeRow const& row)
 {
-    return row.status == 2 || row.status == 3;
+    return row.status == WORN || row.status == WORN_STARTING;
 }
 
 std::string const& portal_id(FormBody const& form, std::string const& name)

@@ -125,9 +125,10 @@ void GameState::get_player_config(std::string const& portal_id, std::string cons
     Network::call(
         Network::get_friend_data, { { "friend_id", portal_id } },
         [portal_id, player, player_found, not_found](nlohmann::json const& data) {
-            if (!has_data(data))
+            // A record without a player id cannot be placed: the friend has no avatar yet.
+            auto id = has_data(data) ? record_id(data) : std::string();
+            if (id.empty())
                 return not_found();
-            auto id = record_id(data);
             config_list[id] = std::make_shared<PlayerConfig>(data);
             config_players[player] = id;
             config_fb_players[player] = portal_id;

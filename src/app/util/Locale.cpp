@@ -2,6 +2,7 @@
 
 #include "app/util/Services.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <nlohmann/json.hpp>
@@ -62,12 +63,14 @@ void Locale::loaded(nlohmann::json const& records)
     if (!records.is_array() && !records.is_object())
         throw std::invalid_argument(
             std::string("txt_emoji: expected an array or object of records, got ") + records.type_name());
-    // Every record is checked before any table changes, so a bad stream leaves them whole.
-    for (auto const& item : records.items())
-        if (!item.value().is_object())
-            throw std::invalid_argument("txt_emoji: record " + item.key() + " is a "
-                + std::string(item.value().type_name()) + ", not an object");
-    for (auto const& record : records) {
+    // One bad record costs only itself: the other translations still serve the user.
+    for (auto const& item : records.items()) {
+        auto const& record = item.value();
+        if (!record.is_object()) {
+            vx::Log::warning("txt_emoji: record " + item.key() + " is a " + std::string(record.type_name())
+                + ", not an object; skipped");
+            continue;
+        }
         std::string key = vx::Json::text(record, "en_US");
         for (auto const& column : COLUMNS)
             dictionary[column.language][key] = vx::Json::text(record, column.key);

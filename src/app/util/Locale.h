@@ -29,7 +29,8 @@ public:
     // Empty tables for every translated language, holding the built-in boot messages.
     static void initialize();
     // The "txt_emoji" stream: an array of records (or an object whose values are records)
-    // with the columns "en_US", "zh_CN", "zh_TW", "jp_JP", "th_TH". A later record wins.
+    // with the columns "en_US", "zh_CN", "zh_TW", "jp_JP", "th_TH". A later record wins; one
+    // that is not an object is logged and skipped. Neither array nor object: invalid_argument.
     static void loaded(nlohmann::json const& records);
     static std::string t(std::string_view str);
     // Stores the code under "language" in area "data" every time; refreshes only if `update`.

@@ -141,6 +141,9 @@ TEST_F(DialogsTest, AMessageOverTheBusyOverlayClosesAndLeavesTheOverlay)
     Dialog::show("Internet connection failed.\nPlease retry.");
     frame();
     EXPECT_GT(depth(Dialog::view()), depth(Popup::view()));
+    Popup::show("Loading... Please Standby.");
+    EXPECT_GT(depth(Dialog::view()), depth(Popup::view())) << "showing again does not raise the overlay";
+    EXPECT_EQ(layer->pop_up_count(), 2);
     touches.tap("dialog/ok");
     frame();
     EXPECT_FALSE(Dialog::is_shown());

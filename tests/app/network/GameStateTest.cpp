@@ -104,6 +104,8 @@ TEST_F(GameStateTest, GetPlayerConfigEndsInExactlyOneCallback)
         { "friend found", friend_reply(player("20", "Ben")), true, true, "found" },
         { "no avatar yet", friend_reply(""), true, true, "not found" },
         { "no avatar, no not-found callback", friend_reply(nullptr), false, true, "found" },
+        { "a record without a player id", friend_reply({ { "player_data", { { "name", "Cy" } } } }), true, true,
+            "not found" },
         { "refused", refused, true, true, "failed" },
         { "refused, no failed callback", refused, true, false, "not found" },
         { "refused, neither", refused, false, false, "" },
@@ -129,8 +131,10 @@ TEST_F(GameStateTest, GetPlayerConfigEndsInExactlyOneCallback)
 TEST_F(GameStateTest, TheUsersOwnSocialIdRenewsTheirOwnRecordInThePlace)
 {
     boot();
+    Assets::build_eq_list(nlohmann::json::array({ { { "id", 101 }, { "eq_type", "hair" } } }));
     auto renewed = player("7", "Someone else");
     renewed["player_data"]["zeny"] = 5;
+    renewed["player_wardrobe"].push_back({ { "player_wardrobe_id", "w1" }, { "equip_id", 101 }, { "status", 2 } });
     app.reply(Network::get_player_data, true, renewed);
     bool found = false;
     GameState::get_player_config("100001", "p2", [&] { found = true; });
@@ -142,4 +146,6 @@ TEST_F(GameStateTest, TheUsersOwnSocialIdRenewsTheirOwnRecordInThePlace)
     EXPECT_EQ(GameState::config_fb_players.at("p2"), "100001");
     EXPECT_EQ(GameState::me->name, "Aiko") << "only the wardrobe is renewed";
     EXPECT_EQ(GameState::me->zeny, 100);
+    EXPECT_TRUE(GameState::me->inventory.contains(101)) << "the wardrobe is renewed";
+    EXPECT_EQ(GameState::me->presets.at("casual").at("hair"), 101);
 }

@@ -200,6 +200,13 @@ TEST_F(NetworkDataTest, TheRatingPromptIsArmedOnlyForAPlayerWhoHasNotRated)
     EXPECT_EQ(app.rating.launches(), 1);
     Locale::change("en", false);
 
+    Common::os = Common::IOS;
+    NetworkData::appRater();
+    ASSERT_TRUE(app.rating.prompt());
+    EXPECT_EQ(app.rating.prompt()->ios_app_id, app.settings.app_store_id());
+    EXPECT_FALSE(app.rating.prompt()->ios_app_id.empty());
+    EXPECT_TRUE(app.rating.prompt()->android_package_id.empty());
+
     app.reply(Network::rating_zeny, false);
     app.rating.choose_rate();
     app.settle();

@@ -232,6 +232,21 @@ TEST_F(NetworkTest, OfflineSendsNothingAndFailsWithoutArgument)
     EXPECT_EQ(app.http.requests().size(), 1u);
 }
 
+TEST_F(NetworkTest, ARetryAsksReachabilityAgain)
+{
+    // The first attempt fails as the device goes offline: the retry must not go out.
+    app.http.respond(AppServices::SERVER + Network::get_player_data, [&](auto const&) {
+        app.reachability.set_reachable(false);
+        return vx::HttpResult::failure("connection reset");
+    });
+    std::optional<Network::Failure> failure;
+    Network::call(Network::get_player_data, {}, nullptr, [&](Network::Failure const& f) { failure = f; });
+    app.settle();
+    EXPECT_EQ(app.sent(Network::get_player_data), 1u);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, Network::Failure::Kind::Unreachable);
+}
+
 TEST_F(NetworkTest, AFailedSessionAsksForARestartAndGoesNoFurther)
 {
     Assets::loading_text = "Loading character data...";

@@ -1,5 +1,6 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "platform/core/LogCapture.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -120,18 +121,17 @@ TEST_F(LocaleTest, LoadedFillsEveryColumnAndLaterRecordsWin)
     EXPECT_EQ(translated("jp", "Share"), "シェア");
 }
 
-TEST_F(LocaleTest, LoadedRefusesAMalformedStreamAndKeepsTheTables)
+TEST_F(LocaleTest, LoadedSkipsABadRecordAndRefusesAMalformedStream)
 {
     EXPECT_THROW(Locale::loaded(nlohmann::json::array()), std::logic_error) << "before initialize";
 
     Locale::initialize();
+    vx::LogCapture log;
+    Locale::loaded(nlohmann::json::array({ record("Coins", "金币", "金幣", "コイン", ""), 42 }));
+    EXPECT_EQ(translated("jp", "Coins"), "コイン") << "the good record is kept";
+    EXPECT_TRUE(log.contains("txt_emoji: record 1 is a number, not an object; skipped"));
+
     auto before = Locale::dictionary;
-    try {
-        Locale::loaded(nlohmann::json::array({ record("Coins", "金币", "金幣", "コイン", ""), 42 }));
-        FAIL() << "a number accepted as a record";
-    } catch (std::invalid_argument const& error) {
-        EXPECT_STREQ(error.what(), "txt_emoji: record 1 is a number, not an object");
-    }
     EXPECT_THROW(Locale::loaded("text"), std::invalid_argument);
     EXPECT_EQ(Locale::dictionary, before);
 }

@@ -57,14 +57,14 @@ Equip::Equip(nlohmann::json const& config, DrawingLookup const& drawings)
 void Equip::look_up_drawing(DrawingLookup const& drawings)
 {
     // An item whose drawing is missing, or whose lookup fails, stays in the catalogue without
-    // a picture; neither is reported.
+    // a picture, unreported. Only errors are caught: anything else is a fault of ours.
     try {
         auto definition = drawings(unique);
         if (!definition)
             return;
         drawing = definition->make_drawing();
         item_class = std::move(definition);
-    } catch (...) {
+    } catch (std::exception const&) {
     }
 }
 
