@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/util/FormatValue.h"
-#include "app/util/Formatter.h"
+#include "platform/format/FormatValue.h"
+#include "platform/format/Formatter.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,8 +39,8 @@ public:
 
     template<typename... Values> static std::string s(std::string_view format, Values const&... values)
     {
-        std::array<FormatValue, sizeof...(Values)> const list { FormatValue(values)... };
-        return Formatter::format(format, list);
+        std::array<vx::FormatValue, sizeof...(Values)> const list { vx::FormatValue(values)... };
+        return vx::Formatter::format(format, list);
     }
 
     static void reset();

@@ -171,3 +171,10 @@ TEST_F(LocaleTest, ChangeTakesAnyCodeAndTheScreensReadTheNewLanguage)
     EXPECT_EQ(store.get("data", "language"), "xx");
     EXPECT_EQ(label, "Ok");
 }
+
+TEST(LocaleFormat, AnyMixOfValues)
+{
+    EXPECT_EQ(
+        Locale::s("%s|%s|%s|%s|%s", std::string("a"), std::string_view("b"), 3u, nullptr, 2.5f), "a|b|3|null|2.5");
+    EXPECT_EQ(Locale::s("no values %s"), "no values undefined");
+}

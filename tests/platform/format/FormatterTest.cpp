@@ -1,4 +1,4 @@
-#include "app/util/Locale.h"
+#include "platform/format/Formatter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,10 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+using vx::FormatError;
+using vx::Formatter;
+using vx::FormatValue;
 
 namespace {
 
@@ -180,13 +184,6 @@ TEST(Formatter, HugeWidthsAndDigitCountsAreRefusedInsteadOfFillingMemory)
     EXPECT_THROW(Formatter::format("%99999999999999999999s", one), FormatError);
     EXPECT_THROW(Formatter::format("%.2000000d", one), FormatError);
     EXPECT_EQ(Formatter::format("%1048576s", one).size(), 1048576u);
-}
-
-TEST(Formatter, LocaleFormatsAnyMixOfValues)
-{
-    EXPECT_EQ(
-        Locale::s("%s|%s|%s|%s|%s", std::string("a"), std::string_view("b"), 3u, nullptr, 2.5f), "a|b|3|null|2.5");
-    EXPECT_EQ(Locale::s("no values %s"), "no values undefined");
 }
 
 TEST(Formatter, RoundingAgreesWithTheCLibraryWhereNoHalfwayTieCanOccur)

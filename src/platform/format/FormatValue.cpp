@@ -1,10 +1,12 @@
-#include "app/util/FormatValue.h"
+#include "platform/format/FormatValue.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+
+namespace vx {
 
 namespace {
 
@@ -160,4 +162,6 @@ std::string FormatValue::number_text(double value)
         text += std::to_string(std::abs(exponent));
     }
     return text;
+}
+
 }

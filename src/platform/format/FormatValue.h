@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+namespace vx {
+
 // A value handed to the formatter: undefined, null, a truth value, a number or a text,
 // converted the way a script language converts them (so "12" formats as 12 under %d).
 class FormatValue {
@@ -55,3 +57,5 @@ private:
     struct Null { };
     std::variant<std::monostate, Null, bool, double, std::string> m_value;
 };
+
+}

@@ -1,4 +1,4 @@
-#include "app/util/Formatter.h"
+#include "platform/format/Formatter.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+
+namespace vx {
 
 namespace {
 
@@ -563,4 +565,6 @@ std::string Formatter::format(std::string_view format, std::span<FormatValue con
         at = percent + directive->length;
     }
     return out;
+}
+
 }

@@ -1,27 +1,14 @@
 #pragma once
 
-#include "app/util/FormatValue.h"
+#include "platform/format/FormatError.h"
+#include "platform/format/FormatValue.h"
 
 #include <cstddef>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// A width that is not finite, or a precision the number conversion cannot take. position()
-// is the byte offset of the offending directive's "%" in the format.
-class FormatError : public std::runtime_error {
-public:
-    FormatError(std::string const& message, std::size_t position)
-        : std::runtime_error(message)
-        , m_position(position)
-    {
-    }
-    std::size_t position() const { return m_position; }
-
-private:
-    std::size_t m_position;
-};
+namespace vx {
 
 // printf-style formatting over script-like values: %[N$][flags][width][.precision]letter with
 // the letters s c b o x X u i d f F e E g G z v. Anything that is not a complete directive
@@ -34,3 +21,5 @@ public:
 
     static std::string format(std::string_view format, std::span<FormatValue const> values);
 };
+
+}
