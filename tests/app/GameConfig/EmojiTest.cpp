@@ -1,4 +1,5 @@
 #include "app/util/GameConfig/Emoji.h"
+#include "app/AppState.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
@@ -67,11 +68,7 @@ TEST(Emoji, FieldsComeFromTheirKeys)
 class Caption : public testing::Test {
 protected:
     void SetUp() override { Locale::current_language = "en"; }
-    void TearDown() override
-    {
-        GameState::reset();
-        Locale::reset();
-    }
+    void TearDown() override { AppState::reset(); }
 
     static void place(std::string const& place_key, std::string const& id, std::string const& name)
     {

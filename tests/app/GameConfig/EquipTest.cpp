@@ -1,4 +1,5 @@
 #include "app/util/GameConfig/Equip.h"
+#include "app/AppState.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 
@@ -326,7 +327,7 @@ class Catalogue : public testing::Test {
 protected:
     void TearDown() override
     {
-        Assets::reset();
+        AppState::reset();
         vx::PackRegistry::reset();
     }
 };

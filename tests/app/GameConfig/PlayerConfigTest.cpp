@@ -1,4 +1,5 @@
 #include "app/util/GameConfig/PlayerConfig.h"
+#include "app/AppState.h"
 #include "app/util/Assets.h"
 #include "app/util/GameState.h"
 
@@ -24,11 +25,7 @@ protected:
         Assets::build_eq_list(stream);
     }
 
-    void TearDown() override
-    {
-        GameState::reset();
-        Assets::reset();
-    }
+    void TearDown() override { AppState::reset(); }
 
     static json row(int equip_id, json status)
     {

@@ -1,3 +1,4 @@
+#include "app/AppState.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/Popup.h"
@@ -47,7 +48,7 @@ struct DialogsTest : ::testing::Test {
 
     void SetUp() override
     {
-        Locale::reset();
+        AppState::reset();
         Services::set_loop(loop);
         Services::set_store(store);
         Locale::initialize();
@@ -60,14 +61,7 @@ struct DialogsTest : ::testing::Test {
         Popup::create(*layer, WIDTH, HEIGHT, pictures);
         DialogLanguage::create(*layer, WIDTH, HEIGHT, pictures);
     }
-    void TearDown() override
-    {
-        Dialog::reset();
-        Popup::reset();
-        DialogLanguage::reset();
-        Locale::reset();
-        Services::reset();
-    }
+    void TearDown() override { AppState::reset(); }
 
     void frame() { stage.advance_frame(1.0 / 60); }
 

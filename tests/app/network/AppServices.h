@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppState.h"
 #include "app/menu/Dialog.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
@@ -109,16 +110,5 @@ public:
     }
 
     // Every class-level state of the app back to its start.
-    static void clean()
-    {
-        Network::reset();
-        GameState::reset();
-        Dialog::reset();
-        Assets::reset();
-        AdMob::reset();
-        Debug::reset();
-        Locale::reset();
-        Common::reset();
-        Services::reset();
-    }
+    static void clean() { AppState::reset(); }
 };

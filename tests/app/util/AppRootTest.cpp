@@ -1,4 +1,5 @@
 #include "app/AppRoot.h"
+#include "app/AppState.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
@@ -15,12 +16,7 @@ struct AppRootTest : ::testing::Test {
     AppRootTest() { clean(); }
     ~AppRootTest() override { clean(); }
 
-    static void clean()
-    {
-        Common::reset();
-        Locale::reset();
-        Services::reset();
-    }
+    static void clean() { AppState::reset(); }
 };
 
 }

@@ -1,4 +1,5 @@
 #include "app/util/Debug.h"
+#include "app/AppState.h"
 #include "app/util/Services.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/MainLoop.h"
@@ -16,15 +17,10 @@ struct DebugTest : ::testing::Test {
 
     DebugTest()
     {
-        Debug::reset();
-        Services::reset();
+        AppState::reset();
         Services::set_loop(loop);
     }
-    ~DebugTest() override
-    {
-        Debug::reset();
-        Services::reset();
-    }
+    ~DebugTest() override { AppState::reset(); }
 };
 
 }

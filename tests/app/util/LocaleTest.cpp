@@ -1,4 +1,5 @@
 #include "app/util/Locale.h"
+#include "app/AppState.h"
 #include "app/util/Services.h"
 #include "platform/core/LogCapture.h"
 #include "platform/store/KeyValueStore.h"
@@ -16,15 +17,10 @@ struct LocaleTest : ::testing::Test {
 
     LocaleTest()
     {
-        Locale::reset();
-        Services::reset();
+        AppState::reset();
         Services::set_store(store);
     }
-    ~LocaleTest() override
-    {
-        Locale::reset();
-        Services::reset();
-    }
+    ~LocaleTest() override { AppState::reset(); }
 
     std::string translated(std::string const& language, std::string_view key)
     {

@@ -1,4 +1,5 @@
 #include "app/util/GameUtil.h"
+#include "app/AppState.h"
 
 #include "app/util/GameConfig/Common.h"
 
@@ -95,7 +96,7 @@ protected:
 
     void SetUp() override
     {
-        Common::reset();
+        AppState::reset();
         context
             = std::make_unique<vx::GraphicsContext>(vx::GraphicsOptions { STAGE_WIDTH, STAGE_HEIGHT, "test", true });
         stage = std::make_unique<vx::Stage>(*context);
@@ -121,7 +122,7 @@ protected:
         stage.reset();
         container.reset();
         context.reset();
-        Common::reset();
+        AppState::reset();
     }
 
     void expect_bands(vx::Bitmap const& picture)

@@ -1,0 +1,29 @@
+#include "app/AppState.h"
+
+#include "app/menu/Dialog.h"
+#include "app/menu/DialogLanguage.h"
+#include "app/menu/Popup.h"
+#include "app/util/AdMob.h"
+#include "app/util/Assets.h"
+#include "app/util/Debug.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "app/util/network/Network.h"
+
+void AppState::reset()
+{
+    // Screens first: they may still hold pictures of the state below them.
+    Dialog::reset();
+    Popup::reset();
+    DialogLanguage::reset();
+    Network::reset();
+    GameState::reset();
+    Assets::reset();
+    AdMob::reset();
+    Debug::reset();
+    Locale::reset();
+    Common::reset();
+    Services::reset();
+}
