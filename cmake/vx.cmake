@@ -24,6 +24,25 @@ function(vx_warnings target)
   endif()
 endfunction()
 
+# Every library has its own include root in the build tree: a folder holding one link, to the
+# library's source folder, placed at the path its headers are included by ("platform/gfx/Stage.h",
+# "server/BackEnd.h"). A target's include path is then its own root and the roots of the libraries
+# it links, so a header of a library it does not link is not found and the include fails to compile.
+set(VX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include_roots)
+
+# vx_include_root(NAME FOLDER OUT): makes the root NAME for FOLDER and sets OUT to its path.
+function(vx_include_root name folder out)
+  file(RELATIVE_PATH include_path ${PROJECT_SOURCE_DIR}/src ${folder})
+  if(include_path MATCHES "^\\.\\.")
+    file(RELATIVE_PATH include_path ${PROJECT_SOURCE_DIR} ${folder})
+  endif()
+  set(root ${VX_INCLUDE_ROOTS}/${name})
+  get_filename_component(parent ${root}/${include_path} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${folder} ${root}/${include_path} SYMBOLIC)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # vx_library(NAME [RECURSE] [DEPS dep...])
 # Makes the static library vx_NAME from the .cpp files of the calling folder.
 function(vx_library name)
@@ -34,7 +53,8 @@ function(vx_library name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   add_library(vx_${name} STATIC ${sources})
-  target_include_directories(vx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  vx_include_root(${name} ${CMAKE_CURRENT_SOURCE_DIR} root)
+  target_include_directories(vx_${name} PUBLIC ${root})
   target_link_libraries(vx_${name} PUBLIC ${ARG_DEPS})
   vx_warnings(vx_${name})
 endfunction()
@@ -45,7 +65,8 @@ function(vx_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  # The test helpers are shared across the tests tree; the libraries come only through DEPS.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VX_BINARY_DIR="${CMAKE_BINARY_DIR}")
