@@ -8,7 +8,7 @@ PACKAGES=(
   libcairo2-dev libpugixml-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
   fonts-noto-core fonts-noto-cjk
   libzip-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  libsqlite3-dev libjpeg62-turbo-dev libpng-dev
+  libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev
   xvfb xauth
 )

@@ -1,6 +1,9 @@
 #include "server/BackEnd.h"
 
 #include "server/Manifest.h"
+#include "server/PostgresStorage.h"
+#include "server/SessionKey.h"
+#include "server/SqliteStorage.h"
 
 #include "platform/core/Log.h"
 
@@ -17,6 +20,19 @@ static std::filesystem::path prepared_data_folder(std::filesystem::path const& f
     return folder;
 }
 
+static std::unique_ptr<Storage> opened_storage(ServerOptions const& options)
+{
+    auto data = prepared_data_folder(options.data);
+    if (!options.database.empty())
+        return std::make_unique<PostgresStorage>(options.database);
+    return std::make_unique<SqliteStorage>(data / "backend.sqlite");
+}
+
+static std::filesystem::path session_key_file(ServerOptions const& options)
+{
+    return options.session_key.empty() ? options.data / "session.key" : options.session_key;
+}
+
 static void send_json(httplib::Response& response, int status, nlohmann::json const& body)
 {
     response.status = status;
@@ -28,8 +44,9 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     : m_options(options)
     , m_content(options.content)
     , m_catalogue(m_content)
-    , m_storage(prepared_data_folder(options.data) / "backend.sqlite")
-    , m_game(m_storage, m_catalogue, m_sessions, calendar)
+    , m_storage(opened_storage(options))
+    , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
+    , m_game(*m_storage, m_catalogue, m_sessions, calendar)
     , m_resources(m_content)
     , m_social(SocialSeed::load(options.seed), options.data / "photos", clock)
     , m_http(std::make_unique<httplib::Server>())

@@ -8,7 +8,7 @@
 #include "server/ServerOptions.h"
 #include "server/SessionTable.h"
 #include "server/SocialStandIn.h"
-#include "server/SqliteStorage.h"
+#include "server/Storage.h"
 
 #include "platform/core/Clock.h"
 
@@ -30,7 +30,8 @@ public:
     // Payloads above this are refused before any handler runs; the largest is a photo upload.
     static constexpr std::size_t MAX_REQUEST_BYTES = SocialStandIn::MAX_PHOTO_BYTES + 64 * 1024;
 
-    // Opens the data folder's database and reads the seed; throws with the reason.
+    // Opens the database (PostgreSQL when the options name one, else the data folder's SQLite
+    // file) and reads the seed; throws with the reason.
     BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock);
     ~BackEnd();
     BackEnd(BackEnd const&) = delete;
@@ -48,7 +49,7 @@ private:
     ServerOptions m_options;
     ContentFolder m_content;
     Catalogue m_catalogue;
-    SqliteStorage m_storage;
+    std::unique_ptr<Storage> m_storage;
     SessionTable m_sessions;
     GameApi m_game;
     ResourceServer m_resources;

@@ -246,22 +246,22 @@ nlohmann::json GameApi::start_session(FormBody const& form, std::int64_t)
 {
     auto player_id = form.integer("player_id", 1, ID_MAX);
     auto today = m_calendar.today();
-    auto reward = m_storage.write([&](StorageTransaction& tx) {
+    // The reward and the session are committed together: a failed grant leaves no session behind.
+    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
         auto player = require_player(tx, player_id);
         if (player.owner_id != 0)
             throw GameRefusal("no such player");
-        if (player.login_day == today)
-            return std::int64_t(0);
-        player.login_streak = player.login_day == today - 1 ? player.login_streak + 1 : 1;
-        player.login_day = today;
-        std::int64_t granted = LOGIN_REWARD_STEP * std::min(player.login_streak, LOGIN_STREAK_CAP);
-        player.zeny += granted;
-        tx.update_player(player);
-        return granted;
+        std::int64_t reward = 0;
+        if (player.login_day != today) {
+            player.login_streak = player.login_day == today - 1 ? player.login_streak + 1 : 1;
+            player.login_day = today;
+            reward = LOGIN_REWARD_STEP * std::min(player.login_streak, LOGIN_STREAK_CAP);
+            player.zeny += reward;
+            tx.update_player(player);
+        }
+        auto session = m_sessions.open(tx, player_id);
+        return { { "session_id", session.id }, { "hash_secret", session.secret }, { "login_reward", reward } };
     });
-    // Opened only once the reward is committed, so a failed grant leaves no session behind.
-    auto session = m_sessions.open(player_id);
-    return { { "session_id", session.id }, { "hash_secret", session.secret }, { "login_reward", reward } };
 }
 
 nlohmann::json GameApi::check_player_exists(FormBody const& form, std::int64_t)

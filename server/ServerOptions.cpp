@@ -1,6 +1,7 @@
 #include "server/ServerOptions.h"
 
 #include "server/FormBody.h"
+#include "server/PostgresStorage.h"
 
 #include "platform/core/UrlPolicy.h"
 
@@ -39,11 +40,18 @@ ServerOptions ServerOptions::parse(std::vector<std::string> const& arguments)
             options.seed = value;
         else if (name == "--listen")
             parse_listen(value, options);
+        else if (name == "--database")
+            options.database = value;
+        else if (name == "--session-key")
+            options.session_key = value;
         else
             throw OptionsError("unknown option " + name + "\n" + USAGE);
     }
     if (options.content.empty() || options.data.empty())
         throw OptionsError(std::string("--content and --data are required\n") + USAGE);
+    // The value is not repeated: it may hold a password.
+    if (!options.database.empty() && !PostgresStorage::is_postgres_url(options.database))
+        throw OptionsError("--database: expected a postgresql:// URL\n" + std::string(USAGE));
     if (options.seed.empty())
         options.seed = options.content / "social" / "seed.json";
     return options;

@@ -12,16 +12,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// vexamo-server --content DIR --data DIR [--listen HOST:PORT] [--seed FILE]
+// vexamo-server --content DIR --data DIR [--listen HOST:PORT] [--seed FILE] [--database URL]
+//               [--session-key FILE]
 class ServerOptions {
 public:
-    static constexpr char const* USAGE
-        = "usage: vexamo-server --content DIR --data DIR [--listen HOST:PORT] [--seed FILE]";
+    static constexpr char const* USAGE = "usage: vexamo-server --content DIR --data DIR [--listen HOST:PORT] "
+                                         "[--seed FILE] [--database postgresql://...] [--session-key FILE]";
 
     std::filesystem::path content;
     std::filesystem::path data;
     // The social stand-in's demo users; CONTENT/social/seed.json unless given.
     std::filesystem::path seed;
+    // A postgresql:// URL shared by several processes; empty: DATA/backend.sqlite.
+    std::string database;
+    // What game-session secrets are derived from, the same for every process on one database;
+    // DATA/session.key unless given.
+    std::filesystem::path session_key;
     // Loopback only: the app speaks plain HTTP to no other host.
     std::string host = "127.0.0.1";
     int port = 0;

@@ -1,27 +1,34 @@
 #include "server/SessionTable.h"
 
+#include "platform/codec/Hmac.h"
 #include "platform/codec/Tokens.h"
 
 namespace vx {
 
-SessionTable::Session SessionTable::open(std::int64_t player_id)
+SessionTable::SessionTable(Storage& storage, std::string key)
+    : m_storage(storage)
+    , m_key(std::move(key))
 {
-    Session session { Tokens::random_hex(16), Tokens::random_hex(20), player_id };
-    std::lock_guard lock(m_mutex);
-    if (auto previous = m_by_player.find(player_id); previous != m_by_player.end())
-        m_by_id.erase(previous->second);
-    m_by_player[player_id] = session.id;
-    m_by_id[session.id] = session;
-    return session;
+}
+
+std::string SessionTable::secret_of(std::string const& session_id) const
+{
+    return Hmac::sha1_hex(m_key, "game session " + session_id);
+}
+
+SessionTable::Session SessionTable::open(StorageTransaction& tx, std::int64_t player_id) const
+{
+    auto id = Tokens::random_hex(16);
+    tx.replace_session(id, player_id);
+    return { id, secret_of(id), player_id };
 }
 
 std::optional<SessionTable::Session> SessionTable::find(std::string const& session_id) const
 {
-    std::lock_guard lock(m_mutex);
-    auto it = m_by_id.find(session_id);
-    if (it == m_by_id.end())
+    auto player_id = m_storage.read([&](StorageTransaction& tx) { return tx.session_player(session_id); });
+    if (!player_id)
         return std::nullopt;
-    return it->second;
+    return Session { session_id, secret_of(session_id), *player_id };
 }
 
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "server/Storage.h"
+
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace vx {
 
-// Open game sessions. Kept in memory only, so the signing secrets never reach the disk: after a
-// restart every signed call is refused and the app logs in again.
+// Open game sessions, kept in storage so that every server process on one database accepts a
+// session any of them opened, and a restart loses none. Only ids and players are stored: a
+// session's signing secret is derived from its id under the server's session key, so a copy of
+// the database alone cannot sign a call.
 class SessionTable {
 public:
     struct Session {
@@ -18,14 +20,17 @@ public:
         std::int64_t player_id { 0 };
     };
 
-    // A new session for the player; it replaces the player's previous one.
-    Session open(std::int64_t player_id);
+    SessionTable(Storage& storage, std::string key);
+
+    // A new session for the player, written through tx; it replaces the player's previous one.
+    Session open(StorageTransaction& tx, std::int64_t player_id) const;
     std::optional<Session> find(std::string const& session_id) const;
 
 private:
-    mutable std::mutex m_mutex;
-    std::map<std::string, Session> m_by_id;
-    std::map<std::int64_t, std::string> m_by_player;
+    std::string secret_of(std::string const& session_id) const;
+
+    Storage& m_storage;
+    std::string m_key;
 };
 
 }

@@ -9,7 +9,7 @@ namespace vx {
 namespace {
 
 // Each entry brings the schema from its index to index + 1.
-constexpr std::array<char const*, SqliteStorage::SCHEMA_VERSION> MIGRATIONS {
+constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     R"sql(
     CREATE TABLE player (
         id INTEGER PRIMARY KEY,
@@ -45,6 +45,20 @@ constexpr std::array<char const*, SqliteStorage::SCHEMA_VERSION> MIGRATIONS {
         day INTEGER NOT NULL,
         PRIMARY KEY (player_id, emoji_id)
     );
+    )sql",
+    R"sql(
+    CREATE TABLE game_session (
+        id TEXT PRIMARY KEY,
+        player_id INTEGER NOT NULL UNIQUE REFERENCES player (id)
+    );
+    CREATE TABLE social_ticket (
+        kind TEXT NOT NULL,
+        key TEXT NOT NULL,
+        body TEXT NOT NULL,
+        expires_ms INTEGER NOT NULL,
+        PRIMARY KEY (kind, key)
+    );
+    CREATE INDEX social_ticket_expiry ON social_ticket (expires_ms);
     )sql",
 };
 
@@ -180,6 +194,82 @@ public:
         sqlite3_bind_int64(s, 1, player_id);
         sqlite3_bind_int64(s, 2, emoji_id);
         sqlite3_bind_int64(s, 3, day);
+        step(s);
+    }
+
+    void replace_session(std::string const& session_id, std::int64_t player_id) override
+    {
+        auto* s = prepare("INSERT INTO game_session (id, player_id) VALUES (?1, ?2) "
+                          "ON CONFLICT (player_id) DO UPDATE SET id = excluded.id");
+        bind_text(s, 1, session_id);
+        sqlite3_bind_int64(s, 2, player_id);
+        step(s);
+    }
+
+    std::optional<std::int64_t> session_player(std::string const& session_id) override
+    {
+        auto* s = prepare("SELECT player_id FROM game_session WHERE id = ?1");
+        bind_text(s, 1, session_id);
+        return step(s) ? std::optional(sqlite3_column_int64(s, 0)) : std::nullopt;
+    }
+
+    void put_ticket(
+        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms) override
+    {
+        auto* s
+            = prepare("INSERT INTO social_ticket (kind, key, body, expires_ms) VALUES (?1, ?2, ?3, ?4) "
+                      "ON CONFLICT (kind, key) DO UPDATE SET body = excluded.body, expires_ms = excluded.expires_ms");
+        bind_text(s, 1, kind);
+        bind_text(s, 2, key);
+        bind_text(s, 3, body);
+        sqlite3_bind_int64(s, 4, expires_ms);
+        step(s);
+    }
+
+    std::optional<std::string> ticket(std::string const& kind, std::string const& key, std::int64_t now_ms) override
+    {
+        auto* s = prepare("SELECT body FROM social_ticket WHERE kind = ?1 AND key = ?2 AND expires_ms > ?3");
+        bind_text(s, 1, kind);
+        bind_text(s, 2, key);
+        sqlite3_bind_int64(s, 3, now_ms);
+        return step(s) ? std::optional(column_text(s, 0)) : std::nullopt;
+    }
+
+    std::optional<std::string> take_ticket(
+        std::string const& kind, std::string const& key, std::int64_t now_ms) override
+    {
+        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = ?2 RETURNING body, expires_ms");
+        bind_text(s, 1, kind);
+        bind_text(s, 2, key);
+        if (!step(s))
+            return std::nullopt;
+        auto body = column_text(s, 0);
+        bool live = sqlite3_column_int64(s, 1) > now_ms;
+        // RETURNING rows are all produced before the first; stepping to the end finishes the delete.
+        while (step(s)) { }
+        return live ? std::optional(body) : std::nullopt;
+    }
+
+    std::int64_t count_tickets(std::string const& kind) override
+    {
+        auto* s = prepare("SELECT count(*) FROM social_ticket WHERE kind = ?1");
+        bind_text(s, 1, kind);
+        step(s);
+        return sqlite3_column_int64(s, 0);
+    }
+
+    void drop_soonest_ticket(std::string const& kind) override
+    {
+        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = "
+                          "(SELECT key FROM social_ticket WHERE kind = ?1 ORDER BY expires_ms LIMIT 1)");
+        bind_text(s, 1, kind);
+        step(s);
+    }
+
+    void forget_expired_tickets(std::int64_t now_ms) override
+    {
+        auto* s = prepare("DELETE FROM social_ticket WHERE expires_ms <= ?1");
+        sqlite3_bind_int64(s, 1, now_ms);
         step(s);
     }
 

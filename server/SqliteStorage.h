@@ -15,15 +15,13 @@ namespace vx {
 // and its debit can never interleave with another call's. Statements are parameterized only.
 class SqliteStorage final : public Storage {
 public:
-    static constexpr int SCHEMA_VERSION = 1;
-
     // Opens or creates the database, bringing its schema up to SCHEMA_VERSION.
     explicit SqliteStorage(std::filesystem::path const& file);
     ~SqliteStorage() override;
     SqliteStorage(SqliteStorage const&) = delete;
     SqliteStorage& operator=(SqliteStorage const&) = delete;
 
-    int schema_version();
+    int schema_version() override;
 
 protected:
     void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) override;

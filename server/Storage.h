@@ -66,14 +66,39 @@ public:
 
     virtual std::vector<EmojiRow> emoji(std::int64_t player_id) = 0;
     virtual void insert_emoji(std::int64_t player_id, std::int64_t emoji_id, std::int64_t day) = 0;
+
+    // One open game session per player: a new one replaces the player's previous one.
+    virtual void replace_session(std::string const& session_id, std::int64_t player_id) = 0;
+    virtual std::optional<std::int64_t> session_player(std::string const& session_id) = 0;
+
+    // Short-lived grants of the social stand-in, by kind ("code", "token", ...) and key, with a
+    // body the stand-in reads; gone once expired (expires_ms <= now_ms).
+    virtual void put_ticket(
+        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms)
+        = 0;
+    virtual std::optional<std::string> ticket(std::string const& kind, std::string const& key, std::int64_t now_ms) = 0;
+    // The ticket's body, removing it: of two calls taking one ticket, only one gets it.
+    virtual std::optional<std::string> take_ticket(std::string const& kind, std::string const& key, std::int64_t now_ms)
+        = 0;
+    virtual std::int64_t count_tickets(std::string const& kind) = 0;
+    virtual void drop_soonest_ticket(std::string const& kind) = 0;
+    virtual void forget_expired_tickets(std::int64_t now_ms) = 0;
 };
 
-// The back end's store. A PostgreSQL one would offer the same primitives.
+// The back end's store: SQLite in the data folder, or PostgreSQL shared by several processes.
 class Storage {
 public:
+    // Both databases carry the same schema, step by step: version n has the same tables,
+    // columns and constraints in each.
+    static constexpr int SCHEMA_VERSION = 2;
+
     virtual ~Storage() = default;
 
-    // Runs work in one transaction: committed when it returns, rolled back when it throws.
+    virtual int schema_version() = 0;
+
+    // Runs work in one transaction: committed when it returns, rolled back when it throws. Work
+    // may run more than once (a database may ask for a conflicting transaction to be retried),
+    // so it must not change anything outside the transaction.
     template<typename Work> auto read(Work&& work) { return run(false, std::forward<Work>(work)); }
     template<typename Work> auto write(Work&& work) { return run(true, std::forward<Work>(work)); }
 

@@ -7,6 +7,7 @@
 #include "platform/core/SystemClock.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
 
     try {
         auto options = vx::ServerOptions::parse(std::vector<std::string>(argv + 1, argv + argc));
+        // A URL with a password is better kept off the command line, which any local user can read.
+        if (char const* url = std::getenv("VX_DATABASE_URL"); url && options.database.empty())
+            options.database = url;
         vx::SystemCalendar calendar;
         vx::SystemClock clock;
         vx::BackEnd backend(options, calendar, clock);
