@@ -59,10 +59,11 @@ function(vx_library name)
   vx_warnings(vx_${name})
 endfunction()
 
-# vx_test(NAME DEPS dep...)
-# Makes the GoogleTest program NAME from the .cpp files of the calling folder.
+# vx_test(NAME DEPS dep... [PROPERTIES name value...])
+# Makes the GoogleTest program NAME from the .cpp files of the calling folder. A test that skips
+# itself is reported by CTest as skipped, not as passed.
 function(vx_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   # The test helpers are shared across the tests tree; the libraries come only through DEPS.
@@ -71,7 +72,8 @@ function(vx_test name)
   target_compile_definitions(${name} PRIVATE VX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   vx_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${ARG_PROPERTIES})
 endfunction()
 
 # vx_bench(NAME SOURCE DEPS dep...)

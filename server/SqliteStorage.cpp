@@ -374,6 +374,14 @@ sqlite3_stmt* SqliteStorage::statement(char const* sql)
     return it->second;
 }
 
+// A statement left mid-way keeps its snapshot after the commit; a later write from that old
+// snapshot would fail at once where another connection (another process) has written since.
+void SqliteStorage::reset_statements()
+{
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_reset(statement);
+}
+
 int SqliteStorage::schema_version()
 {
     std::lock_guard lock(m_mutex);
@@ -413,8 +421,10 @@ void SqliteStorage::transaction(bool writes, std::function<void(StorageTransacti
     try {
         Transaction tx(*this);
         work(tx);
+        reset_statements();
         execute("COMMIT");
     } catch (...) {
+        reset_statements();
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }

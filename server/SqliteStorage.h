@@ -32,6 +32,7 @@ private:
 
     sqlite3_stmt* statement(char const* sql);
     void execute(char const* sql);
+    void reset_statements();
     void migrate();
     [[noreturn]] void fail(std::string const& what);
 

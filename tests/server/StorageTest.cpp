@@ -1,0 +1,349 @@
+#include "TestContent.h"
+#include "TestPostgres.h"
+
+#include "server/PostgresStorage.h"
+#include "server/SqliteStorage.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using vx::PlayerRow;
+using vx::Storage;
+using vx::StorageError;
+using vx::StorageTransaction;
+
+struct Refused : std::runtime_error {
+    Refused()
+        : std::runtime_error("refused")
+    {
+    }
+};
+
+PlayerRow sample_player(std::string const& portal_id)
+{
+    PlayerRow row;
+    row.portal = "facebook";
+    row.portal_id = portal_id;
+    // Quotes and SQL in a value are only ever data.
+    row.name = "O'Brien \"Bob\"; DROP TABLE player; -- 東京";
+    row.portal_name = "Bob";
+    row.email = "bob@example.test";
+    row.device_id = "device-1";
+    row.gender = 1;
+    row.skin = 3;
+    row.zeny = 1000;
+    row.status = "pending";
+    row.login_day = 20000;
+    row.login_streak = 2;
+    row.created_day = 19999;
+    return row;
+}
+
+// The same contract, on the data folder's SQLite file and on a PostgreSQL database.
+class StorageTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == "postgresql") {
+            if (auto why = TestPostgres::unavailable(); !why.empty())
+                GTEST_SKIP() << why;
+            m_postgres.emplace();
+        }
+        storage = open();
+    }
+
+    bool is_postgres() const { return GetParam() == "postgresql"; }
+
+    // Another handle on the same database, as a second server process would hold.
+    std::unique_ptr<Storage> open() const
+    {
+        if (is_postgres())
+            return std::make_unique<vx::PostgresStorage>(m_postgres->url());
+        return std::make_unique<vx::SqliteStorage>(m_files.root() / "backend.sqlite");
+    }
+
+    void set_schema_version(int version) const
+    {
+        if (is_postgres()) {
+            m_postgres->execute("UPDATE schema_version SET version = " + std::to_string(version));
+            return;
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open((m_files.root() / "backend.sqlite").c_str(), &db);
+        sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    std::int64_t add_player(std::string const& portal_id, std::int64_t zeny = 1000)
+    {
+        auto row = sample_player(portal_id);
+        row.zeny = zeny;
+        return storage->write([&](StorageTransaction& tx) { return tx.insert_player(row); });
+    }
+
+    PlayerRow player(std::int64_t id)
+    {
+        return *storage->read([&](StorageTransaction& tx) { return tx.player(id); });
+    }
+
+    TestContent m_files;
+    std::optional<TestPostgres> m_postgres;
+    std::unique_ptr<Storage> storage;
+};
+
+TEST_P(StorageTest, BringsTheSchemaUpToDateOnceAndRefusesANewerOne)
+{
+    EXPECT_EQ(storage->schema_version(), Storage::SCHEMA_VERSION);
+    auto id = add_player("1");
+    // Opening it again migrates nothing and keeps the rows.
+    auto again = open();
+    EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+    EXPECT_EQ(again->read([&](StorageTransaction& tx) { return tx.player(id); })->portal_id, "1");
+
+    set_schema_version(Storage::SCHEMA_VERSION + 1);
+    try {
+        open();
+        FAIL() << "a newer schema was accepted";
+    } catch (StorageError const& error) {
+        EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
+    }
+}
+
+TEST_P(StorageTest, ReadsBackWhatItWrote)
+{
+    auto row = sample_player("100001");
+    auto id = storage->write([&](StorageTransaction& tx) { return tx.insert_player(row); });
+    row.id = id;
+    auto read = player(id);
+    EXPECT_EQ(read.name, row.name);
+    EXPECT_EQ(read.portal_id, row.portal_id);
+    EXPECT_EQ(read.email, row.email);
+    EXPECT_EQ(read.device_id, row.device_id);
+    EXPECT_EQ(read.gender, 1);
+    EXPECT_EQ(read.skin, 3);
+    EXPECT_EQ(read.zeny, 1000);
+    EXPECT_EQ(read.status, "pending");
+    EXPECT_EQ(read.login_day, 20000);
+    EXPECT_EQ(read.login_streak, 2);
+    EXPECT_EQ(read.created_day, 19999);
+
+    storage->write([&](StorageTransaction& tx) {
+        auto avatar = sample_player("100002");
+        avatar.owner_id = id;
+        avatar.created_day = 5;
+        tx.insert_player(avatar);
+        // Emojis keep the order they were bought in, wardrobe rows the order they were made in.
+        tx.insert_emoji(id, 13, 5);
+        tx.insert_emoji(id, 12, 6);
+        auto first = tx.insert_wardrobe(id, 20002, 1);
+        auto second = tx.insert_wardrobe(id, 10057, 2);
+        EXPECT_LT(first, second);
+        tx.set_wardrobe_status(first, 2);
+    });
+    storage->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.find_player("facebook", "100001"), id);
+        // An avatar made for a friend is not the friend's own account.
+        EXPECT_EQ(tx.find_player("facebook", "100002"), std::nullopt);
+        EXPECT_TRUE(tx.find_friend_avatar(id, "100002").has_value());
+        EXPECT_EQ(tx.find_friend_avatar(id + 1000, "100002"), std::nullopt);
+        EXPECT_EQ(tx.count_friend_avatars(id, 5), 1);
+        EXPECT_EQ(tx.count_friend_avatars(id, 6), 0);
+        auto emoji = tx.emoji(id);
+        ASSERT_EQ(emoji.size(), 2u);
+        EXPECT_EQ(emoji[0].emoji_id, 13);
+        EXPECT_EQ(emoji[1].emoji_id, 12);
+        EXPECT_EQ(emoji[1].day, 6);
+        auto wardrobe = tx.wardrobe(id);
+        ASSERT_EQ(wardrobe.size(), 2u);
+        EXPECT_EQ(wardrobe[0].equip_id, 20002);
+        EXPECT_EQ(wardrobe[0].status, 2);
+        EXPECT_EQ(wardrobe[1].equip_id, 10057);
+    });
+}
+
+TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind)
+{
+    auto id = add_player("1");
+    auto second = add_player("2");
+    storage->write([&](StorageTransaction& tx) { tx.insert_wardrobe(id, 20002, 1); });
+    struct Case {
+        char const* what;
+        std::function<void(StorageTransaction&, PlayerRow&)> change;
+    };
+    Case const cases[] = {
+        { "work that throws", [](StorageTransaction&, PlayerRow&) { throw Refused(); } },
+        { "a negative balance",
+            [](StorageTransaction& tx, PlayerRow& row) {
+                row.zeny = -1;
+                tx.update_player(row);
+            } },
+        { "a skin outside 1 to 5",
+            [](StorageTransaction& tx, PlayerRow& row) {
+                row.skin = 6;
+                tx.update_player(row);
+            } },
+        { "a second row for one item", [&](StorageTransaction& tx, PlayerRow&) { tx.insert_wardrobe(id, 20002, 2); } },
+        { "a second account for one social id",
+            [&](StorageTransaction& tx, PlayerRow&) { tx.insert_player(sample_player("2")); } },
+    };
+    for (auto const& c : cases) {
+        EXPECT_ANY_THROW(storage->write([&](StorageTransaction& tx) {
+            // Changes made before the failure go with it.
+            auto row = *tx.player(id);
+            row.zeny = 1;
+            tx.update_player(row);
+            tx.insert_emoji(id, 12, 1);
+            tx.replace_session("s-" + std::string(c.what), second);
+            c.change(tx, row);
+        })) << c.what;
+        auto after = player(id);
+        EXPECT_EQ(after.zeny, 1000) << c.what;
+        EXPECT_EQ(after.skin, 3) << c.what;
+        storage->read([&](StorageTransaction& tx) {
+            EXPECT_TRUE(tx.emoji(id).empty()) << c.what;
+            EXPECT_EQ(tx.wardrobe(id).size(), 1u) << c.what;
+            EXPECT_EQ(tx.session_player("s-" + std::string(c.what)), std::nullopt) << c.what;
+        });
+    }
+    // The storage stays usable after each failure.
+    EXPECT_EQ(player(second).portal_id, "2");
+}
+
+TEST_P(StorageTest, ANewSessionReplacesThePlayersLastAndEveryHandleSeesIt)
+{
+    auto one = add_player("1");
+    auto two = add_player("2");
+    storage->write([&](StorageTransaction& tx) {
+        tx.replace_session("a", one);
+        tx.replace_session("b", two);
+    });
+    storage->write([&](StorageTransaction& tx) { tx.replace_session("c", one); });
+    auto other = open();
+    other->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.session_player("a"), std::nullopt);
+        EXPECT_EQ(tx.session_player("b"), two);
+        EXPECT_EQ(tx.session_player("c"), one);
+    });
+}
+
+TEST_P(StorageTest, TicketsExpireAndOnlyOneTakerGetsOne)
+{
+    storage->write([&](StorageTransaction& tx) {
+        tx.put_ticket("code", "k1", "{\"user\":1}", 1000);
+        tx.put_ticket("code", "k2", "two", 2000);
+        tx.put_ticket("token", "k1", "other kind", 3000);
+    });
+    auto other = open();
+    other->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.ticket("code", "k1", 999), "{\"user\":1}");
+        EXPECT_EQ(tx.ticket("code", "k1", 1000), std::nullopt);
+        EXPECT_EQ(tx.ticket("token", "k1", 1000), "other kind");
+        EXPECT_EQ(tx.ticket("code", "nope", 0), std::nullopt);
+        EXPECT_EQ(tx.count_tickets("code"), 2);
+    });
+    // An expired ticket cannot be taken either, and is gone after the try.
+    EXPECT_EQ(storage->write([&](StorageTransaction& tx) { return tx.take_ticket("code", "k1", 1500); }), std::nullopt);
+    EXPECT_EQ(storage->write([&](StorageTransaction& tx) { return tx.take_ticket("code", "k2", 1500); }), "two");
+    EXPECT_EQ(other->write([&](StorageTransaction& tx) { return tx.take_ticket("code", "k2", 1500); }), std::nullopt);
+
+    storage->write([&](StorageTransaction& tx) {
+        tx.put_ticket("code", "late", "", 9000);
+        tx.put_ticket("code", "soon", "", 4000);
+        tx.drop_soonest_ticket("code");
+        tx.forget_expired_tickets(3000);
+    });
+    storage->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.ticket("code", "late", 0), "");
+        EXPECT_EQ(tx.ticket("code", "soon", 0), std::nullopt);
+        EXPECT_EQ(tx.ticket("token", "k1", 0), std::nullopt);
+    });
+}
+
+TEST_P(StorageTest, TheLastCoinsGoToExactlyOneOfManyRacingSpenders)
+{
+    constexpr int PLAYERS = 4;
+    constexpr int SPENDERS = 6;
+    std::vector<std::int64_t> players;
+    for (int i = 0; i < PLAYERS; ++i)
+        players.push_back(add_player(std::to_string(i), 100));
+    // Spread over two handles, as over two server processes.
+    std::array<std::unique_ptr<Storage>, 2> handles { open(), open() };
+    std::atomic<int> wins { 0 };
+    std::vector<std::thread> threads;
+    for (int s = 0; s < SPENDERS; ++s) {
+        threads.emplace_back([&, s] {
+            auto& handle = *handles[static_cast<std::size_t>(s % 2)];
+            for (auto id : players) {
+                try {
+                    handle.write([&](StorageTransaction& tx) {
+                        auto row = *tx.player(id);
+                        if (row.zeny < 100)
+                            throw Refused();
+                        row.zeny -= 100;
+                        tx.update_player(row);
+                        tx.insert_emoji(id, 100 + s, 1);
+                    });
+                    ++wins;
+                } catch (Refused const&) {
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wins, PLAYERS);
+    for (auto id : players) {
+        EXPECT_EQ(player(id).zeny, 0);
+        EXPECT_EQ(storage->read([&](StorageTransaction& tx) { return tx.emoji(id).size(); }), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, StorageTest, ::testing::Values("sqlite", "postgresql"), [](auto const& test) { return test.param; });
+
+TEST(PostgresStorageTest, RefusesAnUnreachableDatabaseWithoutShowingItsPassword)
+{
+    try {
+        vx::PostgresStorage storage("postgresql://vexamo:hunter2@/nowhere?host=/nonexistent-vx-folder");
+        FAIL() << "an unreachable database was accepted";
+    } catch (StorageError const& error) {
+        std::string message = error.what();
+        EXPECT_NE(message.find("cannot connect to postgresql://vexamo:***@/nowhere"), std::string::npos) << message;
+        EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
+    }
+}
+
+TEST(PostgresStorageTest, ACallAfterTheDatabaseWentAwayFailsCleanly)
+{
+    if (auto why = TestPostgres::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestPostgres database;
+    vx::PostgresStorage storage(database.url());
+    database.drop();
+    EXPECT_THROW(storage.write([](StorageTransaction& tx) { tx.insert_player(sample_player("1")); }), StorageError);
+}
+
+TEST(PostgresStorageTest, KeepsPasswordsOutOfMessages)
+{
+    struct Case {
+        char const* url;
+        char const* shown;
+    };
+    Case const cases[] = {
+        { "postgresql://u:secret@db.example:5432/vx", "postgresql://u:***@db.example:5432/vx" },
+        { "postgresql://u@db/vx?password=secret&sslmode=require", "postgresql://u@db/vx?password=***&sslmode=require" },
+        { "postgres://db/vx", "postgres://db/vx" },
+        { "postgresql://u:p@ss@db/vx", "postgresql://u:***@db/vx" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(vx::PostgresStorage::without_password(c.url), c.shown) << c.url;
+}
+
+}
