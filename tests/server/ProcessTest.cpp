@@ -1,6 +1,7 @@
 #include "GameClient.h"
 #include "ServerProcess.h"
 #include "TestContent.h"
+#include "TestDeployment.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,17 @@ void load(std::string const& base_url, GameClient::Session session, Acknowledged
     }
 }
 
-TEST(ProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase)
+class KilledProcessTest : public ::testing::TestWithParam<std::string> { };
+
+// Two processes on one database take the load; one is killed in the thick of it while the other
+// goes on, then the other too.
+TEST_P(KilledProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase)
 {
-    TestContent files;
-    auto server = std::make_unique<ServerProcess>(files.content(), files.data());
-    GameClient setup(server->base_url());
+    if (auto why = TestDeployment::unavailable(GetParam()); !why.empty())
+        GTEST_SKIP() << why;
+    TestDeployment deployment(GetParam());
+    std::array<std::unique_ptr<ServerProcess>, 2> servers { deployment.start("a"), deployment.start("b") };
+    GameClient setup(servers[0]->base_url());
     std::vector<GameClient::Session> players;
     for (int i = 0; i < 8; ++i)
         players.push_back(setup.login("30000" + std::to_string(i), "male"));
@@ -95,17 +102,21 @@ TEST(ProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase
     Acknowledged acked;
     std::atomic<int> calls { 0 };
     std::vector<std::thread> threads;
-    for (auto const& session : players)
-        threads.emplace_back(load, server->base_url(), session, std::ref(acked), std::ref(calls));
+    for (std::size_t i = 0; i < players.size(); ++i)
+        threads.emplace_back(load, servers[i % 2]->base_url(), players[i], std::ref(acked), std::ref(calls));
     // Killed in the thick of it: some purchases are through, most are still to come or under way.
-    while (calls < 40)
-        std::this_thread::yield();
-    server->signal(SIGKILL);
-    server->wait();
+    int calls_before_kill = 0;
+    for (auto& server : servers) {
+        calls_before_kill += 40;
+        while (calls < calls_before_kill)
+            std::this_thread::yield();
+        server->signal(SIGKILL);
+        server->wait();
+    }
     for (auto& thread : threads)
         thread.join();
 
-    server = std::make_unique<ServerProcess>(files.content(), files.data());
+    auto server = deployment.start("a");
     GameClient client(server->base_url());
     for (auto const& player : players) {
         auto session = client.start_session(player.player_id);
@@ -131,5 +142,8 @@ TEST(ProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase
             EXPECT_EQ(count, 1) << player.player_id << " wears " << count << " of " << type;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, KilledProcessTest, ::testing::Values("sqlite", "postgresql"),
+    [](auto const& test) { return test.param; });
 
 }

@@ -6,8 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ServerProcess::ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data)
+ServerProcess::ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data,
+    std::vector<std::string> const& more_arguments)
 {
+    std::vector<std::string> arguments { VX_SERVER_PROGRAM, "--content", content.string(), "--data", data.string() };
+    arguments.insert(arguments.end(), more_arguments.begin(), more_arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0)
         throw std::runtime_error("cannot make a pipe");
@@ -16,8 +23,7 @@ ServerProcess::ServerProcess(std::filesystem::path const& content, std::filesyst
         dup2(pipe_ends[1], STDOUT_FILENO);
         close(pipe_ends[0]);
         close(pipe_ends[1]);
-        execl(VX_SERVER_PROGRAM, VX_SERVER_PROGRAM, "--content", content.c_str(), "--data", data.c_str(),
-            static_cast<char*>(nullptr));
+        execv(VX_SERVER_PROGRAM, argv.data());
         _exit(127);
     }
     close(pipe_ends[1]);

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The real vexamo-server program as a child process.
 class ServerProcess {
 public:
-    ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data);
+    ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data,
+        std::vector<std::string> const& more_arguments = {});
     ~ServerProcess();
     ServerProcess(ServerProcess const&) = delete;
     ServerProcess& operator=(ServerProcess const&) = delete;
