@@ -48,7 +48,7 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
     , m_game(*m_storage, m_catalogue, m_sessions, calendar)
     , m_resources(m_content)
-    , m_social(SocialSeed::load(options.seed), options.data / "photos", clock)
+    , m_social(SocialSeed::load(options.seed), options.data / "photos", *m_storage, clock)
     , m_http(std::make_unique<httplib::Server>())
 {
     install_routes();

@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace vx {
@@ -133,19 +134,23 @@ std::string random_token()
     return Tokens::random_hex(32);
 }
 
-template<typename Map> void insert_bounded(Map& map, std::string key, typename Map::mapped_type value)
-{
-    if (map.size() >= SocialStandIn::MAX_PENDING)
-        map.erase(map.begin());
-    map.emplace(std::move(key), std::move(value));
-}
+// Ticket kinds.
+constexpr char const* PENDING = "authorize";
+constexpr char const* CODE = "code";
+constexpr char const* TOKEN = "token";
+constexpr char const* BROWSER = "browser";
+constexpr char const* DIALOG = "dialog";
+// Users who signed in through the app; kept for good.
+constexpr char const* SIGNED_IN = "signed_in";
+constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Clock const& clock)
+SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
     , m_clock(clock)
+    , m_tickets(storage, MAX_PENDING)
 {
 }
 
@@ -164,16 +169,6 @@ void SocialStandIn::install(httplib::Server& server)
     server.Get(R"(/social/picture/([A-Za-z0-9_-]+))", [this](Request const& q, Response& r) { picture(q, r); });
     server.Get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
     server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
-}
-
-void SocialStandIn::forget_expired()
-{
-    auto now = now_ms();
-    std::erase_if(m_pending, [&](auto const& item) { return item.second.expires_ms <= now; });
-    std::erase_if(m_codes, [&](auto const& item) { return item.second.authorization.expires_ms <= now; });
-    std::erase_if(m_tokens, [&](auto const& item) { return item.second.expires_ms <= now; });
-    std::erase_if(m_browsers, [&](auto const& item) { return item.second.expires_ms <= now; });
-    std::erase_if(m_dialogs, [&](auto const& item) { return item.second.expires_ms <= now; });
 }
 
 void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Response& response)
@@ -214,12 +209,8 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
     for (auto const& permission : authorization.scope)
         boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission) + "\" checked> "
             + html(permission) + "</label></p>";
-    {
-        std::lock_guard lock(m_mutex);
-        forget_expired();
-        authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-        insert_bounded(m_pending, id, authorization);
-    }
+    authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
+    m_tickets.put(PENDING, id, authorization, authorization.expires_ms, now_ms());
     page(response, 200, "Sign in to Vexamo",
         "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
             + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
@@ -235,16 +226,10 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
     } catch (FormError const& error) {
         return page(response, 400, "Sign-in refused", "<p>" + html(error.what()) + "</p>");
     }
-    Authorization authorization;
-    {
-        std::lock_guard lock(m_mutex);
-        forget_expired();
-        auto it = m_pending.find(form_value(*form, "request"));
-        if (it == m_pending.end())
-            return page(response, 400, "Sign-in refused", "<p>This sign-in has expired; start again from the app.</p>");
-        authorization = it->second;
-        m_pending.erase(it);
-    }
+    auto pending = m_tickets.take(PENDING, form_value(*form, "request"), now_ms());
+    if (!pending)
+        return page(response, 400, "Sign-in refused", "<p>This sign-in has expired; start again from the app.</p>");
+    auto authorization = pending->get<Authorization>();
     auto state = "&state=" + FormEncoding::escape(authorization.state);
     auto const* user = m_seed.find(form_value(*form, "user"));
     if (form_value(*form, "decision") != "allow" || !user)
@@ -259,12 +244,9 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
     }
     auto code = random_token();
     auto browser = random_token();
-    {
-        std::lock_guard lock(m_mutex);
-        authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-        insert_bounded(m_codes, code, Code { authorization, grant });
-        insert_bounded(m_browsers, browser, grant);
-    }
+    authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
+    m_tickets.put(CODE, code, Code { authorization, grant }, authorization.expires_ms, now_ms());
+    m_tickets.put(BROWSER, browser, grant, grant.expires_ms, now_ms());
     response.set_header(
         "Set-Cookie", std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
@@ -280,20 +262,12 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
     }
     if (form_value(*form, "grant_type") != "authorization_code")
         return oauth_error(response, "unsupported_grant_type", "grant_type must be authorization_code");
-    std::optional<Code> code;
-    {
-        std::lock_guard lock(m_mutex);
-        forget_expired();
-        // A code is spent by its first use, right or wrong.
-        auto it = m_codes.find(form_value(*form, "code"));
-        if (it != m_codes.end()) {
-            code = it->second;
-            m_codes.erase(it);
-        }
-    }
-    if (!code)
+    // A code is spent by its first use, right or wrong.
+    auto spent = m_tickets.take(CODE, form_value(*form, "code"), now_ms());
+    if (!spent)
         return oauth_error(response, "invalid_grant", "unknown, used or expired code");
-    auto const& authorization = code->authorization;
+    auto code = spent->get<Code>();
+    auto const& authorization = code.authorization;
     if (form_value(*form, "client_id") != authorization.client_id
         || form_value(*form, "redirect_uri") != authorization.redirect_uri)
         return oauth_error(response, "invalid_grant", "client_id or redirect_uri differ from the authorization");
@@ -302,13 +276,10 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
         return oauth_error(response, "invalid_grant", "code_verifier does not match the code_challenge");
 
     auto access_token = random_token();
-    Grant grant = code->grant;
+    Grant grant = code.grant;
     grant.expires_ms = now_ms() + TOKEN_LIFETIME_MS;
-    {
-        std::lock_guard lock(m_mutex);
-        m_tokens[access_token] = grant;
-        m_signed_in.insert(grant.user_id);
-    }
+    m_tickets.put(TOKEN, access_token, grant, grant.expires_ms, now_ms());
+    m_tickets.put(SIGNED_IN, grant.user_id, true, FOREVER_MS, now_ms());
     json_reply(response, 200,
         { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
             { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
@@ -319,11 +290,8 @@ std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const
     auto header = request.get_header_value("Authorization");
     constexpr std::string_view prefix = "Bearer ";
     if (header.starts_with(prefix)) {
-        std::lock_guard lock(m_mutex);
-        forget_expired();
-        auto it = m_tokens.find(header.substr(prefix.size()));
-        if (it != m_tokens.end())
-            return it->second;
+        if (auto grant = m_tickets.find(TOKEN, header.substr(prefix.size()), now_ms()))
+            return grant->get<Grant>();
     }
     graph_error(response, 401, 190, "a valid bearer access token is required");
     return std::nullopt;
@@ -331,8 +299,7 @@ std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const
 
 bool SocialStandIn::is_installed(SocialSeed::User const& user)
 {
-    std::lock_guard lock(m_mutex);
-    return user.installed || m_signed_in.contains(user.id);
+    return user.installed || m_tickets.find(SIGNED_IN, user.id, now_ms());
 }
 
 nlohmann::json SocialStandIn::user_json(
@@ -489,10 +456,8 @@ std::optional<std::string> SocialStandIn::browser_user(httplib::Request const& r
     if (at == std::string::npos || (at > 0 && cookies[at - 1] != ' ' && cookies[at - 1] != ';'))
         return std::nullopt;
     auto value = cookies.substr(at + key.size(), cookies.find(';', at) - at - key.size());
-    std::lock_guard lock(m_mutex);
-    forget_expired();
-    auto it = m_browsers.find(value);
-    return it == m_browsers.end() ? std::nullopt : std::optional(it->second.user_id);
+    auto grant = m_tickets.find(BROWSER, value, now_ms());
+    return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
 void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Response& response)
@@ -515,11 +480,8 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
                 "error_code=100&error_message=" + FormEncoding::escape("the recipient is not a friend")
                     + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
-    {
-        std::lock_guard lock(m_mutex);
-        dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
-        insert_bounded(m_dialogs, id, dialog);
-    }
+    dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
+    m_tickets.put(DIALOG, id, dialog, dialog.expires_ms, now_ms());
     page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
         "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
             + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "
@@ -537,16 +499,10 @@ void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Re
     } catch (FormError const& error) {
         return page(response, 400, "Invitation refused", "<p>" + html(error.what()) + "</p>");
     }
-    Dialog dialog;
-    {
-        std::lock_guard lock(m_mutex);
-        forget_expired();
-        auto it = m_dialogs.find(form_value(*form, "dialog"));
-        if (it == m_dialogs.end())
-            return page(response, 400, "Invitation refused", "<p>This invitation has expired.</p>");
-        dialog = it->second;
-        m_dialogs.erase(it);
-    }
+    auto pending = m_tickets.take(DIALOG, form_value(*form, "dialog"), now_ms());
+    if (!pending)
+        return page(response, 400, "Invitation refused", "<p>This invitation has expired.</p>");
+    auto dialog = pending->get<Dialog>();
     auto state = "&state=" + FormEncoding::escape(dialog.state);
     if (form_value(*form, "decision") != "send")
         return redirect(response,

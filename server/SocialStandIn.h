@@ -1,14 +1,13 @@
 #pragma once
 
 #include "server/SocialSeed.h"
+#include "server/SocialTickets.h"
 
 #include "platform/core/Clock.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,7 +23,8 @@ namespace vx {
 // The social network as the app meets it on the desktop: OAuth 2.0 for a native app
 // (authorization code with PKCE "S256", a state echoed back, loopback redirects only), a consent
 // page to pick a demo user and the permissions, bearer-checked graph paths, the app-request
-// dialog and photo uploads. Codes, tokens and browser sessions live in memory for this run.
+// dialog and photo uploads. Codes, tokens and browser sessions are kept in storage, so every
+// server process on one database serves them.
 class SocialStandIn {
 public:
     static constexpr std::set<std::string>::size_type MAX_PENDING = 1000;
@@ -34,7 +34,7 @@ public:
     static constexpr char const* COOKIE = "vx_social";
 
     // Photos go to photo_folder/<user id>/; base_url is this server's address ending in "/".
-    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Clock const& clock);
+    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock);
 
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
@@ -45,6 +45,7 @@ private:
         std::string user_id;
         std::set<std::string> permissions;
         long long expires_ms { 0 };
+        NLOHMANN_DEFINE_TYPE_INTRUSIVE(Grant, user_id, permissions, expires_ms)
     };
     struct Authorization {
         std::string client_id;
@@ -53,10 +54,12 @@ private:
         std::string challenge;
         std::set<std::string> scope;
         long long expires_ms { 0 };
+        NLOHMANN_DEFINE_TYPE_INTRUSIVE(Authorization, client_id, redirect_uri, state, challenge, scope, expires_ms)
     };
     struct Code {
         Authorization authorization;
         Grant grant;
+        NLOHMANN_DEFINE_TYPE_INTRUSIVE(Code, authorization, grant)
     };
     struct Dialog {
         std::string user_id;
@@ -64,6 +67,7 @@ private:
         std::string redirect_uri;
         std::string state;
         long long expires_ms { 0 };
+        NLOHMANN_DEFINE_TYPE_INTRUSIVE(Dialog, user_id, to, redirect_uri, state, expires_ms)
     };
 
     void authorize_page(httplib::Request const& request, httplib::Response& response);
@@ -82,20 +86,12 @@ private:
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
     long long now_ms() const { return m_clock.now_ms(); }
-    void forget_expired();
 
     SocialSeed m_seed;
     std::filesystem::path m_photo_folder;
     Clock const& m_clock;
     std::string m_base_url;
-
-    std::mutex m_mutex;
-    std::map<std::string, Authorization> m_pending;
-    std::map<std::string, Code> m_codes;
-    std::map<std::string, Grant> m_tokens;
-    std::map<std::string, Grant> m_browsers;
-    std::map<std::string, Dialog> m_dialogs;
-    std::set<std::string> m_signed_in;
+    SocialTickets m_tickets;
 };
 
 }

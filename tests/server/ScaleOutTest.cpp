@@ -1,6 +1,9 @@
 #include "GameClient.h"
 #include "TestDeployment.h"
 
+#include "platform/codec/FormEncoding.h"
+#include "platform/codec/Tokens.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -105,6 +108,55 @@ TEST_P(ScaleOutTest, TheLastCoinsGoToExactlyOneOfTheCallsSpreadOverTwoProcesses)
         auto zeny = check.signed_call(session, "player/get_player_data", {})["data"]["player_data"]["zeny"];
         EXPECT_EQ(zeny, 300 - won[session.player_id].front()) << session.player_id;
     }
+}
+
+// The text after marker up to the first of the end characters.
+std::string after(std::string const& text, std::string const& marker, char const* end)
+{
+    auto at = text.find(marker);
+    if (at == std::string::npos)
+        return {};
+    at += marker.size();
+    return text.substr(at, text.find_first_of(end, at) - at);
+}
+
+TEST_P(ScaleOutTest, ASignInBegunOnOneProcessFinishesOnAnother)
+{
+    auto first = deployment->start("a");
+    auto second = deployment->start("b");
+    GameClient one(first->base_url());
+    GameClient two(second->base_url());
+    auto& a = one.http();
+    auto& b = two.http();
+    std::string const redirect = "http://127.0.0.1:45678/callback";
+    std::string const verifier(50, 'v');
+
+    auto page = a.Get(("/social/oauth/authorize?response_type=code&client_id=vexamo-desktop&redirect_uri="
+        + vx::FormEncoding::escape(redirect) + "&scope=user_friends&state=s1&code_challenge="
+        + vx::Tokens::pkce_challenge(verifier) + "&code_challenge_method=S256")
+                          .c_str());
+    ASSERT_TRUE(page && page->status == 200);
+    auto form = vx::FormEncoding::encode({ { "request", after(page->body, "name=\"request\" value=\"", "\"") },
+        { "user", "100001" }, { "permission", "user_friends" }, { "decision", "allow" } });
+    auto decided = b.Post("/social/oauth/authorize", form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(decided && decided->status == 302);
+    auto code = after(decided->get_header_value("Location"), "?code=", "&");
+    // The one-time form id is spent everywhere once used.
+    auto replayed = a.Post("/social/oauth/authorize", form, "application/x-www-form-urlencoded");
+    EXPECT_TRUE(replayed && replayed->status == 400);
+
+    auto exchange = vx::FormEncoding::encode({ { "grant_type", "authorization_code" }, { "code", code },
+        { "redirect_uri", redirect }, { "client_id", "vexamo-desktop" }, { "code_verifier", verifier } });
+    auto token = a.Post("/social/oauth/token", exchange, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(token && token->status == 200) << (token ? token->body : "no reply");
+    auto again = b.Post("/social/oauth/token", exchange, "application/x-www-form-urlencoded");
+    EXPECT_TRUE(again && again->status == 400);
+
+    httplib::Headers bearer { { "Authorization",
+        "Bearer " + nlohmann::json::parse(token->body)["access_token"].get<std::string>() } };
+    auto me = b.Get("/social/me", bearer);
+    ASSERT_TRUE(me && me->status == 200);
+    EXPECT_EQ(nlohmann::json::parse(me->body)["id"], "100001");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,48 @@
+#include "server/SocialTickets.h"
+
+#include "platform/codec/Digest.h"
+
+namespace vx {
+
+namespace {
+
+std::optional<nlohmann::json> parsed(std::optional<std::string> const& body)
+{
+    if (!body)
+        return std::nullopt;
+    return nlohmann::json::parse(*body);
+}
+
+}
+
+SocialTickets::SocialTickets(Storage& storage, std::int64_t max_per_kind)
+    : m_storage(storage)
+    , m_max_per_kind(max_per_kind)
+{
+}
+
+void SocialTickets::put(std::string const& kind, std::string const& key, nlohmann::json const& body,
+    std::int64_t expires_ms, std::int64_t now_ms)
+{
+    auto stored = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    m_storage.write([&](StorageTransaction& tx) {
+        tx.forget_expired_tickets(now_ms);
+        for (auto count = tx.count_tickets(kind); count >= m_max_per_kind; --count)
+            tx.drop_soonest_ticket(kind);
+        tx.put_ticket(kind, Digest::sha256_hex(key), stored, expires_ms);
+    });
+}
+
+std::optional<nlohmann::json> SocialTickets::find(std::string const& kind, std::string const& key, std::int64_t now_ms)
+{
+    return parsed(
+        m_storage.read([&](StorageTransaction& tx) { return tx.ticket(kind, Digest::sha256_hex(key), now_ms); }));
+}
+
+std::optional<nlohmann::json> SocialTickets::take(std::string const& kind, std::string const& key, std::int64_t now_ms)
+{
+    return parsed(
+        m_storage.write([&](StorageTransaction& tx) { return tx.take_ticket(kind, Digest::sha256_hex(key), now_ms); }));
+}
+
+}
