@@ -30,6 +30,22 @@ TEST(ProcessTest, SaysWhereItListensAndStopsCleanlyOnSignals)
     }
 }
 
+TEST(ProcessTest, ADatabaseItCannotUseStopsItAtStartWithAFailure)
+{
+    TestContent files;
+    std::vector<std::vector<std::string>> const cases {
+        { "--database", "mysql://db/vexamo" },
+        { "--database", "postgresql://vexamo:secret@/vexamo?host=/nonexistent-vx-folder" },
+        { "--session-key", (files.root() / "no-such-folder" / "session.key").string() },
+    };
+    for (auto const& arguments : cases) {
+        ServerProcess server(files.content(), files.data(), arguments);
+        EXPECT_EQ(server.first_line(), "") << arguments[1];
+        int status = server.wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << arguments[1];
+    }
+}
+
 // Prices and types of the fixture items the load buys and wears.
 std::map<long long, long long> const PRICES { { 20001, 300 }, { 20004, 150 }, { 10059, 200 }, { 20002, 500 },
     { 20003, 1200 }, { 20007, 250 } };
