@@ -330,6 +330,24 @@ TEST(PostgresStorageTest, ACallAfterTheDatabaseWentAwayFailsCleanly)
     EXPECT_THROW(storage.write([](StorageTransaction& tx) { tx.insert_player(sample_player("1")); }), StorageError);
 }
 
+TEST(PostgresStorageTest, ConnectionsTheDatabaseClosedAreOpenedAgain)
+{
+    if (auto why = TestPostgres::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestPostgres database;
+    vx::PostgresStorage storage(database.url());
+    auto id = storage.write([](StorageTransaction& tx) { return tx.insert_player(sample_player("1")); });
+    // What a database restart does to the pool's idle connections.
+    database.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    storage.write([&](StorageTransaction& tx) {
+        auto row = *tx.player(id);
+        row.zeny = 7;
+        tx.update_player(row);
+    });
+    EXPECT_EQ(storage.read([&](StorageTransaction& tx) { return tx.player(id)->zeny; }), 7);
+}
+
 TEST(PostgresStorageTest, KeepsPasswordsOutOfMessages)
 {
     struct Case {
