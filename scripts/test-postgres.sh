@@ -64,9 +64,11 @@ if ! as_owner "$bin/initdb" -D "$folder/data" -U vexamo --auth=trust -E UTF8 --n
   unavailable "initdb failed: $(tail -n 1 "$folder/initdb.log")"
 fi
 # Durability against a killed back end needs only the commit to reach PostgreSQL; the cluster is
-# thrown away, so it skips syncing to disk.
+# thrown away, so it skips syncing to disk unless VX_TEST_POSTGRES_FSYNC=on (for benchmarks).
+fsync=${VX_TEST_POSTGRES_FSYNC:-off}
+[[ $fsync == on ]] || fsync=off
 if ! as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 30 \
-  -o "-c listen_addresses= -k $folder -c fsync=off -c full_page_writes=off -c max_connections=300" \
+  -o "-c listen_addresses= -k $folder -c fsync=$fsync -c full_page_writes=$fsync -c max_connections=300" \
   start >/dev/null 2>&1; then
   unavailable "pg_ctl start failed: $(tail -n 1 "$folder/server.log" 2>/dev/null)"
 fi
