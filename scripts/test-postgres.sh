@@ -7,7 +7,8 @@
 #
 # start writes STATE_FILE with the lines "folder DIR" and "host DIR" (the socket folder; the
 # superuser is "vexamo", trusted). When no cluster can be started it writes "unavailable REASON"
-# instead, says so, and succeeds: the tests that need the database are then reported as skipped.
+# instead, says so (also in STATE_FILE.skipped, left after the stop), and succeeds: the tests that
+# need the database are then reported as skipped.
 set -uo pipefail
 
 action=${1:-}
@@ -39,6 +40,8 @@ stop() {
 
 unavailable() {
   echo "unavailable $*" >>"$state"
+  # Kept after the stop, for scripts/test.sh to repeat under the results.
+  echo "PostgreSQL tests skipped: $*" >"$state.skipped"
   echo "test-postgres: PostgreSQL cannot start here, its tests will be skipped: $*"
   exit 0
 }
@@ -53,6 +56,7 @@ fi
 
 stop
 mkdir -p "$(dirname "$state")"
+rm -f "$state.skipped"
 : >"$state"
 [[ -x $bin/initdb && -x $bin/pg_ctl ]] || unavailable "initdb and pg_ctl not found (the postgresql package)"
 folder=$(mktemp -d /tmp/vx-postgres.XXXXXX) || unavailable "no temporary folder"

@@ -15,5 +15,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
+cat "$build/tests/server/postgres.state.skipped" 2>/dev/null || true
 
 ./scripts/fuzz.sh
