@@ -20,16 +20,25 @@ Array list(std::vector<long long> const& values)
     return array;
 }
 
-class GameRulesTest : public ::testing::Test {
+// The rules hold the same on either store.
+class GameRulesTest : public ::testing::TestWithParam<std::string> {
 protected:
-    TestBackEnd server;
-    GameClient& client = server.client();
+    void SetUp() override
+    {
+        if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
+            GTEST_SKIP() << why;
+        server = std::make_unique<TestBackEnd>(GetParam());
+        client = &server->client();
+    }
+
+    std::unique_ptr<TestBackEnd> server;
+    GameClient* client = nullptr;
 
     static bool ok(nlohmann::json const& reply) { return reply.value("status", false); }
 
     nlohmann::json data(GameClient::Session const& session)
     {
-        return client.signed_call(session, "player/get_player_data", {})["data"];
+        return client->signed_call(session, "player/get_player_data", {})["data"];
     }
     long long zeny(GameClient::Session const& session) { return data(session)["player_data"]["zeny"]; }
 
@@ -54,7 +63,7 @@ protected:
     nlohmann::json buy(
         GameClient::Session const& session, long long equip_id, std::vector<long long> unequip = {}, int is_player = 1)
     {
-        return client.signed_call(session, "player_wardrobe/buy_wardrobe",
+        return client->signed_call(session, "player_wardrobe/buy_wardrobe",
             { { "equip_id", static_cast<std::int64_t>(equip_id) }, { "unequip", list(unequip) },
                 { "isPlayer", is_player } });
     }
@@ -62,13 +71,13 @@ protected:
     void set_balance_by_buying(GameClient::Session const& session, long long target)
     {
         while (zeny(session) - 1000 >= target)
-            ASSERT_TRUE(ok(client.signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 13 } })));
+            ASSERT_TRUE(ok(client->signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 13 } })));
     }
 };
 
-TEST_F(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstAvatar)
+TEST_P(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstAvatar)
 {
-    auto session = client.login("100001", "female");
+    auto session = client->login("100001", "female");
     EXPECT_EQ(session.login_reward, GameApi::LOGIN_REWARD_STEP);
     auto player = data(session);
     EXPECT_EQ(player["player_data"]["status"], "pending");
@@ -79,13 +88,13 @@ TEST_F(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstA
         defaults[id] = 2;
     EXPECT_EQ(wardrobe(session), defaults);
     // Asking to create the same social id again finds the player made before.
-    EXPECT_EQ(client.call("player/create_new_data",
+    EXPECT_EQ(client->call("player/create_new_data",
                   { { "player_name", "Again" }, { "device_id", "SIMULATOR" }, { "portal_id", "100001" },
                       { "portal_gender", "female" }, { "portal_email", "" } })["data"],
         session.player_id);
 
     auto update = [&](std::vector<long long> outfit) {
-        return client.signed_call(session, "player/update_player_data",
+        return client->signed_call(session, "player/update_player_data",
             { { "device_id", "SIMULATOR" }, { "portal_email", "aiko@example.test" }, { "player_skin", 3 },
                 { "player_equip", list(outfit) } });
     };
@@ -108,28 +117,28 @@ TEST_F(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstA
     EXPECT_FALSE(ok(update({ 10059 }))) << "only the first avatar is free";
 }
 
-TEST_F(GameRulesTest, TheLoginRewardGrowsWithEachDayInARowAndComesOncePerDay)
+TEST_P(GameRulesTest, TheLoginRewardGrowsWithEachDayInARowAndComesOncePerDay)
 {
-    auto session = client.login("100001");
+    auto session = client->login("100001");
     struct Step {
         int days_later;
         long long reward;
     };
     // Day 1 gave 50; the next days give 100, 150; the same day again nothing; a gap starts over.
     for (auto step : { Step { 1, 100 }, Step { 1, 150 }, Step { 0, 0 }, Step { 2, 50 } }) {
-        server.calendar.set(server.calendar.today() + step.days_later);
-        EXPECT_EQ(client.start_session(session.player_id).login_reward, step.reward);
+        server->calendar.set(server->calendar.today() + step.days_later);
+        EXPECT_EQ(client->start_session(session.player_id).login_reward, step.reward);
     }
     for (int day = 0; day < 12; ++day) {
-        server.calendar.next_day();
-        session = client.start_session(session.player_id);
+        server->calendar.next_day();
+        session = client->start_session(session.player_id);
     }
     EXPECT_EQ(session.login_reward, GameApi::LOGIN_REWARD_STEP * GameApi::LOGIN_STREAK_CAP);
 }
 
-TEST_F(GameRulesTest, BuyingTakesTheCataloguePriceAndRefusesWhatCannotBeBought)
+TEST_P(GameRulesTest, BuyingTakesTheCataloguePriceAndRefusesWhatCannotBeBought)
 {
-    auto session = client.login("100002", "male");
+    auto session = client->login("100002", "male");
     auto balance = zeny(session);
 
     auto bought = buy(session, 20001);
@@ -150,40 +159,40 @@ TEST_F(GameRulesTest, BuyingTakesTheCataloguePriceAndRefusesWhatCannotBeBought)
     EXPECT_EQ(zeny(session), balance - 300);
 }
 
-TEST_F(GameRulesTest, TheExactBalanceBuysAndOneCoinShortDoesNot)
+TEST_P(GameRulesTest, TheExactBalanceBuysAndOneCoinShortDoesNot)
 {
-    auto session = client.login("100002", "male");
+    auto session = client->login("100002", "male");
     set_balance_by_buying(session, 0); // 1050 -> 50
     ASSERT_EQ(zeny(session), 50);
-    ASSERT_TRUE(ok(client.signed_call(session, "player/rating_zeny", {}))); // 2050
+    ASSERT_TRUE(ok(client->signed_call(session, "player/rating_zeny", {}))); // 2050
     ASSERT_TRUE(ok(buy(session, 20003))); // 1200 -> 850
     ASSERT_TRUE(ok(buy(session, 20002))); // 500 -> 350
     ASSERT_TRUE(ok(buy(session, 20001))); // 300 -> 50
     EXPECT_EQ(zeny(session), 50);
     auto reply = buy(session, 10059); // 200
     EXPECT_NE(reply.value("error", std::string()).find("balance too low"), std::string::npos);
-    EXPECT_FALSE(ok(client.signed_call(session, "player/rating_zeny", {}))) << "the rating pays once";
+    EXPECT_FALSE(ok(client->signed_call(session, "player/rating_zeny", {}))) << "the rating pays once";
     EXPECT_EQ(zeny(session), 50);
     EXPECT_FALSE(wardrobe(session).contains(10059));
 }
 
-TEST_F(GameRulesTest, TwoConcurrentBuysOfTheLastCoinsLetExactlyOneThrough)
+TEST_P(GameRulesTest, TwoConcurrentBuysOfTheLastCoinsLetExactlyOneThrough)
 {
-    auto session = client.login("100002", "male");
+    auto session = client->login("100002", "male");
     set_balance_by_buying(session, 0);
-    ASSERT_TRUE(ok(client.signed_call(session, "player/rating_zeny", {})));
+    ASSERT_TRUE(ok(client->signed_call(session, "player/rating_zeny", {})));
     ASSERT_TRUE(ok(buy(session, 20003)));
     ASSERT_TRUE(ok(buy(session, 20001))); // 2050 - 1500 = 550: one hat (500) but not two items
     ASSERT_EQ(zeny(session), 550);
     // Two different items, each affordable alone: 500 + 250 > 550.
     nlohmann::json replies[2];
     std::thread first([&] {
-        GameClient own(server.base_url());
+        GameClient own(server->base_url());
         replies[0] = own.signed_call(session, "player_wardrobe/buy_wardrobe",
             { { "equip_id", 20002 }, { "unequip", Array {} }, { "isPlayer", 1 } });
     });
     std::thread second([&] {
-        GameClient own(server.base_url());
+        GameClient own(server->base_url());
         replies[1] = own.signed_call(session, "player_wardrobe/buy_wardrobe",
             { { "equip_id", 20007 }, { "unequip", Array {} }, { "isPlayer", 1 } });
     });
@@ -194,16 +203,16 @@ TEST_F(GameRulesTest, TwoConcurrentBuysOfTheLastCoinsLetExactlyOneThrough)
     EXPECT_TRUE(left == 50 || left == 300) << left;
 }
 
-TEST_F(GameRulesTest, WearingTakesOnlyOwnRowsAndKeepsOneWornItemPerType)
+TEST_P(GameRulesTest, WearingTakesOnlyOwnRowsAndKeepsOneWornItemPerType)
 {
-    auto aiko = client.login("100001", "female");
-    auto ben = client.login("100002", "male");
+    auto aiko = client->login("100001", "female");
+    auto ben = client->login("100002", "male");
     ASSERT_TRUE(ok(buy(ben, 20007)));
     EXPECT_EQ(wardrobe(ben)[10180], 1) << "the new shirt replaced the default one";
     EXPECT_EQ(wardrobe(ben)[20007], 2);
 
     auto equip = [&](GameClient::Session const& session, long long row, std::vector<long long> unequip) {
-        return client.signed_call(session, "player_wardrobe/equip_wardrobe",
+        return client->signed_call(session, "player_wardrobe/equip_wardrobe",
             { { "player_wardrobe_id", static_cast<std::int64_t>(row) }, { "unequip", list(unequip) } });
     };
     // Putting the default shirt back on takes the other one off, listed or not.
@@ -222,16 +231,16 @@ TEST_F(GameRulesTest, WearingTakesOnlyOwnRowsAndKeepsOneWornItemPerType)
     EXPECT_EQ(wardrobe(aiko), before);
 }
 
-TEST_F(GameRulesTest, SkinGenderAndEmoji)
+TEST_P(GameRulesTest, SkinGenderAndEmoji)
 {
-    auto session = client.login("100002", "male");
+    auto session = client->login("100002", "male");
     for (auto skin : { 0, 6, -1 })
-        EXPECT_FALSE(ok(client.signed_call(session, "player_wardrobe/change_skin", { { "skin_id", skin } }))) << skin;
-    ASSERT_TRUE(ok(client.signed_call(session, "player_wardrobe/change_skin", { { "skin_id", 5 } })));
+        EXPECT_FALSE(ok(client->signed_call(session, "player_wardrobe/change_skin", { { "skin_id", skin } }))) << skin;
+    ASSERT_TRUE(ok(client->signed_call(session, "player_wardrobe/change_skin", { { "skin_id", 5 } })));
     EXPECT_EQ(data(session)["player_data"]["skin"], 5);
 
     // Male to female: the male-only shirt, pants and brows come off, the female defaults go on.
-    auto changed = client.signed_call(session, "player/change_gender", {});
+    auto changed = client->signed_call(session, "player/change_gender", {});
     ASSERT_TRUE(ok(changed));
     EXPECT_EQ(changed["data"]["player_data"]["gender"], 1);
     auto rows = wardrobe(session);
@@ -241,28 +250,28 @@ TEST_F(GameRulesTest, SkinGenderAndEmoji)
         EXPECT_EQ(rows[id], 2) << id;
 
     auto balance = zeny(session);
-    ASSERT_TRUE(ok(client.signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 12 } })));
+    ASSERT_TRUE(ok(client->signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 12 } })));
     for (auto emoji : { 12, 11, 14, 99 })
-        EXPECT_FALSE(ok(client.signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", emoji } }))) << emoji;
+        EXPECT_FALSE(ok(client->signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", emoji } }))) << emoji;
     auto player = data(session);
     EXPECT_EQ(player["player_data"]["zeny"], balance - 300);
     EXPECT_EQ(player["player_emoji"], nlohmann::json::parse(R"([{"emoji_id": 12}])"));
     EXPECT_EQ(player["player_data"]["daily_emoji_count"], 1);
 }
 
-TEST_F(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
+TEST_P(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
 {
-    auto aiko = client.login("100001", "female");
+    auto aiko = client->login("100001", "female");
     auto balance = zeny(aiko);
     auto create = [&](std::string const& friend_id, std::vector<long long> outfit) {
-        return client.signed_call(aiko, "player_friend/create_new_data",
+        return client->signed_call(aiko, "player_friend/create_new_data",
             { { "player_name", "Friend " + friend_id }, { "device_id", "SIMULATOR" }, { "portal_id", friend_id },
                 { "portal_gender", "male" }, { "portal_email", "aiko@example.test" }, { "player_skin", 2 },
                 { "player_equip", list(outfit) } });
     };
     std::vector<long long> male(GameApi::DEFAULT_MALE_EQUIP.begin(), GameApi::DEFAULT_MALE_EQUIP.end());
     EXPECT_EQ(
-        client.signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"], nullptr);
+        client->signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"], nullptr);
 
     EXPECT_FALSE(ok(create("100003", { 20001 }))) << "shop items are not free for a new avatar";
     for (int i = 1; i <= 4; ++i) {
@@ -273,18 +282,21 @@ TEST_F(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
     EXPECT_EQ(zeny(aiko), balance + 3 * GameApi::FRIEND_AVATAR_REWARD);
     EXPECT_FALSE(ok(create("200001", male))) << "one avatar per friend";
 
-    server.calendar.next_day();
+    server->calendar.next_day();
     auto made = create("100003", { 10059, 10080 });
     ASSERT_TRUE(ok(made));
     EXPECT_EQ(made["data"]["daily_create_count"], 1);
     EXPECT_EQ(zeny(aiko), balance + 4 * GameApi::FRIEND_AVATAR_REWARD);
 
-    auto avatar = client.signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"];
+    auto avatar = client->signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"];
     EXPECT_EQ(avatar["player_data"]["player_id"], made["data"]["id"]);
     EXPECT_EQ(avatar["player_data"]["skin"], 2);
     EXPECT_EQ(avatar["player_wardrobe"].size(), 2u);
     // Nobody can open a session for an avatar made for a friend.
-    EXPECT_FALSE(ok(client.call("game/start_session", { { "player_id", made["data"]["id"].get<std::string>() } })));
+    EXPECT_FALSE(ok(client->call("game/start_session", { { "player_id", made["data"]["id"].get<std::string>() } })));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, GameRulesTest, ::testing::Values("sqlite", "postgresql"), [](auto const& test) { return test.param; });
 
 }

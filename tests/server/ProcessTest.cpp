@@ -106,7 +106,7 @@ class KilledProcessTest : public ::testing::TestWithParam<std::string> { };
 // goes on, then the other too.
 TEST_P(KilledProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalfPurchase)
 {
-    if (auto why = TestDeployment::unavailable(GetParam()); !why.empty())
+    if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
         GTEST_SKIP() << why;
     TestDeployment deployment(GetParam());
     std::array<std::unique_ptr<ServerProcess>, 2> servers { deployment.start("a"), deployment.start("b") };

@@ -17,7 +17,7 @@ class ScaleOutTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        if (auto why = TestDeployment::unavailable(GetParam()); !why.empty())
+        if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
             GTEST_SKIP() << why;
         deployment.emplace(GetParam());
     }

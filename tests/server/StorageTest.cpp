@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         if (GetParam() == "postgresql") {
-            if (auto why = TestPostgres::unavailable(); !why.empty())
+            if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
                 GTEST_SKIP() << why;
             m_postgres.emplace();
         }

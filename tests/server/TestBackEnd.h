@@ -3,18 +3,21 @@
 #include "GameClient.h"
 #include "ManualCalendar.h"
 #include "TestContent.h"
+#include "TestPostgres.h"
 
 #include "server/BackEnd.h"
 
 #include "platform/core/ManualClock.h"
 
 #include <memory>
+#include <optional>
 
 // The whole back end in this process on a free loopback port, over a private content copy,
-// with a manual calendar and clock.
+// with a manual calendar and clock, on the data folder's SQLite file or ("postgresql") a fresh
+// PostgreSQL database.
 class TestBackEnd {
 public:
-    TestBackEnd();
+    explicit TestBackEnd(std::string const& database = "sqlite");
 
     GameClient& client() { return m_client; }
     std::string const& base_url() const { return m_backend->base_url(); }
@@ -24,6 +27,7 @@ public:
 
 private:
     TestContent m_files;
+    std::optional<TestPostgres> m_postgres;
     std::unique_ptr<vx::BackEnd> m_backend;
     GameClient m_client;
 };

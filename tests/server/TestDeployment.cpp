@@ -1,10 +1,5 @@
 #include "TestDeployment.h"
 
-std::string TestDeployment::unavailable(std::string const& database)
-{
-    return database == "postgresql" ? TestPostgres::unavailable() : "";
-}
-
 TestDeployment::TestDeployment(std::string const& database)
 {
     if (database == "postgresql")

@@ -13,9 +13,6 @@
 // keeping a data folder of its own.
 class TestDeployment {
 public:
-    // Why the database cannot be had here; empty when it can.
-    static std::string unavailable(std::string const& database);
-
     explicit TestDeployment(std::string const& database);
 
     std::unique_ptr<ServerProcess> start(std::string const& name) const;

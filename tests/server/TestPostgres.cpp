@@ -35,8 +35,10 @@ void run(std::string const& url, std::string const& sql)
 
 }
 
-std::string TestPostgres::unavailable()
+std::string TestPostgres::unavailable(std::string const& database)
 {
+    if (database != "postgresql")
+        return "";
     if (auto reason = state_value("unavailable"); !reason.empty())
         return "PostgreSQL is unavailable: " + reason;
     if (state_value("host").empty())

@@ -6,8 +6,8 @@
 // dropped afterwards.
 class TestPostgres {
 public:
-    // Why there is no PostgreSQL to test on; empty when there is one.
-    static std::string unavailable();
+    // Why a test on the database ("sqlite" or "postgresql") cannot run here; empty when it can.
+    static std::string unavailable(std::string const& database = "postgresql");
 
     TestPostgres();
     ~TestPostgres();
