@@ -3,6 +3,9 @@
 #include <pqxx/pqxx>
 
 #include <array>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <utility>
 
 namespace vx {
@@ -128,6 +131,15 @@ PlayerRow player_from(pqxx::row const& row)
     player.login_streak = row[14].as<std::int64_t>();
     player.created_day = row[15].as<std::int64_t>();
     return player;
+}
+
+// Rivals that collided wait apart, each a random while that grows with the tries, so they do not
+// meet again at once.
+void back_off(int attempt)
+{
+    thread_local std::minstd_rand random(std::random_device {}());
+    std::uniform_int_distribution<int> microseconds(0, 200 * std::min(attempt, 10));
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
 }
 
 std::optional<std::int64_t> first_id(pqxx::result const& result)
@@ -313,8 +325,9 @@ std::string PostgresStorage::without_password(std::string_view url)
     auto query_start = url.find('?');
     auto rest = url.substr(0, query_start);
     std::string out;
-    // The user part ends at the last "@" before the query; a password follows its first ":".
-    auto at = rest.rfind('@');
+    // The user part ends at the authority's last "@"; a password follows its first ":".
+    auto authority_end = std::min(rest.size(), rest.find('/', scheme_end + 3));
+    auto at = rest.substr(0, authority_end).rfind('@');
     auto colon = rest.find(':', scheme_end + 3);
     if (at != std::string_view::npos && at > scheme_end && colon < at)
         out = std::string(rest.substr(0, colon)) + ":***" + std::string(rest.substr(at));
@@ -399,6 +412,7 @@ void PostgresStorage::transaction(bool writes, std::function<void(StorageTransac
             if (attempt == MAX_ATTEMPTS)
                 throw StorageError("storage: gave up after " + std::to_string(attempt)
                     + " conflicting attempts: " + first_line(error.what()));
+            back_off(attempt);
         } catch (pqxx::in_doubt_error const&) {
             release(nullptr);
             throw StorageError("storage: the connection was lost during a commit, whose outcome is unknown");

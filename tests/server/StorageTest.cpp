@@ -69,16 +69,26 @@ protected:
         return std::make_unique<vx::SqliteStorage>(m_files.root() / "backend.sqlite");
     }
 
-    void set_schema_version(int version) const
+    // Runs SQL on the database behind the storage's back.
+    void execute(std::string const& sql) const
     {
-        if (is_postgres()) {
-            m_postgres->execute("UPDATE schema_version SET version = " + std::to_string(version));
-            return;
-        }
+        if (is_postgres())
+            return m_postgres->execute(sql);
         sqlite3* db = nullptr;
         sqlite3_open((m_files.root() / "backend.sqlite").c_str(), &db);
-        sqlite3_exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str(), nullptr, nullptr, nullptr);
+        char* error = nullptr;
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        std::string message = error ? error : "";
+        sqlite3_free(error);
         sqlite3_close(db);
+        if (!message.empty())
+            throw std::runtime_error(message);
+    }
+
+    void set_schema_version(int version) const
+    {
+        execute(is_postgres() ? "UPDATE schema_version SET version = " + std::to_string(version)
+                              : "PRAGMA user_version = " + std::to_string(version));
     }
 
     std::int64_t add_player(std::string const& portal_id, std::int64_t zeny = 1000)
@@ -98,13 +108,23 @@ protected:
     std::unique_ptr<Storage> storage;
 };
 
-TEST_P(StorageTest, BringsTheSchemaUpToDateOnceAndRefusesANewerOne)
+TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
 {
     EXPECT_EQ(storage->schema_version(), Storage::SCHEMA_VERSION);
     auto id = add_player("1");
     // Opening it again migrates nothing and keeps the rows.
     auto again = open();
     EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+    EXPECT_EQ(again->read([&](StorageTransaction& tx) { return tx.player(id); })->portal_id, "1");
+
+    // A database of the first version, from before sessions were stored, is brought up to date.
+    storage.reset();
+    again.reset();
+    execute("DROP TABLE game_session; DROP TABLE social_ticket");
+    set_schema_version(1);
+    again = open();
+    EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+    again->write([&](StorageTransaction& tx) { tx.replace_session("s", id); });
     EXPECT_EQ(again->read([&](StorageTransaction& tx) { return tx.player(id); })->portal_id, "1");
 
     set_schema_version(Storage::SCHEMA_VERSION + 1);
@@ -359,6 +379,7 @@ TEST(PostgresStorageTest, KeepsPasswordsOutOfMessages)
         { "postgresql://u@db/vx?password=secret&sslmode=require", "postgresql://u@db/vx?password=***&sslmode=require" },
         { "postgres://db/vx", "postgres://db/vx" },
         { "postgresql://u:p@ss@db/vx", "postgresql://u:***@db/vx" },
+        { "postgresql://db:5432/vx@home", "postgresql://db:5432/vx@home" },
     };
     for (auto const& c : cases)
         EXPECT_EQ(vx::PostgresStorage::without_password(c.url), c.shown) << c.url;
