@@ -1,10 +1,13 @@
 #include "TestBackEnd.h"
+#include "TestPostgres.h"
 
 #include "server/GameApi.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -27,10 +30,13 @@ protected:
     {
         if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
             GTEST_SKIP() << why;
-        server = std::make_unique<TestBackEnd>(GetParam());
+        if (GetParam() == "postgresql")
+            m_postgres.emplace();
+        server = std::make_unique<TestBackEnd>(m_postgres ? m_postgres->url() : "");
         client = &server->client();
     }
 
+    std::optional<TestPostgres> m_postgres;
     std::unique_ptr<TestBackEnd> server;
     GameClient* client = nullptr;
 

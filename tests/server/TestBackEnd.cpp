@@ -1,15 +1,12 @@
 #include "TestBackEnd.h"
 
-// Makes the PostgreSQL database first when one is asked for.
-static vx::ServerOptions options_for(
-    TestContent const& files, std::string const& database, std::optional<TestPostgres>& postgres)
+static vx::ServerOptions options_for(TestContent const& files, std::string const& database_url)
 {
     vx::ServerOptions options;
     options.content = files.content();
     options.data = files.data();
     options.seed = files.content() / "social" / "seed.json";
-    if (database == "postgresql")
-        options.database = postgres.emplace().url();
+    options.database = database_url;
     return options;
 }
 
@@ -21,8 +18,8 @@ static std::unique_ptr<vx::BackEnd> started(
     return backend;
 }
 
-TestBackEnd::TestBackEnd(std::string const& database)
-    : m_backend(started(options_for(m_files, database, m_postgres), calendar, clock))
+TestBackEnd::TestBackEnd(std::string const& database_url)
+    : m_backend(started(options_for(m_files, database_url), calendar, clock))
     , m_client(m_backend->base_url())
 {
 }
