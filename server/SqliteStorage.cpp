@@ -385,6 +385,11 @@ void SqliteStorage::reset_statements()
 int SqliteStorage::schema_version()
 {
     std::lock_guard lock(m_mutex);
+    return stored_version();
+}
+
+int SqliteStorage::stored_version()
+{
     auto* s = statement("PRAGMA user_version");
     sqlite3_step(s);
     int version = sqlite3_column_int(s, 0);
@@ -392,18 +397,21 @@ int SqliteStorage::schema_version()
     return version;
 }
 
+// Each step reads the version under the write lock: a process opening the file at the same time
+// may have taken the step already.
 void SqliteStorage::migrate()
 {
-    auto* s = statement("PRAGMA user_version");
-    sqlite3_step(s);
-    int version = sqlite3_column_int(s, 0);
-    sqlite3_reset(s);
-    if (version > SCHEMA_VERSION)
-        throw StorageError("storage: schema version " + std::to_string(version) + " is newer than this server's "
-            + std::to_string(SCHEMA_VERSION));
-    for (; version < SCHEMA_VERSION; ++version) {
+    for (;;) {
         execute("BEGIN IMMEDIATE");
         try {
+            int version = stored_version();
+            if (version > SCHEMA_VERSION)
+                throw StorageError("storage: schema version " + std::to_string(version)
+                    + " is newer than this server's " + std::to_string(SCHEMA_VERSION));
+            if (version == SCHEMA_VERSION) {
+                execute("COMMIT");
+                return;
+            }
             execute(MIGRATIONS[static_cast<std::size_t>(version)]);
             execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
             execute("COMMIT");

@@ -33,6 +33,7 @@ private:
     sqlite3_stmt* statement(char const* sql);
     void execute(char const* sql);
     void reset_statements();
+    int stored_version();
     void migrate();
     [[noreturn]] void fail(std::string const& what);
 

@@ -136,6 +136,32 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
     }
 }
 
+TEST_P(StorageTest, ProcessesOpeningAFreshDatabaseTogetherMigrateItOnce)
+{
+    storage.reset();
+    if (is_postgres()) {
+        m_postgres.reset();
+        m_postgres.emplace();
+    } else {
+        std::filesystem::remove(m_files.root() / "backend.sqlite");
+    }
+    std::atomic<int> opened { 0 };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            try {
+                if (open()->schema_version() == Storage::SCHEMA_VERSION)
+                    ++opened;
+            } catch (std::exception const& error) {
+                ADD_FAILURE() << error.what();
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(opened, 4);
+}
+
 TEST_P(StorageTest, ReadsBackWhatItWrote)
 {
     auto row = sample_player("100001");
