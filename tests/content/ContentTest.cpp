@@ -1,3 +1,4 @@
+#include "platform/codec/Bitmap.h"
 #include "platform/skeleton/SkeletonPack.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/Pack.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -270,6 +272,48 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
     auto const free_hello = find_record(emoji, "11");
     ASSERT_TRUE(free_hello);
     EXPECT_EQ(free_hello->value("emoji_zeny", ""), "0");
+}
+
+// Under a face-only place (equip set 4) the avatar wears only its face and underwear, so the
+// layers drawn over that place must hide the body from the chest down.
+TEST(Content, FaceOnlyPlacesHaveTheirBodiesHidden)
+{
+    constexpr int WIDTH = 720;
+    constexpr int HEIGHT = 384;
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    std::map<std::string, std::vector<std::string>> const OVER { { "1", { "fg2", "fg" } }, { "1_1", { "fg" } },
+        { "2", { "mg", "fg2", "fg" } }, { "3", { "mg", "fg2", "fg" } } };
+    int face_only = 0;
+    for (auto const& record : stream("emoji")) {
+        for (auto const& [place, layers] : OVER) {
+            if (record.value("player_" + place + "_equip_set", "0") != "4")
+                continue;
+            ++face_only;
+            SCOPED_TRACE("emoji " + record.value("id", "") + " place " + place);
+            ASSERT_TRUE(frame.goto_frame(record.value("frame_name", "")));
+            auto const* at = frame.child("p" + place);
+            ASSERT_TRUE(at);
+            vx::Bitmap over(WIDTH, HEIGHT);
+            for (auto const& child : frame.children()) {
+                if (std::find(layers.begin(), layers.end(), child.name()) != layers.end())
+                    child.render(over, vx::Affine::translation(WIDTH / 2.0, HEIGHT / 2.0) * child.placement());
+            }
+            double const feet_x = at->x() + WIDTH / 2.0;
+            double const feet_y = at->y() + HEIGHT / 2.0;
+            for (int dy : { -130, -100, -70, -40, -10 }) {
+                for (int dx : { -18, 0, 18 }) {
+                    int const x = static_cast<int>(feet_x) + dx;
+                    int const y = static_cast<int>(feet_y) + dy;
+                    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
+                        continue;
+                    EXPECT_GE(over.pixel(x, y) & 0xFF, 250u) << "the body shows at (" << dx << ", " << dy << ")";
+                }
+            }
+        }
+    }
+    EXPECT_GT(face_only, 0) << "the content shows the face-only outfit somewhere";
 }
 
 TEST(Content, EveryStaticPictureIsRegistered)
