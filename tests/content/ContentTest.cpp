@@ -224,6 +224,60 @@ TEST(Content, ChildArtSitsInItsBonesSpaceAtOneEighth)
     EXPECT_NEAR(drawing.bounds().y + drawing.bounds().height / 2, 0, 0.01);
 }
 
+vx::SkeletonPack const& mannequin()
+{
+    static vx::SkeletonPack const PACK
+        = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    return PACK;
+}
+
+// A skin picture of the mannequin, with the drawing child of an item drawn in the same bone space
+// on a bitmap of the same size.
+struct SkinAndChild {
+    vx::Bitmap const& skin;
+    vx::Bitmap child;
+};
+
+SkinAndChild skin_and_child(std::string const& picture, vx::DrawingChild const& child)
+{
+    int const index = mannequin().find_picture(picture);
+    EXPECT_GE(index, 0) << picture;
+    auto const& skin = mannequin().pictures()[static_cast<std::size_t>(std::max(index, 0))];
+    vx::Bitmap drawn(skin.bitmap.width(), skin.bitmap.height());
+    // Child art is the bone's space at one eighth; the skin pictures are one pixel to the unit.
+    child.render(drawn, vx::Affine::translation(skin.pivot.x, skin.pivot.y) * vx::Affine::scaling(8, 8));
+    return { skin.bitmap, std::move(drawn) };
+}
+
+// Trousers, shorts and suits with legs close over the crotch: their hip piece covers all of the
+// skin's hip shape, so no skin shows between the legs.
+TEST(Content, GarmentHipPiecesCoverTheSkinsHips)
+{
+    int checked = 0;
+    for (auto const& record : stream("equip")) {
+        if (!active(record))
+            continue;
+        auto definition = registered().drawing(record.value("unique", ""));
+        ASSERT_TRUE(definition) << record.value("unique", "");
+        vx::Drawing drawing = definition->make_drawing();
+        auto const* hips = drawing.child("body_bot");
+        if (!hips || !drawing.child("leg_front_top"))
+            continue;
+        SCOPED_TRACE(record.value("id", "") + " " + record.value("unique", ""));
+        ++checked;
+        auto const pictures = skin_and_child("body_bot_1", *hips);
+        int uncovered = 0;
+        for (int y = 0; y < pictures.skin.height(); ++y) {
+            for (int x = 0; x < pictures.skin.width(); ++x) {
+                if ((pictures.skin.pixel(x, y) & 0xFF) >= 250 && (pictures.child.pixel(x, y) & 0xFF) < 128)
+                    ++uncovered;
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << "pixels of the skin's hips show";
+    }
+    EXPECT_GT(checked, 10);
+}
+
 TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
 {
     auto const emoji = stream("emoji");
@@ -346,8 +400,7 @@ TEST(Content, EveryStaticPictureIsRegistered)
 
 TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
 {
-    auto pack
-        = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    auto const& pack = mannequin();
     auto skeleton = [&](std::string const& name) -> vx::SkeletonData const& {
         int index = pack.find_skeleton(name);
         EXPECT_GE(index, 0) << name;
