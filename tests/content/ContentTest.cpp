@@ -278,6 +278,29 @@ TEST(Content, GarmentHipPiecesCoverTheSkinsHips)
     EXPECT_GT(checked, 10);
 }
 
+// The fist of the forearm's skin spans 30 to 42 units from the elbow. A held item comes out of it
+// along the arm's line, never back over the forearm, so a raised arm holds it up.
+TEST(Content, HeldItemsComeOutOfTheFist)
+{
+    constexpr double WRIST = 25;
+    constexpr double FIST_END = 42;
+    int checked = 0;
+    for (auto const& record : stream("equip")) {
+        if (!active(record) || record.value("eq_type", "") != "hand-held")
+            continue;
+        SCOPED_TRACE(record.value("id", "") + " " + record.value("unique", ""));
+        ++checked;
+        auto definition = registered().drawing(record.value("unique", ""));
+        ASSERT_TRUE(definition);
+        vx::Drawing drawing = definition->make_drawing();
+        auto const* held = drawing.child("arm_front_bot");
+        ASSERT_TRUE(held);
+        EXPECT_GE(held->bounds().y * 8, WRIST) << "drawn back along the forearm";
+        EXPECT_GT(held->bounds().bottom() * 8, FIST_END) << "does not leave the fist";
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
 {
     auto const emoji = stream("emoji");
