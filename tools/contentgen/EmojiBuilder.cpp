@@ -216,9 +216,13 @@ Bitmap EmojiBuilder::gallery(nlohmann::json const& emoji_stream, StickerFigure c
         int const row = static_cast<int>(index / GALLERY_COLUMNS);
         ++index;
         auto posed = [&](std::string const& place) { return figure(record, place); };
-        body += "<g transform=\"translate(" + std::to_string(GAP + column * (CELL_WIDTH + GAP)) + " "
-            + std::to_string(GAP + row * (CELL_HEIGHT + GAP)) + ") scale(0.5)\">"
-            + picture_markup(frame_of(record), posed) + "</g>";
+        // The app shows only the canvas; avatars placed below it are cut off there too.
+        std::string const clip = "gallery_" + std::to_string(index);
+        body += "<defs><clipPath id=\"" + clip + "\"><rect width=\"" + std::to_string(WIDTH) + "\" height=\""
+            + std::to_string(HEIGHT) + "\"/></clipPath></defs><g transform=\"translate("
+            + std::to_string(GAP + column * (CELL_WIDTH + GAP)) + " " + std::to_string(GAP + row * (CELL_HEIGHT + GAP))
+            + ") scale(0.5)\"><g clip-path=\"url(#" + clip + ")\">" + picture_markup(frame_of(record), posed)
+            + "</g></g>";
     }
     int const rows = static_cast<int>((index + GALLERY_COLUMNS - 1) / GALLERY_COLUMNS);
     return Render::draw(SvgChildren::document(body), "the sticker gallery", GAP + GALLERY_COLUMNS * (CELL_WIDTH + GAP),
