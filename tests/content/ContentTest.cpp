@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -184,6 +185,25 @@ TEST(Content, EveryCatalogueItemIsDrawnWithTheChildrenItsRuleReads)
         EXPECT_GT(definition->make_drawing().width(), 0);
     }
     EXPECT_EQ(types.size(), rules().size()) << "every type is in the catalogue";
+}
+
+// Names are made of a colour and a garment; a colour that is also the material says it twice.
+TEST(Content, NoItemNameSaysAWordTwice)
+{
+    for (auto const& record : stream("equip")) {
+        std::string const name = record.value("name_en_US", "");
+        std::set<std::string> words;
+        std::string word;
+        for (char c : name + " ") {
+            if (c != ' ') {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (!word.empty())
+                EXPECT_TRUE(words.insert(word).second) << record.value("id", "") << " \"" << name << "\"";
+            word.clear();
+        }
+    }
 }
 
 TEST(Content, TheMannequinsFixedItemsAreDressableByTheirRules)
