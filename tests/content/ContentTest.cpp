@@ -199,8 +199,9 @@ TEST(Content, NoItemNameSaysAWordTwice)
                 word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 continue;
             }
-            if (!word.empty())
+            if (!word.empty()) {
                 EXPECT_TRUE(words.insert(word).second) << record.value("id", "") << " \"" << name << "\"";
+            }
             word.clear();
         }
     }
