@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -372,46 +373,104 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
     EXPECT_EQ(free_hello->value("emoji_zeny", ""), "0");
 }
 
+// What the layers drawn over a place cover, on the 720 x 384 canvas, with the place's feet.
+struct OverPlace {
+    vx::Bitmap over { EMOJI_WIDTH, EMOJI_HEIGHT };
+    int feet_x { 0 };
+    int feet_y { 0 };
+
+    // Outside the canvas counts as covered: the app shows nothing there.
+    bool covered(int dx, int dy) const
+    {
+        int const x = feet_x + dx;
+        int const y = feet_y + dy;
+        if (x < 0 || y < 0 || x >= EMOJI_WIDTH || y >= EMOJI_HEIGHT)
+            return true;
+        return (over.pixel(x, y) & 0xFF) >= 250;
+    }
+
+    static constexpr int EMOJI_WIDTH = 720;
+    static constexpr int EMOJI_HEIGHT = 384;
+};
+
+// The layers over each place: the user is under "fg2" and "fg", the friends under "mg" too.
+std::map<std::string, std::vector<std::string>> const& layers_over()
+{
+    static std::map<std::string, std::vector<std::string>> const OVER { { "1", { "fg2", "fg" } }, { "1_1", { "fg" } },
+        { "2", { "mg", "fg2", "fg" } }, { "3", { "mg", "fg2", "fg" } } };
+    return OVER;
+}
+
+std::optional<OverPlace> over_place(vx::Drawing& frame, std::string const& label, std::string const& place)
+{
+    EXPECT_TRUE(frame.goto_frame(label)) << label;
+    auto const* at = frame.child("p" + place);
+    if (!at)
+        return std::nullopt;
+    OverPlace out;
+    auto const& layers = layers_over().at(place);
+    for (auto const& child : frame.children()) {
+        if (std::find(layers.begin(), layers.end(), child.name()) != layers.end())
+            child.render(out.over,
+                vx::Affine::translation(OverPlace::EMOJI_WIDTH / 2.0, OverPlace::EMOJI_HEIGHT / 2.0)
+                    * child.placement());
+    }
+    out.feet_x = static_cast<int>(at->x() + OverPlace::EMOJI_WIDTH / 2.0);
+    out.feet_y = static_cast<int>(at->y() + OverPlace::EMOJI_HEIGHT / 2.0);
+    return out;
+}
+
 // Under a face-only place (equip set 4) the avatar wears only its face and underwear, so the
 // layers drawn over that place must hide the body from the chest down.
 TEST(Content, FaceOnlyPlacesHaveTheirBodiesHidden)
 {
-    constexpr int WIDTH = 720;
-    constexpr int HEIGHT = 384;
     auto const template_drawing = registered().drawing("emoticon_emoji");
     ASSERT_TRUE(template_drawing);
     vx::Drawing frame = template_drawing->make_drawing();
-    std::map<std::string, std::vector<std::string>> const OVER { { "1", { "fg2", "fg" } }, { "1_1", { "fg" } },
-        { "2", { "mg", "fg2", "fg" } }, { "3", { "mg", "fg2", "fg" } } };
     int face_only = 0;
     for (auto const& record : stream("emoji")) {
-        for (auto const& [place, layers] : OVER) {
+        for (auto const& [place, layers] : layers_over()) {
             if (record.value("player_" + place + "_equip_set", "0") != "4")
                 continue;
             ++face_only;
             SCOPED_TRACE("emoji " + record.value("id", "") + " place " + place);
-            ASSERT_TRUE(frame.goto_frame(record.value("frame_name", "")));
-            auto const* at = frame.child("p" + place);
-            ASSERT_TRUE(at);
-            vx::Bitmap over(WIDTH, HEIGHT);
-            for (auto const& child : frame.children()) {
-                if (std::find(layers.begin(), layers.end(), child.name()) != layers.end())
-                    child.render(over, vx::Affine::translation(WIDTH / 2.0, HEIGHT / 2.0) * child.placement());
-            }
-            double const feet_x = at->x() + WIDTH / 2.0;
-            double const feet_y = at->y() + HEIGHT / 2.0;
+            auto const over = over_place(frame, record.value("frame_name", ""), place);
+            ASSERT_TRUE(over);
             for (int dy : { -130, -100, -70, -40, -10 }) {
-                for (int dx : { -18, 0, 18 }) {
-                    int const x = static_cast<int>(feet_x) + dx;
-                    int const y = static_cast<int>(feet_y) + dy;
-                    if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT)
-                        continue;
-                    EXPECT_GE(over.pixel(x, y) & 0xFF, 250u) << "the body shows at (" << dx << ", " << dy << ")";
-                }
+                for (int dx : { -18, 0, 18 })
+                    EXPECT_TRUE(over->covered(dx, dy)) << "the body shows at (" << dx << ", " << dy << ")";
             }
         }
     }
     EXPECT_GT(face_only, 0) << "the content shows the face-only outfit somewhere";
+}
+
+// Effects and props over an avatar keep clear of its face: on a standing avatar the eyes are 17
+// units either side and 242 above the feet, the mouth 222 above them, the cheeks 30 out.
+TEST(Content, NothingIsDrawnOverAnAvatarsFace)
+{
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    for (auto const& record : stream("emoji")) {
+        for (char const* place : { "1", "2", "3" }) {
+            SCOPED_TRACE("emoji " + record.value("id", "") + " place " + place);
+            auto const over = over_place(frame, record.value("frame_name", ""), place);
+            if (!over)
+                continue;
+            int covered = 0;
+            for (int dy = -256; dy <= -216; dy += 4) {
+                for (int dx = -28; dx <= 28; dx += 4) {
+                    int const x = over->feet_x + dx;
+                    int const y = over->feet_y + dy;
+                    if (x >= 0 && y >= 0 && x < OverPlace::EMOJI_WIDTH && y < OverPlace::EMOJI_HEIGHT
+                        && (over->over.pixel(x, y) & 0xFF) >= 128)
+                        ++covered;
+                }
+            }
+            EXPECT_EQ(covered, 0) << "points of the face under the layers over it";
+        }
+    }
 }
 
 TEST(Content, EveryStaticPictureIsRegistered)
