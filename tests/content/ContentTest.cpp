@@ -1,3 +1,4 @@
+#include "platform/codec/Bitmap.h"
 #include "platform/skeleton/SkeletonPack.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/Pack.h"
@@ -5,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +188,26 @@ TEST(Content, EveryCatalogueItemIsDrawnWithTheChildrenItsRuleReads)
     EXPECT_EQ(types.size(), rules().size()) << "every type is in the catalogue";
 }
 
+// Names are made of a colour and a garment; a colour that is also the material says it twice.
+TEST(Content, NoItemNameSaysAWordTwice)
+{
+    for (auto const& record : stream("equip")) {
+        std::string const name = record.value("name_en_US", "");
+        std::set<std::string> words;
+        std::string word;
+        for (char c : name + " ") {
+            if (c != ' ') {
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                continue;
+            }
+            if (!word.empty()) {
+                EXPECT_TRUE(words.insert(word).second) << record.value("id", "") << " \"" << name << "\"";
+            }
+            word.clear();
+        }
+    }
+}
+
 TEST(Content, TheMannequinsFixedItemsAreDressableByTheirRules)
 {
     auto const equip = stream("equip");
@@ -220,6 +244,83 @@ TEST(Content, ChildArtSitsInItsBonesSpaceAtOneEighth)
     // Placed, the whole drawing is the garment as worn, centred on the drawing's origin.
     EXPECT_NEAR(drawing.bounds().x + drawing.bounds().width / 2, 0, 0.01);
     EXPECT_NEAR(drawing.bounds().y + drawing.bounds().height / 2, 0, 0.01);
+}
+
+vx::SkeletonPack const& mannequin()
+{
+    static vx::SkeletonPack const PACK
+        = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    return PACK;
+}
+
+// A skin picture of the mannequin, with the drawing child of an item drawn in the same bone space
+// on a bitmap of the same size.
+struct SkinAndChild {
+    vx::Bitmap const& skin;
+    vx::Bitmap child;
+};
+
+SkinAndChild skin_and_child(std::string const& picture, vx::DrawingChild const& child)
+{
+    int const index = mannequin().find_picture(picture);
+    EXPECT_GE(index, 0) << picture;
+    auto const& skin = mannequin().pictures()[static_cast<std::size_t>(std::max(index, 0))];
+    vx::Bitmap drawn(skin.bitmap.width(), skin.bitmap.height());
+    // Child art is the bone's space at one eighth; the skin pictures are one pixel to the unit.
+    child.render(drawn, vx::Affine::translation(skin.pivot.x, skin.pivot.y) * vx::Affine::scaling(8, 8));
+    return { skin.bitmap, std::move(drawn) };
+}
+
+// Trousers, shorts and suits with legs close over the crotch: their hip piece covers all of the
+// skin's hip shape, so no skin shows between the legs.
+TEST(Content, GarmentHipPiecesCoverTheSkinsHips)
+{
+    int checked = 0;
+    for (auto const& record : stream("equip")) {
+        if (!active(record))
+            continue;
+        auto definition = registered().drawing(record.value("unique", ""));
+        ASSERT_TRUE(definition) << record.value("unique", "");
+        vx::Drawing drawing = definition->make_drawing();
+        auto const* hips = drawing.child("body_bot");
+        if (!hips || !drawing.child("leg_front_top"))
+            continue;
+        SCOPED_TRACE(record.value("id", "") + " " + record.value("unique", ""));
+        ++checked;
+        auto const pictures = skin_and_child("body_bot_1", *hips);
+        int uncovered = 0;
+        for (int y = 0; y < pictures.skin.height(); ++y) {
+            for (int x = 0; x < pictures.skin.width(); ++x) {
+                if ((pictures.skin.pixel(x, y) & 0xFF) >= 250 && (pictures.child.pixel(x, y) & 0xFF) < 128)
+                    ++uncovered;
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << "pixels of the skin's hips show";
+    }
+    EXPECT_GT(checked, 10);
+}
+
+// The fist of the forearm's skin spans 30 to 42 units from the elbow. A held item comes out of it
+// along the arm's line, never back over the forearm, so a raised arm holds it up.
+TEST(Content, HeldItemsComeOutOfTheFist)
+{
+    constexpr double WRIST = 25;
+    constexpr double FIST_END = 42;
+    int checked = 0;
+    for (auto const& record : stream("equip")) {
+        if (!active(record) || record.value("eq_type", "") != "hand-held")
+            continue;
+        SCOPED_TRACE(record.value("id", "") + " " + record.value("unique", ""));
+        ++checked;
+        auto definition = registered().drawing(record.value("unique", ""));
+        ASSERT_TRUE(definition);
+        vx::Drawing drawing = definition->make_drawing();
+        auto const* held = drawing.child("arm_front_bot");
+        ASSERT_TRUE(held);
+        EXPECT_GE(held->bounds().y * 8, WRIST) << "drawn back along the forearm";
+        EXPECT_GT(held->bounds().bottom() * 8, FIST_END) << "does not leave the fist";
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
@@ -272,6 +373,106 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
     EXPECT_EQ(free_hello->value("emoji_zeny", ""), "0");
 }
 
+// What the layers drawn over a place cover, on the 720 x 384 canvas, with the place's feet.
+struct OverPlace {
+    vx::Bitmap over { EMOJI_WIDTH, EMOJI_HEIGHT };
+    int feet_x { 0 };
+    int feet_y { 0 };
+
+    // Outside the canvas counts as covered: the app shows nothing there.
+    bool covered(int dx, int dy) const
+    {
+        int const x = feet_x + dx;
+        int const y = feet_y + dy;
+        if (x < 0 || y < 0 || x >= EMOJI_WIDTH || y >= EMOJI_HEIGHT)
+            return true;
+        return (over.pixel(x, y) & 0xFF) >= 250;
+    }
+
+    static constexpr int EMOJI_WIDTH = 720;
+    static constexpr int EMOJI_HEIGHT = 384;
+};
+
+// The layers over each place: the user is under "fg2" and "fg", the friends under "mg" too.
+std::map<std::string, std::vector<std::string>> const& layers_over()
+{
+    static std::map<std::string, std::vector<std::string>> const OVER { { "1", { "fg2", "fg" } }, { "1_1", { "fg" } },
+        { "2", { "mg", "fg2", "fg" } }, { "3", { "mg", "fg2", "fg" } } };
+    return OVER;
+}
+
+std::optional<OverPlace> over_place(vx::Drawing& frame, std::string const& label, std::string const& place)
+{
+    EXPECT_TRUE(frame.goto_frame(label)) << label;
+    auto const* at = frame.child("p" + place);
+    if (!at)
+        return std::nullopt;
+    OverPlace out;
+    auto const& layers = layers_over().at(place);
+    for (auto const& child : frame.children()) {
+        if (std::find(layers.begin(), layers.end(), child.name()) != layers.end())
+            child.render(out.over,
+                vx::Affine::translation(OverPlace::EMOJI_WIDTH / 2.0, OverPlace::EMOJI_HEIGHT / 2.0)
+                    * child.placement());
+    }
+    out.feet_x = static_cast<int>(at->x() + OverPlace::EMOJI_WIDTH / 2.0);
+    out.feet_y = static_cast<int>(at->y() + OverPlace::EMOJI_HEIGHT / 2.0);
+    return out;
+}
+
+// Under a face-only place (equip set 4) the avatar wears only its face and underwear, so the
+// layers drawn over that place must hide the body from the chest down.
+TEST(Content, FaceOnlyPlacesHaveTheirBodiesHidden)
+{
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    int face_only = 0;
+    for (auto const& record : stream("emoji")) {
+        for (auto const& [place, layers] : layers_over()) {
+            if (record.value("player_" + place + "_equip_set", "0") != "4")
+                continue;
+            ++face_only;
+            SCOPED_TRACE("emoji " + record.value("id", "") + " place " + place);
+            auto const over = over_place(frame, record.value("frame_name", ""), place);
+            ASSERT_TRUE(over);
+            for (int dy : { -130, -100, -70, -40, -10 }) {
+                for (int dx : { -18, 0, 18 })
+                    EXPECT_TRUE(over->covered(dx, dy)) << "the body shows at (" << dx << ", " << dy << ")";
+            }
+        }
+    }
+    EXPECT_GT(face_only, 0) << "the content shows the face-only outfit somewhere";
+}
+
+// Effects and props over an avatar keep clear of its face: on a standing avatar the eyes are 17
+// units either side and 242 above the feet, the mouth 222 above them, the cheeks 30 out.
+TEST(Content, NothingIsDrawnOverAnAvatarsFace)
+{
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    for (auto const& record : stream("emoji")) {
+        for (char const* place : { "1", "2", "3" }) {
+            SCOPED_TRACE("emoji " + record.value("id", "") + " place " + place);
+            auto const over = over_place(frame, record.value("frame_name", ""), place);
+            if (!over)
+                continue;
+            int covered = 0;
+            for (int dy = -256; dy <= -216; dy += 4) {
+                for (int dx = -28; dx <= 28; dx += 4) {
+                    int const x = over->feet_x + dx;
+                    int const y = over->feet_y + dy;
+                    if (x >= 0 && y >= 0 && x < OverPlace::EMOJI_WIDTH && y < OverPlace::EMOJI_HEIGHT
+                        && (over->over.pixel(x, y) & 0xFF) >= 128)
+                        ++covered;
+                }
+            }
+            EXPECT_EQ(covered, 0) << "points of the face under the layers over it";
+        }
+    }
+}
+
 TEST(Content, EveryStaticPictureIsRegistered)
 {
     std::vector<std::string> const STATIC_LIST { "add_zeny_end", "add_zeny_tile", "btn_add_off", "btn_add_on",
@@ -302,8 +503,7 @@ TEST(Content, EveryStaticPictureIsRegistered)
 
 TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
 {
-    auto pack
-        = vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / (std::string("mannequin") + EXTENSION)));
+    auto const& pack = mannequin();
     auto skeleton = [&](std::string const& name) -> vx::SkeletonData const& {
         int index = pack.find_skeleton(name);
         EXPECT_GE(index, 0) << name;

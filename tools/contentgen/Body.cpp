@@ -123,10 +123,16 @@ std::vector<std::string> const& Body::paint_order()
 
 Body::Point Body::origin(std::string_view area) const
 {
-    auto found = area_bones().find(area);
-    if (found == area_bones().end())
+    if (!is_area(area))
         return {};
-    return m_bones.find(found->second)->second;
+    return m_bones.find(bone_of(area))->second;
+}
+
+std::string const& Body::bone_of(std::string_view area)
+{
+    static std::string const NONE;
+    auto found = area_bones().find(area);
+    return found == area_bones().end() ? NONE : found->second;
 }
 
 }

@@ -28,6 +28,8 @@ public:
     // mannequin's own parts.
     static std::vector<std::string> const& paint_order();
     Point origin(std::string_view area) const;
+    // The bone of the skeleton "avatar" whose space the area is drawn in.
+    static std::string const& bone_of(std::string_view area);
 
     nlohmann::json const& skeleton() const { return m_skeleton; }
 

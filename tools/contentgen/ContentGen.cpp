@@ -15,6 +15,7 @@
 #include "platform/codec/Png.h"
 
 #include <functional>
+#include <map>
 #include <ostream>
 
 namespace vx {
@@ -41,6 +42,88 @@ std::string figure_of(nlohmann::json const& person, std::string const& where, Fi
     }
     return figure.markup(skeleton.skin(person.value("skin", 1)), items);
 }
+
+// The avatar an emoji record shows on a place, as a preview of the app's: the default person of
+// the place in its pose, the fixed features of place 1's copy or the place itself instead of the
+// person's own, and for equip set 4 only the face with the fallback underwear.
+class StickerPeople {
+public:
+    StickerPeople(nlohmann::json const& people, nlohmann::json const& equip_stream, Figure const& figure,
+        SkeletonBuilder const& skeleton, EquipBuilder const& equip)
+        : m_people(people)
+        , m_figure(figure)
+        , m_skeleton(skeleton)
+        , m_equip(equip)
+    {
+        for (auto const& record : equip_stream) {
+            m_types[record.value("unique", "")] = record.value("eq_type", "");
+            m_uniques[record.value("id", "")] = record.value("unique", "");
+        }
+    }
+
+    std::string operator()(nlohmann::json const& record, std::string const& place) const
+    {
+        std::string const id = place.substr(1);
+        std::string const where = "emoji " + record.value("id", "") + " place " + place;
+        auto const& person = m_people.at(id == "2" ? 1 : id == "3" ? 2 : 0);
+        bool const face_only = record.value("player_" + id + "_equip_set", "0") == "4";
+        std::string const features = "player_" + id.substr(0, 1) + "_";
+        std::map<std::string, std::string> fixed;
+        for (auto [key, type] : { std::pair { "fixed_brow", "eyebrows" }, { "fixed_eye", "eyes" },
+                 { "fixed_mouth", "mouth" }, { "face_fixed_marking", "facial" } }) {
+            std::string const item = record.value(features + key, "0");
+            if (item != "0")
+                fixed[type] = unique_of(item, where);
+        }
+        std::vector<std::string> names;
+        for (auto const& name : person.value("items", nlohmann::json::array())) {
+            std::string const type = type_of(name.get<std::string>());
+            bool const face = type == "hair" || type == "eyes" || type == "mouth" || type == "eyebrows";
+            if ((face_only && !face) || fixed.contains(type))
+                continue;
+            names.push_back(name.get<std::string>());
+        }
+        if (face_only) {
+            bool const female = person.value("gender", 0) == 1;
+            names.push_back(unique_of(female ? "10186" : "10185", where));
+            if (female)
+                names.push_back(unique_of("10187", where));
+        }
+        for (auto const& [type, unique] : fixed)
+            names.push_back(unique);
+        std::vector<SvgChildren const*> items;
+        for (auto const& name : names) {
+            auto const* art = m_equip.art(name);
+            if (!art)
+                throw ContentError(where + ": no drawing \"" + name + "\"");
+            items.push_back(art);
+        }
+        Pose const pose(m_figure.body(), record.value("player_" + id, "standing"), 0);
+        return m_figure.markup(m_skeleton.skin(person.value("skin", 1)), items, &pose);
+    }
+
+private:
+    std::string unique_of(std::string const& id, std::string const& where) const
+    {
+        auto found = m_uniques.find(id);
+        if (found == m_uniques.end())
+            throw ContentError(where + ": no item " + id + " in the equipment stream");
+        return found->second;
+    }
+
+    std::string type_of(std::string const& unique) const
+    {
+        auto found = m_types.find(unique);
+        return found == m_types.end() ? std::string() : found->second;
+    }
+
+    nlohmann::json const& m_people;
+    Figure const& m_figure;
+    SkeletonBuilder const& m_skeleton;
+    EquipBuilder const& m_equip;
+    std::map<std::string, std::string> m_types;
+    std::map<std::string, std::string> m_uniques;
+};
 
 // Streams are copied as written, once they are known to be JSON lists of records.
 void copy_streams(fs::path const& source, fs::path const& target)
@@ -100,11 +183,15 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
 
     auto const frames = Files::read_json(source / "emoji" / "frames.json");
     auto const people = frames.at("people");
+    auto const emoji_stream = Files::read_json(source / "streams" / "emoji.json");
     EmojiBuilder emoji(source / "emoji");
-    emoji.build(packs, Files::read_json(source / "streams" / "emoji.json"), [&](std::size_t index) {
+    emoji.build(packs, emoji_stream, [&](std::size_t index) {
         return figure_of(
             people.at(index), "frames.json: people[" + std::to_string(index) + "]", figure, skeleton, equip);
     });
+    StickerPeople const sticker_people(
+        people, Files::read_json(source / "streams" / "equip.json"), figure, skeleton, equip);
+    Files::write(out / "sticker_gallery.png", Png::encode(emoji.gallery(emoji_stream, sticker_people)));
 
     PictureBuilder pictures(source / "pictures");
     auto& assets = packs.pack("emoji_assets");

@@ -129,39 +129,50 @@ std::string EmojiBuilder::frame_document(Frame const& frame)
     return SvgChildren::document(body);
 }
 
-std::string EmojiBuilder::thumbnail_document(Frame const& frame, FigureMaker const& figure)
+std::string EmojiBuilder::picture_markup(Frame const& frame, PlaceFigure const& figure)
 {
     std::string body = frame.definitions;
     auto layer = [&](char const* id) {
         if (auto found = frame.layers.find(id); found != frame.layers.end())
             body += "<g>" + found->second + "</g>";
     };
-    auto person = [&](char const* id, std::size_t index, std::string const& clip = {}) {
+    auto person = [&](char const* id, std::string const& clip = {}) {
         auto found = frame.places.find(id);
         if (found == frame.places.end())
             return;
         body += "<g" + clip + "><g transform=\"translate(" + number_text(found->second.first) + " "
-            + number_text(found->second.second) + ")\">" + figure(index) + "</g></g>";
+            + number_text(found->second.second) + ")\">" + figure(id) + "</g></g>";
     };
     layer("bg");
-    person("p3", 2);
-    person("p2", 1);
+    person("p3");
+    person("p2");
     layer("mg");
-    person("p1", 0);
+    person("p1");
     layer("fg2");
     if (!frame.mask_shape.empty()) {
         body += "<defs><clipPath id=\"copy_" + frame.label + "\">" + frame.mask_shape + "</clipPath></defs>";
-        person("p1_1", 0, " clip-path=\"url(#copy_" + frame.label + ")\"");
+        person("p1_1", " clip-path=\"url(#copy_" + frame.label + ")\"");
     }
     layer("fg");
-    return SvgChildren::document(body);
+    return body;
+}
+
+EmojiBuilder::Frame const& EmojiBuilder::frame_of(nlohmann::json const& record) const
+{
+    std::string const label = record.value("frame_name", "");
+    auto found = m_frames.find(label);
+    if (found == m_frames.end())
+        throw ContentError("emoji " + record.value("id", "") + ": no frame labelled \"" + label + "\" in "
+            + (m_source / "frames.json").string());
+    return found->second;
 }
 
 void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure)
 {
     auto const list_file = m_source / "frames.json";
     auto const list = Files::read_json(list_file);
-    std::map<std::string, Frame> frames;
+    auto& frames = m_frames;
+    frames.clear();
     std::vector<PackSource::Frame> documents;
     std::size_t index = 0;
     for (auto const& entry : list.at("frames")) {
@@ -179,20 +190,43 @@ void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, Fig
     std::set<std::string> thumbnails;
     for (auto const& record : emoji_stream) {
         std::string const id = record.value("id", "");
-        std::string const label = record.value("frame_name", "");
         std::string const thumbnail = record.value("thumbnail", "");
-        auto found = frames.find(label);
-        if (found == frames.end())
-            throw ContentError("emoji " + id + ": no frame labelled \"" + label + "\" in " + list_file.string());
+        Frame const& frame = frame_of(record);
         if (thumbnail.empty() || !thumbnails.insert(thumbnail).second)
             continue;
         std::string const where = "thumbnail of emoji " + id;
         double const scale = static_cast<double>(THUMBNAIL_WIDTH) / WIDTH;
-        Bitmap bitmap = Render::draw(thumbnail_document(found->second, figure), where, THUMBNAIL_WIDTH,
+        auto standing = [&](std::string const& place) { return figure(place == "p2" ? 1 : place == "p3" ? 2 : 0); };
+        Bitmap bitmap = Render::draw(SvgChildren::document(picture_markup(frame, standing)), where, THUMBNAIL_WIDTH,
             THUMBNAIL_HEIGHT, Affine::scaling(scale, scale));
         auto bytes = Jpeg::encode(bitmap, THUMBNAIL_QUALITY);
         packs.pack("emojithumb").add_picture(thumbnail + ".jpg", "thumbs/" + thumbnail + ".jpg", bytes);
     }
+}
+
+Bitmap EmojiBuilder::gallery(nlohmann::json const& emoji_stream, StickerFigure const& figure) const
+{
+    constexpr int CELL_WIDTH = WIDTH / 2;
+    constexpr int CELL_HEIGHT = HEIGHT / 2;
+    constexpr int GAP = 8;
+    std::string body = "<rect width=\"100000\" height=\"100000\" fill=\"#ece8f0\"/>";
+    std::size_t index = 0;
+    for (auto const& record : emoji_stream) {
+        int const column = static_cast<int>(index % GALLERY_COLUMNS);
+        int const row = static_cast<int>(index / GALLERY_COLUMNS);
+        ++index;
+        auto posed = [&](std::string const& place) { return figure(record, place); };
+        // The app shows only the canvas; avatars placed below it are cut off there too.
+        std::string const clip = "gallery_" + std::to_string(index);
+        body += "<defs><clipPath id=\"" + clip + "\"><rect width=\"" + std::to_string(WIDTH) + "\" height=\""
+            + std::to_string(HEIGHT) + "\"/></clipPath></defs><g transform=\"translate("
+            + std::to_string(GAP + column * (CELL_WIDTH + GAP)) + " " + std::to_string(GAP + row * (CELL_HEIGHT + GAP))
+            + ") scale(0.5)\"><g clip-path=\"url(#" + clip + ")\">" + picture_markup(frame_of(record), posed)
+            + "</g></g>";
+    }
+    int const rows = static_cast<int>((index + GALLERY_COLUMNS - 1) / GALLERY_COLUMNS);
+    return Render::draw(SvgChildren::document(body), "the sticker gallery", GAP + GALLERY_COLUMNS * (CELL_WIDTH + GAP),
+        GAP + rows * (CELL_HEIGHT + GAP), Affine());
 }
 
 }

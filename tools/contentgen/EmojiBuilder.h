@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/codec/Bitmap.h"
 #include "tools/contentgen/PackSet.h"
 #include "tools/contentgen/SvgChildren.h"
 
@@ -26,6 +27,9 @@ public:
 
     // A standing figure for a thumbnail place: index 0 for "p1" and its copy, 1 for "p2", 2 for "p3".
     using FigureMaker = std::function<std::string(std::size_t index)>;
+    // The avatar an emoji record puts on a place ("p1", "p1_1", "p2", "p3").
+    using StickerFigure = std::function<std::string(nlohmann::json const& record, std::string const& place)>;
+    static constexpr int GALLERY_COLUMNS = 4;
 
     explicit EmojiBuilder(std::filesystem::path source)
         : m_source(std::move(source))
@@ -33,6 +37,9 @@ public:
     }
 
     void build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure);
+    // Every emoji of the stream at half size, in rows, as its frame shows the given figures;
+    // for looking at the content, after build().
+    Bitmap gallery(nlohmann::json const& emoji_stream, StickerFigure const& figure) const;
 
 private:
     struct Frame {
@@ -47,9 +54,12 @@ private:
     void add_layers(Frame& frame, std::string const& folder, nlohmann::json const& entry,
         std::map<std::string, std::string> values, std::string const& where);
     static std::string frame_document(Frame const& frame);
-    static std::string thumbnail_document(Frame const& frame, FigureMaker const& figure);
+    using PlaceFigure = std::function<std::string(std::string const& place)>;
+    static std::string picture_markup(Frame const& frame, PlaceFigure const& figure);
+    Frame const& frame_of(nlohmann::json const& record) const;
 
     std::filesystem::path m_source;
+    std::map<std::string, Frame> m_frames;
 };
 
 }

@@ -4,7 +4,8 @@
 
 namespace vx {
 
-std::string Figure::markup(SvgChildren const& skin, std::vector<SvgChildren const*> const& items) const
+std::string Figure::markup(
+    SvgChildren const& skin, std::vector<SvgChildren const*> const& items, Pose const* pose) const
 {
     std::ostringstream out;
     out << "<g>";
@@ -12,6 +13,12 @@ std::string Figure::markup(SvgChildren const& skin, std::vector<SvgChildren cons
     for (auto const* item : items)
         out << item->definitions();
     auto place = [&](std::string const& area, std::string const& markup) {
+        if (pose) {
+            auto const& m = pose->bone(Body::bone_of(area));
+            out << "<g transform=\"matrix(" << m.a << " " << m.b << " " << m.c << " " << m.d << " " << m.tx << " "
+                << m.ty << ")\">" << markup << "</g>";
+            return;
+        }
         auto at = m_body.origin(area);
         out << "<g transform=\"translate(" << at.x << " " << at.y << ")\">" << markup << "</g>";
     };

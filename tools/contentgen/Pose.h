@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tools/contentgen/Body.h"
+
+#include "platform/vector/Affine.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Where each bone of the skeleton "avatar" sits in one pose at one moment: the rest pose plus
+// the animation's channels, interpolated in straight lines (the eases are the app's business).
+// Figures drawn with it preview what the app's posed avatars look like.
+class Pose {
+public:
+    // Throws ContentError when the skeleton has no animation of that name.
+    Pose(Body const& body, std::string const& animation, double time);
+
+    // The bone's space in figure space (skeleton units, feet on y = 0).
+    Affine const& bone(std::string_view name) const;
+
+private:
+    std::map<std::string, Affine, std::less<>> m_bones;
+};
+
+}
