@@ -302,6 +302,21 @@ TEST_P(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
     EXPECT_FALSE(ok(client->call("game/start_session", { { "player_id", made["data"]["id"].get<std::string>() } })));
 }
 
+TEST(GameRulesStorageTest, ACallWhoseDatabaseIsGoneGetsTheRefusalEnvelope)
+{
+    if (auto why = TestPostgres::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestPostgres database;
+    TestBackEnd server(database.url());
+    auto session = server.client().login("100001");
+    database.drop();
+    for (auto const& reply : { server.client().signed_call(session, "player/get_player_data", {}),
+             server.client().call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } }) }) {
+        EXPECT_EQ(reply["status"], false) << reply.dump();
+        EXPECT_EQ(reply["error"], "internal error") << reply.dump();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Databases, GameRulesTest, ::testing::Values("sqlite", "postgresql"), [](auto const& test) { return test.param; });
 
