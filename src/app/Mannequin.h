@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +92,7 @@ private:
         Kind kind;
         vx::Bone* part;
         vx::DrawingChild const* child { nullptr };
-        std::shared_ptr<vx::DrawingDefinition const> keep;
+        std::shared_ptr<vx::DrawingDefinition const> keep {};
         std::uint32_t colour { 0xFFFFFF };
     };
 
@@ -100,7 +101,7 @@ private:
         bool top_covered { false };
         bool bottom_covered { false };
         bool hides_hair { false };
-        std::string filler_colour;
+        std::optional<std::uint32_t> filler_colour;
     };
 
     void init_equip_parts();
@@ -113,7 +114,9 @@ private:
     Emoji const* current_emoji() const;
     bool wears_face_only() const;
     void dress(std::string_view type, Equip const* equip);
-    void note(Equip const& equip, OutfitNotes& notes) const;
+    void note(std::string_view type, Equip const& equip, OutfitNotes& notes) const;
+    // Six hexadecimal digits RRGGBB; nothing for any other text.
+    static std::optional<std::uint32_t> parse_colour(std::string_view text);
     void apply_outfit_rules(OutfitNotes const& notes, std::int64_t player_gender);
 
     // Dressing passes: part changes are collected, the pictures rendered together, then applied.
@@ -122,6 +125,7 @@ private:
     void hide(std::string_view key);
     void show(std::string_view key);
     void tint(std::string_view key, std::uint32_t colour);
+    void push(PartStep step);
     void apply(PartStep const& step, vx::Bitmap* picture);
 
     // The common shape of a rule: each (part, child) pair from the equipment's drawing, or every
@@ -175,6 +179,7 @@ private:
     std::map<std::string, vx::Bone*, std::less<>> m_fixed_bone_list;
     // Open while a dressing pass collects its steps.
     bool m_in_pass { false };
+    std::uint64_t m_touch_listener { 0 };
     std::vector<PartStep> m_steps;
 
     static std::map<std::string, Mannequin*, std::less<>> s_live;
