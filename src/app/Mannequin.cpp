@@ -13,6 +13,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/skeleton/Bone.h"
+#include "platform/skeleton/PictureAtlas.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <charconv>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 Mannequin::TouchActions Mannequin::touch_actions;
@@ -217,13 +219,6 @@ Equip const* equipment(std::int64_t id)
     return Assets::eq_list.find(id);
 }
 
-void release_picture(vx::Bone& part)
-{
-    if (auto const& texture = part.texture())
-        texture->release();
-    part.clear_texture();
-}
-
 vx::Bone& bone_named(vx::Skeleton& skeleton, std::string_view name, std::string_view where)
 {
     auto* bone = skeleton.find_bone(name);
@@ -264,10 +259,7 @@ Mannequin::~Mannequin()
         s_live.erase(live);
     if (m_touch_listener)
         display()->remove_listener(m_touch_listener);
-    for (auto& [key, part] : m_bone_list)
-        release_picture(*part);
-    for (auto& [key, part] : m_fixed_bone_list)
-        release_picture(*part);
+    release_page();
 }
 
 std::string Mannequin::slot() const
@@ -491,14 +483,12 @@ void Mannequin::strip_clothes_and_features()
 {
     end_pass();
     change_skin(1);
-    for (auto& [key, part] : m_bone_list) {
-        release_picture(*part);
+    for (auto& [key, part] : m_bone_list)
         part->set_visible(false);
-    }
-    for (auto& [key, part] : m_fixed_bone_list) {
-        release_picture(*part);
+    for (auto& [key, part] : m_fixed_bone_list)
         part->set_visible(false);
-    }
+    m_pictures.clear();
+    release_page();
 }
 
 std::optional<std::uint32_t> Mannequin::parse_colour(std::string_view text)
@@ -580,6 +570,10 @@ void Mannequin::end_pass()
         apply(steps[i],
             steps[i].kind == PartStep::Kind::Dress && last_dress[steps[i].part] == i ? &pictures[i] : nullptr);
     m_skeleton->update_layout();
+    bool const dressed = std::any_of(
+        steps.begin(), steps.end(), [](PartStep const& step) { return step.kind == PartStep::Kind::Dress; });
+    if (dressed || shown_pictures() != m_page_pictures)
+        build_page();
 }
 
 void Mannequin::apply(PartStep const& step, vx::Bitmap* picture)
@@ -588,10 +582,12 @@ void Mannequin::apply(PartStep const& step, vx::Bitmap* picture)
     switch (step.kind) {
     case PartStep::Kind::Dress: {
         auto const& bounds = step.child->bounds();
-        release_picture(part);
+        m_pictures.erase(&part);
+        part.clear_texture();
         if (picture && !picture->empty())
-            part.set_texture(vx::Texture::from_bitmap(std::move(*picture)),
-                vx::Point { static_cast<float>(bounds.x * AVATAR_SCALE), static_cast<float>(bounds.y * AVATAR_SCALE) });
+            m_pictures[&part] = { std::move(*picture),
+                vx::Point {
+                    static_cast<float>(bounds.x * AVATAR_SCALE), static_cast<float>(bounds.y * AVATAR_SCALE) } };
         part.set_visible(true);
         break;
     }
@@ -606,4 +602,83 @@ void Mannequin::apply(PartStep const& step, vx::Bitmap* picture)
         part.set_visible(true);
         break;
     }
+}
+
+namespace {
+
+void collect_shown_pictures(vx::Skeleton const& skeleton, std::set<int>& pictures)
+{
+    for (auto const& bone : skeleton.bones()) {
+        if (bone.child())
+            collect_shown_pictures(*bone.child(), pictures);
+        else if (!bone.texture() && bone.picture() >= 0)
+            pictures.insert(bone.picture());
+    }
+}
+
+}
+
+std::set<int> Mannequin::shown_pictures() const
+{
+    std::set<int> shown;
+    collect_shown_pictures(*m_skeleton, shown);
+    return shown;
+}
+
+void Mannequin::build_page()
+{
+    auto old_pages = std::move(m_pages);
+    m_pages.clear();
+    m_page_pictures.clear();
+    if (m_pictures.empty()) {
+        m_skeleton->set_picture_page(nullptr, {});
+        release(old_pages);
+        return;
+    }
+    // The skin pictures shown now go on the page too, so the dressed avatar draws in one batch.
+    auto const shown = shown_pictures();
+    auto const& pack_pictures = Assets::mannequin_factory->pack().pictures();
+    std::vector<vx::Bitmap const*> bitmaps;
+    for (auto const& [part, picture] : m_pictures)
+        bitmaps.push_back(&picture.bitmap);
+    for (int index : shown)
+        bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
+
+    vx::PictureAtlas const atlas(bitmaps);
+    for (auto const& page : atlas.pages())
+        m_pages.push_back(vx::Texture::from_bitmap(page));
+    std::size_t next = 0;
+    for (auto const& [part, picture] : m_pictures) {
+        auto const& place = atlas.place(static_cast<int>(next++));
+        part->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
+            vx::Rect { static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(place.width),
+                static_cast<float>(place.height) });
+    }
+    std::vector<vx::Rect> uv(pack_pictures.size());
+    for (int index : shown) {
+        auto const slot_on_page = static_cast<int>(next++);
+        if (atlas.place(slot_on_page).page == 0)
+            uv[static_cast<std::size_t>(index)] = atlas.uv(slot_on_page);
+    }
+    m_skeleton->set_picture_page(m_pages.front(), std::move(uv));
+    m_page_pictures = shown;
+    release(old_pages);
+}
+
+void Mannequin::release_page()
+{
+    for (auto& [key, part] : m_bone_list)
+        part->clear_texture();
+    for (auto& [key, part] : m_fixed_bone_list)
+        part->clear_texture();
+    m_skeleton->set_picture_page(nullptr, {});
+    release(m_pages);
+    m_pages.clear();
+    m_page_pictures.clear();
+}
+
+void Mannequin::release(std::vector<std::shared_ptr<vx::Texture>> const& pages)
+{
+    for (auto const& page : pages)
+        page->release();
 }

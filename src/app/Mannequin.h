@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/codec/Bitmap.h"
+#include "platform/gfx/Point.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +19,11 @@ class PlayerConfig;
 
 namespace vx {
 class Bone;
-class Bitmap;
 class DrawingChild;
 class DrawingDefinition;
 class Skeleton;
 class SkeletonDisplay;
+class Texture;
 class WorkerPool;
 }
 
@@ -126,6 +130,13 @@ private:
     void show(std::string_view key);
     void tint(std::string_view key, std::uint32_t colour);
     void push(PartStep step);
+    // Packs every part's picture and the skin pictures shown onto one page and points the
+    // parts at it; the page they used before is released.
+    void build_page();
+    void release_page();
+    // The pack pictures the skeleton and its child skeletons show now.
+    std::set<int> shown_pictures() const;
+    static void release(std::vector<std::shared_ptr<vx::Texture>> const& pages);
     void apply(PartStep const& step, vx::Bitmap* picture);
 
     // The common shape of a rule: each (part, child) pair from the equipment's drawing, or every
@@ -181,6 +192,16 @@ private:
     bool m_in_pass { false };
     std::uint64_t m_touch_listener { 0 };
     std::vector<PartStep> m_steps;
+    // The picture each dressed part holds, kept to pack the page again when a part changes.
+    struct PartPicture {
+        vx::Bitmap bitmap;
+        vx::Point offset;
+    };
+    std::map<vx::Bone*, PartPicture> m_pictures;
+    // Normally one page; more only for an outfit too large for one.
+    std::vector<std::shared_ptr<vx::Texture>> m_pages;
+    // The pack pictures the page holds.
+    std::set<int> m_page_pictures;
 
     static std::map<std::string, Mannequin*, std::less<>> s_live;
     static std::unique_ptr<vx::WorkerPool> s_pool;

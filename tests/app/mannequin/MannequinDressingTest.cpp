@@ -166,7 +166,7 @@ TEST_F(MannequinTest, APictureSitsOnItsBoneWhereTheChildSitsOnTheDrawingsOrigin)
     // "head" is child 0: a rect at (0, -0) of 1 x 2 units.
     auto const* hat = editor.part("head_hat");
     EXPECT_EQ(hat->offset(), (vx::Point { 0, 0 }));
-    EXPECT_EQ(hat->texture()->pixel_height(), 16);
+    EXPECT_EQ(hat->region().height, 16);
 
     add_equip(ITEM, "mouth", drawing_with({ "mouth" }));
     stand("pe", Common::MALE, 1, { { "mouth", ITEM } });

@@ -142,5 +142,5 @@ int MannequinTest::picture_width(Mannequin const& mannequin, std::string_view ke
 {
     auto const* part = mannequin.part(key);
     EXPECT_NE(part, nullptr) << key;
-    return part && part->texture() ? part->texture()->pixel_width() : 0;
+    return part && part->texture() ? static_cast<int>(part->region().width) : 0;
 }

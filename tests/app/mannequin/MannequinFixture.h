@@ -32,6 +32,6 @@ protected:
     static void add_equip(std::int64_t id, std::string const& type, std::string const& svg, nlohmann::json extra = {});
 
     static bool shows(Mannequin const& mannequin, std::string_view key);
-    // Pixel width of the part's picture; 0 without one.
+    // Pixel width of the part's picture on its page; 0 without one.
     static int picture_width(Mannequin const& mannequin, std::string_view key);
 };

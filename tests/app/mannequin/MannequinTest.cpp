@@ -6,6 +6,7 @@
 #include "platform/codec/Png.h"
 #include "platform/gfx/ColorMatrixFilter.h"
 #include "platform/gfx/Container.h"
+#include "platform/gfx/Painter.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -134,19 +136,21 @@ TEST_F(MannequinTest, StrippingAndRedressingReleaseEveryPicture)
     {
         Mannequin editor("e");
         editor.update_equip();
-        std::vector<std::shared_ptr<vx::Texture>> held;
+        // Every part's picture and the skin pictures shown are on one page.
+        std::set<vx::Texture const*> pages;
         for (auto const& [key, bone] : editor.bone_list())
             if (bone->texture())
-                held.push_back(bone->texture());
-        ASSERT_GT(held.size(), 20u);
-        std::size_t const dressed = context().resource_count();
-        EXPECT_GE(dressed, before + held.size());
+                pages.insert(bone->texture().get());
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(editor.skeleton().picture_page(), *pages.begin());
+        EXPECT_GT(shown_pictures(editor), 20);
+        auto const page = editor.part("head_hair_front")->texture();
+        EXPECT_EQ(context().resource_count(), before + 1);
 
         for (int round = 0; round < 5; ++round)
             editor.update_equip();
-        EXPECT_EQ(context().resource_count(), dressed) << "a re-dress replaces its pictures";
-        for (auto const& texture : held)
-            EXPECT_TRUE(texture->released());
+        EXPECT_EQ(context().resource_count(), before + 1) << "a re-dress replaces its page";
+        EXPECT_TRUE(page->released());
 
         editor.strip_clothes_and_features();
         EXPECT_EQ(shown_pictures(editor), 0);
@@ -154,9 +158,12 @@ TEST_F(MannequinTest, StrippingAndRedressingReleaseEveryPicture)
             EXPECT_FALSE(bone->visible() || bone->texture()) << key;
         for (auto const& [key, bone] : editor.fixed_bone_list())
             EXPECT_FALSE(bone->visible() || bone->texture()) << key;
+        EXPECT_EQ(editor.skeleton().picture_page(), nullptr);
         EXPECT_EQ(context().resource_count(), before);
+
+        editor.update_equip();
     }
-    EXPECT_EQ(context().resource_count(), before);
+    EXPECT_EQ(context().resource_count(), before) << "a mannequin releases its page when it goes";
 }
 
 TEST_F(MannequinTest, AFaceOnlyPlaceWearsTheFaceAndUnderwearUntilTheSetChanges)
@@ -247,6 +254,13 @@ TEST_F(MannequinTest, ParallelAndSequentialRedressesDrawTheSamePixels)
         pictures.push_back(draw(place, stage));
     }
     ASSERT_EQ(pictures[0].width(), pictures[1].width());
+    // The whole dressed avatar is one batch after the ground's.
+    auto& painter = context().painter();
+    stage.add_child(place.display());
+    painter.reset_draw_calls();
+    stage.render();
+    EXPECT_EQ(painter.draw_calls(), 1);
+    stage.remove_child(*place.display());
     EXPECT_TRUE(std::equal(
         pictures[0].data(), pictures[0].data() + pictures[0].width() * pictures[0].height() * 4, pictures[1].data()));
 
