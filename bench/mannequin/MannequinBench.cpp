@@ -108,7 +108,7 @@ void BM_Redress(benchmark::State& state)
     }
     Mannequin::reset();
 }
-BENCHMARK(BM_Redress)->ArgName("workers")->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Redress)->ArgName("workers")->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The document of each registered equipment drawing, from the pack sources.
 std::map<std::string, fs::path> drawing_files()
