@@ -1,6 +1,6 @@
 #include "MannequinFixture.h"
 
-#include "app/util/GameConfig/Common.h"
+#include "app/AppState.h"
 
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonClock.h"
@@ -75,10 +75,7 @@ vx::GraphicsContext& MannequinTest::context()
 void MannequinTest::SetUp()
 {
     context();
-    Assets::reset();
-    GameState::reset();
-    Common::reset();
-    Mannequin::reset();
+    AppState::reset();
     vx::PackRegistry::reset();
     for (auto const& pack : content().packs)
         vx::PackRegistry::register_pack(pack);
@@ -90,9 +87,7 @@ void MannequinTest::SetUp()
 
 void MannequinTest::TearDown()
 {
-    Assets::reset();
-    GameState::reset();
-    Mannequin::reset();
+    AppState::reset();
     vx::PackRegistry::reset();
 }
 
