@@ -8,6 +8,7 @@
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/gfx/ColorMatrixFilter.h"
 #include "platform/gfx/Texture.h"
@@ -558,13 +559,24 @@ void Mannequin::end_pass()
     std::vector<vx::Bitmap> pictures(steps.size());
     if (!s_pool)
         s_pool = std::make_unique<vx::WorkerPool>();
+    std::vector<std::string> failures(steps.size());
     s_pool->run(rendered.size(), [&](std::size_t task) {
         auto const index = rendered[task];
         auto const& child = *steps[index].child;
-        // A child that draws nothing gives the part no picture.
-        if (child.bounds().width > 0 && child.bounds().height > 0)
+        // A child that draws nothing gives the part no picture; so does one too large to draw,
+        // which must not cost the rest of the outfit.
+        if (child.bounds().width <= 0 || child.bounds().height <= 0)
+            return;
+        try {
             pictures[index] = GameUtil::getBitmapFromDrawing(child, AVATAR_SCALE);
+        } catch (std::exception const& error) {
+            failures[index] = error.what();
+        }
     });
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (!failures[i].empty())
+            vx::Log::warning("Mannequin '" + m_id + "': part '" + steps[i].part->name() + "' gets no picture of '"
+                + steps[i].child->name() + "': " + failures[i]);
 
     for (std::size_t i = 0; i < steps.size(); ++i)
         apply(steps[i],

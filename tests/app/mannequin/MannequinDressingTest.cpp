@@ -2,6 +2,7 @@
 
 #include "app/util/GameConfig/Common.h"
 
+#include "platform/core/LogCapture.h"
 #include "platform/gfx/Texture.h"
 
 #include <array>
@@ -324,4 +325,20 @@ TEST_F(MannequinTest, FixedFaceFeaturesCoverTheOwnFaceAndGiveItBack)
     place.setPose();
     EXPECT_TRUE(shows(place, "face_mouth"));
     EXPECT_FALSE(shows(place, "face_fixed_mouth"));
+}
+
+TEST_F(MannequinTest, AChildTooLargeToDrawCostsOnlyItsOwnPart)
+{
+    Assets::eq_list = {};
+    add_equip(1, "hair",
+        R"(<svg xmlns="http://www.w3.org/2000/svg"><rect id="head" width="3000" height="2"/>)"
+        R"(<rect id="head_back" width="2" height="2"/></svg>)");
+    stand("pe", Common::MALE, 1, { { "hair", 1 } });
+    Mannequin editor("e");
+    vx::LogCapture log;
+    editor.update_equip();
+    EXPECT_EQ(picture_width(editor, "head_hair_front"), 0);
+    EXPECT_EQ(picture_width(editor, "head_hair_back"), 16);
+    EXPECT_TRUE(log.contains("Mannequin 'e': part 'Hair Front' gets no picture of 'head'"))
+        << testing::PrintToString(log.lines());
 }

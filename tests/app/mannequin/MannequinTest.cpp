@@ -239,7 +239,7 @@ TEST_F(MannequinTest, ATouchOnAPlaceEditsItsPlayerOrPicksAFriend)
     EXPECT_EQ(calls, (std::vector<std::string> { "edit p2", "pick p3" }));
 }
 
-TEST_F(MannequinTest, ParallelAndSequentialRedressesDrawTheSamePixels)
+TEST_F(MannequinTest, RedressesDrawTheSamePixelsInParallelAloneAndAfterALostContext)
 {
     vx::Stage stage(context());
     stand("p1", Common::FEMALE, 2, OUTFIT);
@@ -254,6 +254,12 @@ TEST_F(MannequinTest, ParallelAndSequentialRedressesDrawTheSamePixels)
         pictures.push_back(draw(place, stage));
     }
     ASSERT_EQ(pictures[0].width(), pictures[1].width());
+    // A lost context brings the page back from its own copy.
+    context().recreate();
+    auto const restored = draw(place, stage);
+    EXPECT_TRUE(std::equal(
+        pictures[1].data(), pictures[1].data() + pictures[1].width() * pictures[1].height() * 4, restored.data()));
+
     // The whole dressed avatar is one batch after the ground's.
     auto& painter = context().painter();
     stage.add_child(place.display());
