@@ -342,3 +342,90 @@ TEST_F(MannequinTest, AChildTooLargeToDrawCostsOnlyItsOwnPart)
     EXPECT_TRUE(log.contains("Mannequin 'e': part 'Hair Front' gets no picture of 'head'"))
         << testing::PrintToString(log.lines());
 }
+
+namespace {
+
+struct Square {
+    std::string_view child;
+    // Where its 16-pixel square sits in the bone's space.
+    int x;
+    int y;
+    char const* colour;
+    int side { 2 };
+};
+
+// Art is authored at one eighth inside each child, as the content is.
+std::string squares(std::vector<Square> const& list)
+{
+    std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg">)";
+    for (auto const& square : list)
+        text += R"(<g id=")" + std::string(square.child) + R"svg("><g transform="scale(0.125)"><rect x=")svg"
+            + std::to_string(square.x - square.side * 4) + R"(" y=")" + std::to_string(square.y - square.side * 4)
+            + R"(" width=")" + std::to_string(square.side * 8) + R"(" height=")" + std::to_string(square.side * 8)
+            + R"(" fill=")" + square.colour + R"("/></g></g>)";
+    return text + "</svg>";
+}
+
+int pixels_of(vx::Bitmap const& picture, std::uint32_t rgba)
+{
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 8; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 6)
+                return false;
+        return true;
+    };
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += near(picture.pixel(x, y), rgba);
+    return count;
+}
+
+constexpr std::uint32_t RED = 0xFF0000FF;
+constexpr std::uint32_t BLUE = 0x0000FFFF;
+
+}
+
+TEST_F(MannequinTest, WhatTheRulesShowIsWhatIsDrawn)
+{
+    vx::Stage stage(context());
+    Assets::eq_list = {};
+    add_equip(1, "hair", squares({ { "head", 0, -60, "#ff0000" }, { "head_back", -90, -60, "#ff0000" } }));
+    add_equip(2, "hat", squares({ { "head", 0, -100, "#0000ff" } }), { { "hide_hair", "1" } });
+    add_equip(3, "top-inner", squares({ { "body_top", 0, -30, "#ff0000", 4 } }));
+    add_equip(4, "top-outer", squares({ { "body_top", 0, -30, "#0000ff" } }));
+    add_equip(5, "eyes", squares({ { "eyes_left", -17, -44, "#ff0000" }, { "eyes_right", 17, -44, "#ff0000" } }));
+    add_equip(6, "eyes", squares({ { "eyes_right", 17, -44, "#0000ff" } }));
+    int const square = 16 * 16;
+
+    struct Case {
+        char const* what;
+        nlohmann::json outfit;
+        int red;
+        int blue;
+    };
+    std::vector<Case> const cases {
+        { "hair alone", { { "hair", 1 } }, 2 * square, 0 },
+        { "a hat that hides the hair", { { "hair", 1 }, { "hat", 2 } }, 0, square },
+        // The jacket's smaller square lies over the middle of the shirt's.
+        { "shirt and jacket", { { "top-inner", 3 }, { "top-outer", 4 } }, 3 * square, square },
+    };
+    for (auto const& test : cases) {
+        stand("pe", Common::MALE, 1, test.outfit);
+        Mannequin editor("e");
+        editor.update_equip();
+        auto const picture = picture_of(editor, stage);
+        EXPECT_NEAR(pixels_of(picture, RED), test.red, 40) << test.what;
+        EXPECT_NEAR(pixels_of(picture, BLUE), test.blue, 40) << test.what;
+    }
+
+    // An emoji fixing only the right eye: the own left eye still shows.
+    stand("p1", Common::MALE, 1, { { "eyes", 5 } });
+    make_current_emoji("wink", { { "player_1", "standing" }, { "player_1_fixed_eye", 6 } });
+    Mannequin place("1");
+    place.update_equip();
+    place.setPose();
+    auto const picture = picture_of(place, stage);
+    EXPECT_NEAR(pixels_of(picture, RED), square, 40);
+    EXPECT_NEAR(pixels_of(picture, BLUE), square, 40);
+}

@@ -2,8 +2,14 @@
 
 #include "app/AppState.h"
 
+#include "app/util/GameUtil.h"
+
+#include "platform/gfx/Container.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonClock.h"
+#include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/skeleton/SkeletonFactory.h"
 #include "platform/skeleton/SkeletonPack.h"
 #include "platform/vector/Pack.h"
@@ -138,4 +144,20 @@ int MannequinTest::picture_width(Mannequin const& mannequin, std::string_view ke
     auto const* part = mannequin.part(key);
     EXPECT_NE(part, nullptr) << key;
     return part && part->texture() ? static_cast<int>(part->region().width) : 0;
+}
+
+vx::Bitmap MannequinTest::picture_of(Mannequin& mannequin, vx::Stage& stage)
+{
+    auto frame = std::make_shared<vx::Container>();
+    frame->set_clip_rect(vx::Rect { 0, 0, 260, 360 });
+    // The capture is as large as what the container draws: a ground makes that the whole clip.
+    frame->add_child(std::make_shared<vx::Quad>(260, 360, 0xFFFFFF));
+    frame->add_child(mannequin.display());
+    mannequin.display()->set_x(130);
+    mannequin.display()->set_y(345);
+    stage.add_child(frame);
+    auto picture = GameUtil::getBitmapFromContainer(*frame, stage);
+    stage.remove_child(*frame);
+    frame->remove_child(*mannequin.display());
+    return picture;
 }

@@ -6,6 +6,7 @@
 #include "app/util/GameState.h"
 
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Stage.h"
 #include "platform/skeleton/Bone.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ protected:
     static void make_current_emoji(std::string const& id, nlohmann::json fields);
     // A catalogue record of its own whose drawing is `svg`; an empty text gives it no drawing.
     static void add_equip(std::int64_t id, std::string const& type, std::string const& svg, nlohmann::json extra = {});
+
+    // The avatar standing at (130, 345) of a white 260 x 360 picture, through the capture helper.
+    static vx::Bitmap picture_of(Mannequin& mannequin, vx::Stage& stage);
 
     static bool shows(Mannequin const& mannequin, std::string_view key);
     // Pixel width of the part's picture on its page; 0 without one.

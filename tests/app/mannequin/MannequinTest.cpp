@@ -48,22 +48,6 @@ nlohmann::json const OUTFIT { { "hair", 10090 }, { "eyes", 10057 }, { "mouth", 1
     { "top-inner", 10182 }, { "top-outer", 10078 }, { "bot-outer", 10183 }, { "shoes", 10144 }, { "socks", 10139 },
     { "earring", 10047 }, { "hand-held", 10132 } };
 
-vx::Bitmap draw(Mannequin& mannequin, vx::Stage& stage)
-{
-    auto frame = std::make_shared<vx::Container>();
-    frame->set_clip_rect(vx::Rect { 0, 0, 260, 360 });
-    // The capture is as large as what the container draws: a ground makes that the whole clip.
-    frame->add_child(std::make_shared<vx::Quad>(260, 360, 0xFFFFFF));
-    frame->add_child(mannequin.display());
-    mannequin.display()->set_x(130);
-    mannequin.display()->set_y(345);
-    stage.add_child(frame);
-    auto picture = GameUtil::getBitmapFromContainer(*frame, stage);
-    stage.remove_child(*frame);
-    frame->remove_child(*mannequin.display());
-    return picture;
-}
-
 }
 
 TEST_F(MannequinTest, BuildsEveryPartOfTheSkeletonPack)
@@ -251,12 +235,12 @@ TEST_F(MannequinTest, RedressesDrawTheSamePixelsInParallelAloneAndAfterALostCont
         place.update_equip();
         place.setPose();
         Assets::skeleton_clock.advance(0.25);
-        pictures.push_back(draw(place, stage));
+        pictures.push_back(picture_of(place, stage));
     }
     ASSERT_EQ(pictures[0].width(), pictures[1].width());
     // A lost context brings the page back from its own copy.
     context().recreate();
-    auto const restored = draw(place, stage);
+    auto const restored = picture_of(place, stage);
     EXPECT_TRUE(std::equal(
         pictures[1].data(), pictures[1].data() + pictures[1].width() * pictures[1].height() * 4, restored.data()));
 
