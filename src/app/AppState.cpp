@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/Mannequin.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/Popup.h"
@@ -18,6 +19,7 @@ void AppState::reset()
     Dialog::reset();
     Popup::reset();
     DialogLanguage::reset();
+    Mannequin::reset();
     Network::reset();
     GameState::reset();
     Assets::reset();

@@ -1,10 +1,15 @@
 #include "app/util/Assets.h"
 
+#include "platform/skeleton/SkeletonClock.h"
+#include "platform/skeleton/SkeletonFactory.h"
+
 #include <stdexcept>
 
 IdMap<Equip> Assets::eq_list;
 std::map<std::string, Emoji, std::less<>> Assets::emoji_list;
 std::string Assets::loading_text;
+std::shared_ptr<vx::SkeletonFactory> Assets::mannequin_factory;
+vx::SkeletonClock Assets::skeleton_clock;
 
 static void check_list(nlohmann::json const& stream, char const* name)
 {
@@ -57,4 +62,5 @@ void Assets::reset()
     eq_list = {};
     emoji_list.clear();
     loading_text.clear();
+    mannequin_factory.reset();
 }

@@ -7,7 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
+
+namespace vx {
+class SkeletonClock;
+class SkeletonFactory;
+}
 
 // The content tables the boot builds once, after the picture packs are loaded.
 class Assets {
@@ -18,6 +24,10 @@ public:
     static std::map<std::string, Emoji, std::less<>> emoji_list;
     // The text of the boot screen's status line; the sign-in and the server link write into it.
     static std::string loading_text;
+    // The parsed skeleton pack every avatar's skeleton "avatar" is built from; null until loaded.
+    static std::shared_ptr<vx::SkeletonFactory> mannequin_factory;
+    // The one clock that moves every avatar skeleton; the root advances it each frame.
+    static vx::SkeletonClock skeleton_clock;
 
     // Fill the tables from the parsed equipment and emoji streams, each a list of records:
     // a record whose "active" is "0" (or the number zero) is left out, one without "active" is

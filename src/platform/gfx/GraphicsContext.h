@@ -66,6 +66,8 @@ public:
 
     void add_resource(GpuResource* resource) { m_resources.insert(resource); }
     void remove_resource(GpuResource* resource) { m_resources.erase(resource); }
+    // Textures and render textures alive in this context; what a leak check counts.
+    std::size_t resource_count() const { return m_resources.size(); }
 
 private:
     void make_gl_context();

@@ -1,5 +1,6 @@
 #include "platform/skeleton/Bone.h"
 
+#include "platform/gfx/Texture.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonData.h"
 
@@ -42,16 +43,24 @@ int Bone::picture() const
     return m_skeleton->picture(m_index);
 }
 
-void Bone::set_texture(std::shared_ptr<Texture> texture, Point offset)
+void Bone::set_texture(std::shared_ptr<Texture> texture, Point offset, std::optional<Rect> region)
 {
     m_texture = std::move(texture);
     m_offset = offset;
+    if (!m_texture)
+        m_region = {};
+    else if (region)
+        m_region = *region;
+    else
+        m_region
+            = { 0, 0, static_cast<float>(m_texture->pixel_width()), static_cast<float>(m_texture->pixel_height()) };
 }
 
 void Bone::clear_texture()
 {
     m_texture.reset();
     m_offset = {};
+    m_region = {};
 }
 
 }

@@ -2,10 +2,12 @@
 
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Point.h"
+#include "platform/gfx/Rect.h"
 #include "platform/skeleton/BoneTransform.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -39,12 +41,16 @@ public:
     int picture() const;
 
     // Shows `texture` instead of what the bone showed, its top-left corner at `offset` in the
-    // bone's own space, so it follows the bone's animated place, turn and scale.
-    void set_texture(std::shared_ptr<Texture> texture, Point offset = {});
+    // bone's own space, so it follows the bone's animated place, turn and scale. `region` is the
+    // part of the texture shown, in its pixels (all of it by default), so that many bones can
+    // share one page and draw in one batch.
+    void set_texture(std::shared_ptr<Texture> texture, Point offset = {}, std::optional<Rect> region = std::nullopt);
     // Back to the pack's picture or child skeleton.
     void clear_texture();
     std::shared_ptr<Texture> const& texture() const { return m_texture; }
     Point offset() const { return m_offset; }
+    // The pixels of the texture the bone shows; empty without texture.
+    Rect const& region() const { return m_region; }
 
     // A hidden bone draws nothing of its own (nor its child skeleton); bones parented to it
     // still draw.
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<Skeleton> m_child;
     std::shared_ptr<Texture> m_texture;
     Point m_offset;
+    Rect m_region;
     bool m_visible { true };
     std::uint32_t m_color { 0xFFFFFF };
 };

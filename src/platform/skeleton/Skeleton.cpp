@@ -1,5 +1,6 @@
 #include "platform/skeleton/Skeleton.h"
 
+#include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/skeleton/SkeletonFactory.h"
@@ -140,6 +141,20 @@ void Skeleton::update_layout()
         if (bone.child())
             bone.child()->update_layout();
     }
+}
+
+void Skeleton::set_picture_page(std::shared_ptr<Texture> page, std::vector<Rect> uv)
+{
+    m_picture_page = std::move(page);
+    m_picture_uv = m_picture_page ? std::move(uv) : std::vector<Rect> {};
+}
+
+Rect const* Skeleton::picture_uv(int picture) const
+{
+    auto const index = static_cast<std::size_t>(picture);
+    if (!m_picture_page || picture < 0 || index >= m_picture_uv.size() || m_picture_uv[index].empty())
+        return nullptr;
+    return &m_picture_uv[index];
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/Rect.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/BoneTransform.h"
 
@@ -17,6 +18,7 @@ class SkeletonClock;
 class SkeletonData;
 class SkeletonDisplay;
 class SkeletonFactory;
+class Texture;
 
 // An instance of one skeleton of a pack, with instances of its child skeletons. It holds its
 // own pose: an animation and how far it has played. Time moves only through advance(), which a
@@ -64,6 +66,14 @@ public:
     // bounds or world transforms at once.
     void update_layout();
 
+    // Pack pictures drawn from `page` instead of the factory's atlas: those whose entry of `uv`
+    // (by picture index, 0..1 across and down the page) has an area. Child skeletons draw from
+    // their root's page. A null page goes back to the atlas.
+    void set_picture_page(std::shared_ptr<Texture> page, std::vector<Rect> uv);
+    Texture const* picture_page() const { return m_picture_page.get(); }
+    // The picture's place on the page, or nullptr when it is drawn from the atlas.
+    Rect const* picture_uv(int picture) const;
+
     BoneTransform const& pose(int bone) const { return m_pose[static_cast<std::size_t>(bone)]; }
     Matrix const& world(int bone) const { return m_world[static_cast<std::size_t>(bone)]; }
     int picture(int bone) const { return m_pictures[static_cast<std::size_t>(bone)]; }
@@ -84,6 +94,8 @@ private:
     double m_time { 0 };
     std::shared_ptr<SkeletonDisplay> m_display;
     SkeletonClock* m_clock { nullptr };
+    std::shared_ptr<Texture> m_picture_page;
+    std::vector<Rect> m_picture_uv;
 };
 
 }

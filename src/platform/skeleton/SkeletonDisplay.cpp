@@ -16,9 +16,9 @@ struct BoneQuad {
     Rect area;
     Matrix place;
     std::uint32_t tint;
+    // The part of the texture drawn, 0..1 across and down.
+    Rect uv;
 };
-
-constexpr Rect WHOLE { 0, 0, 1, 1 };
 
 // Calls visit(quad) for each quad of the skeleton, in drawing order, placed in the space that
 // `to_space` maps the skeleton's space to.
@@ -31,15 +31,21 @@ template<typename Visit> void for_each_quad(Skeleton const& skeleton, Matrix con
         Matrix const world = to_space * bone.world();
         if (auto const& texture = bone.texture()) {
             Point const offset = bone.offset();
-            visit(BoneQuad {
-                texture.get(), -1, { offset.x, offset.y, texture->width(), texture->height() }, world, bone.color() });
+            Rect const& region = bone.region();
+            auto const pixel_width = static_cast<float>(texture->pixel_width());
+            auto const pixel_height = static_cast<float>(texture->pixel_height());
+            visit(BoneQuad { texture.get(), -1,
+                { offset.x, offset.y, region.width / texture->scale(), region.height / texture->scale() }, world,
+                bone.color(),
+                { region.x / pixel_width, region.y / pixel_height, region.width / pixel_width,
+                    region.height / pixel_height } });
         } else if (auto const* child = bone.child()) {
             for_each_quad(*child, world, visit);
         } else if (int const index = bone.picture(); index >= 0) {
             auto const& picture = pictures[static_cast<std::size_t>(index)];
             Rect const area { -picture.pivot.x, -picture.pivot.y, static_cast<float>(picture.bitmap.width()),
                 static_cast<float>(picture.bitmap.height()) };
-            visit(BoneQuad { nullptr, index, area, world, bone.color() });
+            visit(BoneQuad { nullptr, index, area, world, bone.color(), {} });
         }
     }
 }
@@ -68,7 +74,12 @@ void SkeletonDisplay::render(Painter& painter, float parent_alpha)
     auto const& atlas = factory.atlas();
     for_each_quad(*m_skeleton, Matrix::identity(), [&](BoneQuad const& quad) {
         if (quad.texture) {
-            painter.draw_texture_region(*quad.texture, quad.area, WHOLE, quad.place, alpha, quad.tint);
+            painter.draw_texture_region(*quad.texture, quad.area, quad.uv, quad.place, alpha, quad.tint);
+            return;
+        }
+        // The root's own page, when it holds the picture, keeps its avatar in one batch.
+        if (auto const* uv = m_skeleton->picture_uv(quad.picture)) {
+            painter.draw_texture_region(*m_skeleton->picture_page(), quad.area, *uv, quad.place, alpha, quad.tint);
             return;
         }
         Texture const& page = factory.page_texture(atlas.place(quad.picture).page);

@@ -125,5 +125,38 @@ TEST_F(SkeletonDisplayTest, DisplayOutlivingItsSkeletonDrawsNothing)
     clock.advance(0.1);
 }
 
+// A page whose left half is magenta and right half yellow, 4 x 4 pixels each.
+std::shared_ptr<Texture> two_colour_page()
+{
+    Bitmap page(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            page.set_pixel(x, y, x < 4 ? MAGENTA : YELLOW);
+    return Texture::from_bitmap(std::move(page));
+}
+
+TEST_F(SkeletonDisplayTest, BonesAndPackPicturesDrawFromPartsOfASharedPage)
+{
+    auto const page = two_colour_page();
+    Bone& face = *puppet->find_bone("Face", Skeleton::Search::DEEP);
+    face.set_texture(page, { -2, -8 }, Rect { 4, 0, 4, 4 });
+    EXPECT_EQ(face.region(), (Rect { 4, 0, 4, 4 }));
+    EXPECT_TRUE(pixel_near(frame(), 23, 13, YELLOW));
+    // The face is now the region's 4 x 4 at (22, 12), not the whole page.
+    EXPECT_EQ(puppet->display()->bounds(), (Rect { 18, 12, 12, 24 }));
+
+    // The body's pack picture comes from the page's magenta half, stretched over its own area;
+    // the other pictures still come from the atlas.
+    int const body = puppet->find_bone("Body")->picture();
+    std::vector<Rect> uv(static_cast<std::size_t>(body) + 1);
+    uv[static_cast<std::size_t>(body)] = { 0, 0, 0.5F, 1 };
+    puppet->set_picture_page(page, uv);
+    Bitmap picture = frame();
+    EXPECT_TRUE(pixel_near(picture, 24, 34, MAGENTA));
+    EXPECT_TRUE(pixel_near(picture, 28, 28, BLUE));
+    puppet->set_picture_page(nullptr, {});
+    EXPECT_TRUE(pixel_near(frame(), 24, 34, RED));
+}
+
 }
 }
