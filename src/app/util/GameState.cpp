@@ -24,6 +24,7 @@ GameState::Map<nlohmann::json> GameState::fb_friend_list;
 GameState::Map<std::string> GameState::fb_permissions;
 GameState::Map<std::shared_ptr<vx::Texture>> GameState::fb_profile_image;
 std::shared_ptr<PlayerConfig> GameState::me;
+EmojiFrame* GameState::emoji_frame = nullptr;
 
 namespace {
 
@@ -153,4 +154,5 @@ void GameState::reset()
     fb_permissions.clear();
     fb_profile_image.clear();
     me.reset();
+    emoji_frame = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class EmojiFrame;
 class PlayerConfig;
 
 namespace vx {
@@ -52,6 +53,8 @@ public:
     static Map<std::shared_ptr<vx::Texture>> fb_profile_image;
     // The user's own record, the same object as config_list under player_id.
     static std::shared_ptr<PlayerConfig> me;
+    // The one emoji frame, owned by the display tree; null until the root made it.
+    static EmojiFrame* emoji_frame;
 
     // Failed fetches of the user's player that initialize recovers from by logging in again
     // before it gives up and asks for a restart.

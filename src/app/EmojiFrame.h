@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/EmojiLayerCache.h"
+#include "app/menu/StaticPictures.h"
+
+#include "platform/gfx/Container.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Mannequin;
+class PixelMaskDisplayObject;
+
+namespace vx {
+class Drawing;
+class DrawingChild;
+class Image;
+class TextInput;
+class TiledImage;
+}
+
+// The picture the user is making: the current emoji's template with up to four dressed avatars
+// on a 720 × 384 canvas, and the editable caption band under it. Two children: `background`,
+// everything that is shared (and captured), and above it the caption edit icon, so a capture
+// never holds the icon. Exactly one exists; the menus change the emoji and the outfits through it.
+class EmojiFrame : public vx::Container {
+public:
+    static constexpr int EMOJI_WIDTH = 720;
+    static constexpr int EMOJI_HEIGHT = 384;
+    static constexpr float CAPTION_Y = 379;
+    static constexpr float CAPTION_HEIGHT = 85;
+    // The shown and captured canvas: the picture and the band below it.
+    static constexpr float CANVAS_HEIGHT = CAPTION_Y + CAPTION_HEIGHT;
+    static constexpr int CAPTION_MAX_CHARS = 23;
+    static constexpr float CAPTION_TEXT_SIZE = 26;
+    static constexpr float WATERMARK_ALPHA = 0.14f;
+    // Layer pictures kept beyond this many texture bytes go, least recently used first.
+    static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 64 } << 20;
+    // The clock step of one frame, by which the avatars move while an emoji is composed.
+    static constexpr double FRAME_STEP = 1.0 / 60;
+
+    // The caption band; its text is the caption that goes with a shared picture.
+    static std::shared_ptr<vx::TextInput> caption;
+    static std::shared_ptr<vx::Image> ico_caption_edit;
+    static std::shared_ptr<vx::TiledImage> watermark;
+    // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
+    static std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> mannequin;
+
+    // Needs a graphics context, the registered template "emoticon_emoji", the skeleton pack in
+    // Assets and the static pictures "ico_caption_edit" and "watermark"; a missing template or
+    // picture throws std::invalid_argument naming it. Sets GameState::emoji_frame and follows
+    // the language (Locale::Screen::EmojiFrame).
+    explicit EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_bytes = LAYER_CACHE_BYTES);
+    ~EmojiFrame() override;
+
+    // Composes GameState::curr_emoji; nothing happens while it is empty or unknown.
+    void update_emoji();
+    // Re-dresses and re-poses the avatar of `player` ("p1", "p2", "p3"), or all four when empty;
+    // "pe" lives outside the frame and changes nothing.
+    void update_equip(std::string_view player = {});
+
+    // The buy-preview look: the watermark over the picture, the icon hidden, the caption
+    // locked and grey.
+    static void display_watermark(bool value);
+    // The caption of the current emoji in the current language; replaces what the user typed.
+    static void update_text();
+
+    // Uniform scale that shows the whole canvas in width × height, centred across, at the top.
+    void fit_show_all(float width, float height);
+
+    // Everything that belongs to the shared picture, clipped to 720 × 464.
+    std::shared_ptr<vx::Container> const background;
+
+    // The holder of a layer or place ("bg", "mg", "fg", "fg2", "p1", "p1_1", "p1_1_mask",
+    // "p2", "p3"), or nullptr.
+    vx::Container* holder(std::string_view name) const;
+    EmojiLayerCache const& layer_cache() const { return emoji_cache; }
+
+    static EmojiFrame* instance() { return s_instance; }
+    // Drops the class-level state; destroy the frame first.
+    static void reset();
+
+private:
+    void create_holders();
+    void create_caption();
+    void create_mannequins();
+    void compose(vx::DrawingChild const& child);
+    void show_place(std::string_view key, vx::DrawingChild const& child);
+    void show_masked_copy(vx::DrawingChild const& mask);
+    void refresh_masked_copy();
+    std::shared_ptr<vx::Image> layer_picture(std::string const& layer, vx::DrawingChild const& child);
+    bool frame_has(std::string_view child) const;
+
+    // One instance of the template, held at the current emoji's frame.
+    std::unique_ptr<vx::Drawing> background_mc;
+    std::map<std::string, std::shared_ptr<vx::Container>, std::less<>> emoji_holders;
+    // The "p1_1" holder, the masked copy of the user's avatar.
+    std::shared_ptr<PixelMaskDisplayObject> m_masked_copy;
+    EmojiLayerCache emoji_cache;
+
+    static EmojiFrame* s_instance;
+};
