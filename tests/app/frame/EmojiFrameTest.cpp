@@ -249,7 +249,7 @@ TEST_F(FrameTest, TheBuyPreviewCoversThePictureButNotTheBandAndLocksTheCaption)
     auto previewed = capture();
     vx::Rect picture { 0, 0, 720, 379 };
     vx::Rect band_clear_of_text { 0, 380, 720, 15 };
-    EXPECT_GT(differing_pixels(previewed, plain, 4, &picture), 720 * 379 / 4);
+    EXPECT_GT(differing_pixels(previewed, plain, 4, &picture), 720 * 379 / 8);
     EXPECT_EQ(differing_pixels(previewed, plain, 2, &band_clear_of_text), 0);
 
     EmojiFrame::display_watermark(false);

@@ -1,7 +1,8 @@
 #include "app/EmojiLayerCache.h"
 
+#include "FrameFixture.h"
+
 #include "platform/gfx/Container.h"
-#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
 
@@ -26,7 +27,7 @@ protected:
         };
     }
 
-    vx::GraphicsContext context { vx::GraphicsOptions { 16, 16, "test", true } };
+    vx::GraphicsContext& context { frame_test_context() };
     EmojiLayerCache cache { 3 * PICTURE_BYTES };
     int made { 0 };
 };

@@ -7,6 +7,7 @@
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
+#include "app/util/Services.h"
 
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonFactory.h"
@@ -65,9 +66,10 @@ Content const& content()
 
 }
 
-vx::GraphicsContext& FrameTest::context()
+vx::GraphicsContext& frame_test_context()
 {
-    static vx::GraphicsContext shared(vx::GraphicsOptions { STAGE_WIDTH, STAGE_HEIGHT, "frame", true });
+    static vx::GraphicsContext shared(
+        vx::GraphicsOptions { FrameTest::STAGE_WIDTH, FrameTest::STAGE_HEIGHT, "frame", true });
     return shared;
 }
 
@@ -90,6 +92,8 @@ void FrameTest::SetUp()
     Mannequin::reset();
     EmojiFrame::reset();
     vx::PackRegistry::reset();
+    Services::reset();
+    Services::set_store(store);
     Common::os = Common::WINDOWS;
     for (auto const& pack : content().packs)
         vx::PackRegistry::register_pack(pack);
@@ -112,6 +116,7 @@ void FrameTest::TearDown()
     Assets::reset();
     GameState::reset();
     Locale::reset();
+    Services::reset();
     vx::PackRegistry::reset();
 }
 
@@ -179,7 +184,8 @@ int differing_pixels(vx::Bitmap const& a, vx::Bitmap const& b, int tolerance, vx
             auto p = a.pixel(x, y);
             auto q = b.pixel(x, y);
             for (int shift = 0; shift < 32; shift += 8)
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > tolerance) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF))
+                    > tolerance) {
                     ++count;
                     break;
                 }

@@ -5,6 +5,7 @@
 #include "platform/codec/Bitmap.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,26 @@
 
 class PlayerConfig;
 
+// One headless context for the whole program: only one may exist at a time.
+vx::GraphicsContext& frame_test_context();
+
 // The emoji frame on the generated sample content (picture packs, skeleton pack, both
 // catalogues, the static pictures), on a headless stage large enough for one capture tile.
 class FrameTest : public ::testing::Test {
-protected:
+public:
     static constexpr int STAGE_WIDTH = 720;
     static constexpr int STAGE_HEIGHT = 480;
 
+protected:
     void SetUp() override;
     void TearDown() override;
 
-    static vx::GraphicsContext& context();
+    static vx::GraphicsContext& context() { return frame_test_context(); }
     static StaticPictures const& pictures();
 
     // A player record standing in `slot` and wearing the items `ids` in its "preview" preset.
-    static PlayerConfig& stand(std::string const& slot, std::string const& name, int gender, int skin,
-        std::vector<std::int64_t> const& ids);
+    static PlayerConfig& stand(
+        std::string const& slot, std::string const& name, int gender, int skin, std::vector<std::int64_t> const& ids);
     // Makes the emoji current and composes it.
     void show(std::string const& emoji_id);
     // What the share flow would capture: `background` at 720 × 464.
@@ -40,6 +45,7 @@ protected:
     // The whole stage as drawn in a frame.
     vx::Bitmap screen();
 
+    vx::KeyValueStore store { ":memory:" };
     std::unique_ptr<vx::Stage> stage;
     std::shared_ptr<EmojiFrame> frame;
 };
