@@ -199,12 +199,24 @@ void EmojiFrame::update_emoji()
     entry(emoji_holders, "p1_1_mask")->remove_children();
     for (auto key : PLACES)
         entry(emoji_holders, key)->set_visible(false);
+    dress_once();
 
     for (auto const& child : background_mc->children()) {
         Assets::skeleton_clock.advance(FRAME_STEP);
         compose(child);
     }
     update_text();
+}
+
+void EmojiFrame::dress_once()
+{
+    // A place's avatar is dressed by its pose only when the emoji's equip set changes from the
+    // last one, which starts at 0: an emoji with set 0 shown first would find it undressed.
+    if (m_avatars_dressed)
+        return;
+    for (auto const& [key, avatar] : mannequin)
+        avatar->update_equip();
+    m_avatars_dressed = true;
 }
 
 void EmojiFrame::compose(vx::DrawingChild const& child)
@@ -268,6 +280,7 @@ void EmojiFrame::update_equip(std::string_view player)
             avatar->update_equip();
             avatar->setPose();
         }
+        m_avatars_dressed = true;
         return;
     }
     auto found = mannequin.find(player);

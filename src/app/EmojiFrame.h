@@ -87,6 +87,7 @@ private:
     void create_holders();
     void create_caption();
     void create_mannequins();
+    void dress_once();
     void compose(vx::DrawingChild const& child);
     void show_place(std::string_view key, vx::DrawingChild const& child);
     void show_masked_copy(vx::DrawingChild const& mask);
@@ -100,6 +101,8 @@ private:
     // The "p1_1" holder, the masked copy of the user's avatar.
     std::shared_ptr<PixelMaskDisplayObject> m_masked_copy;
     EmojiLayerCache emoji_cache;
+    // Whether every avatar has been dressed at least once since the frame was made.
+    bool m_avatars_dressed { false };
 
     static EmojiFrame* s_instance;
 };

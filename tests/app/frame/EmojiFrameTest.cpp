@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TiledImage.h"
+#include "platform/skeleton/Bone.h"
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vector/Drawing.h"
@@ -104,6 +105,19 @@ TEST_F(FrameTest, ShowsOnlyThePlacesOfTheEmojiAtTheTemplatesPositions)
     auto const& place = template_child("41", "p2");
     EXPECT_EQ(position_of(*EmojiFrame::mannequin.at("p2")),
         (vx::Point { static_cast<float>(place.x() + 360), static_cast<float>(place.y() + 192) }));
+}
+
+TEST_F(FrameTest, TheFirstEmojiShowsItsAvatarsDressedWhateverItsEquipSet)
+{
+    stand("p1", "Aiko", 1, 1, GIRL);
+    ASSERT_EQ(Assets::emoji_list.at("27").player_1_equip_set, 0);
+    show("27");
+    auto const& user = *EmojiFrame::mannequin.at("p1");
+    for (auto const* part : { "head_hair_front", "body_top_shirt" }) {
+        ASSERT_NE(user.part(part), nullptr) << part;
+        EXPECT_TRUE(user.part(part)->visible() && user.part(part)->texture())
+            << part << ": the user's own outfit, not the bare skeleton";
+    }
 }
 
 TEST_F(FrameTest, ARevisitedEmojiReusesItsCachedLayersAndComposesTheSamePicture)
