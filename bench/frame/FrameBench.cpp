@@ -6,13 +6,12 @@
 
 #include "sticker/StickerContent.h"
 
+#include "app/AppState.h"
 #include "app/EmojiFrame.h"
-#include "app/Mannequin.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
-#include "app/util/Locale.h"
 
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
@@ -50,11 +49,7 @@ struct Scene {
     {
         stage.remove_children();
         frame.reset();
-        EmojiFrame::reset();
-        Mannequin::reset();
-        GameState::reset();
-        Assets::reset();
-        Locale::reset();
+        AppState::reset();
         vx::PackRegistry::reset();
     }
 

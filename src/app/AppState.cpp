@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 
+#include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
@@ -19,6 +20,8 @@ void AppState::reset()
     Dialog::reset();
     Popup::reset();
     DialogLanguage::reset();
+    // The frame before the avatars it holds.
+    EmojiFrame::reset();
     Mannequin::reset();
     Network::reset();
     GameState::reset();

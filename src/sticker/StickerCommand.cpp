@@ -5,14 +5,13 @@
 #include "sticker/StickerOptions.h"
 #include "sticker/StickerOutfit.h"
 
+#include "app/AppState.h"
 #include "app/EmojiFrame.h"
-#include "app/Mannequin.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
-#include "app/util/Locale.h"
 
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
@@ -35,12 +34,7 @@ constexpr int JPEG_QUALITY = 80;
 
 void clear_tables()
 {
-    EmojiFrame::reset();
-    Mannequin::reset();
-    GameState::reset();
-    Assets::reset();
-    Locale::reset();
-    Common::reset();
+    AppState::reset();
     vx::PackRegistry::reset();
 }
 

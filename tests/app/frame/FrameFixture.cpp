@@ -1,6 +1,6 @@
 #include "FrameFixture.h"
 
-#include "app/Mannequin.h"
+#include "app/AppState.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
@@ -85,14 +85,8 @@ StaticPictures const& FrameTest::pictures()
 void FrameTest::SetUp()
 {
     context();
-    Assets::reset();
-    GameState::reset();
-    Common::reset();
-    Locale::reset();
-    Mannequin::reset();
-    EmojiFrame::reset();
+    AppState::reset();
     vx::PackRegistry::reset();
-    Services::reset();
     Services::set_store(store);
     Common::os = Common::WINDOWS;
     for (auto const& pack : content().packs)
@@ -111,12 +105,7 @@ void FrameTest::TearDown()
 {
     stage.reset();
     frame.reset();
-    EmojiFrame::reset();
-    Mannequin::reset();
-    Assets::reset();
-    GameState::reset();
-    Locale::reset();
-    Services::reset();
+    AppState::reset();
     vx::PackRegistry::reset();
 }
 
