@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TiledImage.h"
+#include "platform/gfx/Touch.h"
 #include "platform/skeleton/Bone.h"
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/ui/TextInput.h"
@@ -266,10 +267,19 @@ TEST_F(FrameTest, TheBuyPreviewCoversThePictureButNotTheBandAndLocksTheCaption)
     EXPECT_GT(differing_pixels(previewed, plain, 4, &picture), 720 * 379 / 8);
     EXPECT_EQ(differing_pixels(previewed, plain, 2, &band_clear_of_text), 0);
 
+    auto tap_caption = [&](vx::Point at) {
+        stage->inject_touch(0, vx::TouchPhase::Began, at);
+        stage->inject_touch(0, vx::TouchPhase::Ended, at);
+        return EmojiFrame::caption->has_focus();
+    };
+    EXPECT_FALSE(tap_caption({ 360, 420 })) << "a locked caption cannot be edited";
+
     EmojiFrame::display_watermark(false);
     EXPECT_TRUE(EmojiFrame::caption->enabled());
     EXPECT_TRUE(EmojiFrame::ico_caption_edit->visible());
     EXPECT_EQ(differing_pixels(capture(), plain), 0);
+    EXPECT_TRUE(tap_caption({ 677, 421 })) << "a tap on the icon goes through to the caption";
+    EmojiFrame::caption->clear_focus();
 }
 
 TEST_F(FrameTest, ACaptureOfTheBackgroundNeverHoldsTheEditIcon)
@@ -324,4 +334,25 @@ TEST_F(FrameTest, FitsTheWholeCanvasIntoTheScreenAtTheTop)
     frame->fit_show_all(720, 232);
     EXPECT_FLOAT_EQ(frame->scale_x(), 0.5f);
     EXPECT_FLOAT_EQ(frame->x(), 180);
+}
+
+TEST_F(FrameTest, TouchesPassThroughTheLayersToTheAvatars)
+{
+    stand("p1", "Aiko", 1, 1, GIRL);
+    std::vector<std::string> picked;
+    std::vector<std::string> edited;
+    Mannequin::touch_actions.pick_friend = [&](std::string const& slot) { picked.push_back(slot); };
+    Mannequin::touch_actions.edit_player = [&](std::string const& slot) { edited.push_back(slot); };
+    show("41");
+    stage->advance_frame(0);
+    auto tap_above_feet = [&](std::string const& key) {
+        auto feet = position_of(*EmojiFrame::mannequin.at(key));
+        vx::Point body { feet.x, feet.y - 120 };
+        stage->inject_touch(0, vx::TouchPhase::Began, body);
+        stage->inject_touch(0, vx::TouchPhase::Ended, body);
+    };
+    tap_above_feet("p2");
+    tap_above_feet("p1");
+    EXPECT_EQ(picked, (std::vector<std::string> { "p2" })) << "an empty place opens the friend picker";
+    EXPECT_EQ(edited, (std::vector<std::string> { "p1" })) << "a place with a player opens the wardrobe";
 }
