@@ -97,24 +97,10 @@ EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_b
     add_child(background);
     create_holders();
     create_caption();
-    ico_caption_edit = std::make_shared<vx::Image>(icon);
-    ico_caption_edit->set_name("ico_caption_edit");
-    float side = CAPTION_HEIGHT / 2;
-    ico_caption_edit->set_width(side);
-    ico_caption_edit->set_height(side);
-    ico_caption_edit->set_position(EMOJI_WIDTH - CAPTION_HEIGHT + side / 2, CAPTION_Y + (CAPTION_HEIGHT - side) / 2);
-    ico_caption_edit->set_touchable(false);
-    add_child(ico_caption_edit);
+    create_icon(icon);
     background->set_clip_rect(vx::Rect { 0, 0, EMOJI_WIDTH, CANVAS_HEIGHT });
-
     create_mannequins();
-
-    watermark = std::make_shared<vx::TiledImage>(watermark_picture, EMOJI_WIDTH, CAPTION_Y);
-    watermark->set_name("watermark");
-    watermark->set_alpha(WATERMARK_ALPHA);
-    watermark->set_visible(false);
-    watermark->set_touchable(false);
-    background->add_child(watermark);
+    create_watermark(watermark_picture);
 
     s_instance = this;
     GameState::emoji_frame = this;
@@ -162,6 +148,30 @@ void EmojiFrame::create_caption()
     caption->set_size(EMOJI_WIDTH, CAPTION_HEIGHT);
     caption->set_position(0, CAPTION_Y);
     background->add_child(caption);
+}
+
+void EmojiFrame::create_icon(std::shared_ptr<vx::Texture> texture)
+{
+    // Outside `background`, so a captured picture never holds it.
+    ico_caption_edit = std::make_shared<vx::Image>(std::move(texture));
+    ico_caption_edit->set_name("ico_caption_edit");
+    float side = CAPTION_HEIGHT / 2;
+    ico_caption_edit->set_width(side);
+    ico_caption_edit->set_height(side);
+    ico_caption_edit->set_position(EMOJI_WIDTH - CAPTION_HEIGHT + side / 2, CAPTION_Y + (CAPTION_HEIGHT - side) / 2);
+    ico_caption_edit->set_touchable(false);
+    add_child(ico_caption_edit);
+}
+
+void EmojiFrame::create_watermark(std::shared_ptr<vx::Texture> texture)
+{
+    // Over the picture only, above everything else in `background`.
+    watermark = std::make_shared<vx::TiledImage>(std::move(texture), EMOJI_WIDTH, CAPTION_Y);
+    watermark->set_name("watermark");
+    watermark->set_alpha(WATERMARK_ALPHA);
+    watermark->set_visible(false);
+    watermark->set_touchable(false);
+    background->add_child(watermark);
 }
 
 void EmojiFrame::create_mannequins()

@@ -19,6 +19,7 @@ class Drawing;
 class DrawingChild;
 class Image;
 class TextInput;
+class Texture;
 class TiledImage;
 }
 
@@ -86,6 +87,8 @@ public:
 private:
     void create_holders();
     void create_caption();
+    void create_icon(std::shared_ptr<vx::Texture> texture);
+    void create_watermark(std::shared_ptr<vx::Texture> texture);
     void create_mannequins();
     void dress_once();
     void compose(vx::DrawingChild const& child);
