@@ -82,9 +82,16 @@ void PixelMaskDisplayObject::release_render_textures()
 void PixelMaskDisplayObject::create_render_textures()
 {
     if (_mask) {
-        release_render_textures();
         float width = _mask->width();
         float height = _mask->height();
+        // Textures of the same size serve again: each pass into them starts cleared, and making
+        // a render target costs more than the pass itself.
+        if (m_mask_texture && m_mask_texture->width() == width && m_mask_texture->height() == height) {
+            _maskImage->set_blend_mode(_inverted ? MASK_MODE_INVERTED : MASK_MODE_NORMAL);
+            _maskRendered = false;
+            return;
+        }
+        release_render_textures();
         m_mask_texture = vx::RenderTexture::create(width, height, false, _scaleFactor);
         m_content_texture = vx::RenderTexture::create(width, height, false, _scaleFactor);
         _image = std::make_shared<vx::Image>(m_content_texture);

@@ -116,6 +116,18 @@ TEST_F(PixelMaskDisplayObjectTest, ANonAnimatedLayerKeepsItsPictureUntilTheMaskI
     expect_bands(frame(), { 0x0000FFFF, 0x000080FF, BLACK, 0x0000FFFF, BLACK });
 }
 
+TEST_F(PixelMaskDisplayObjectTest, AMaskOfAnotherSizeCutsAtItsOwnEdge)
+{
+    layer->set_mask(mask);
+    frame();
+    auto narrow = std::make_shared<Container>();
+    narrow->add_child(std::make_shared<Quad>(20, 20));
+    layer->set_mask(narrow);
+    expect_bands(frame(), { RED, RED, BLACK, BLACK, BLACK });
+    layer->set_mask(mask);
+    expect_bands(frame(), { RED, HALF_RED, BLACK, RED, BLACK });
+}
+
 TEST_F(PixelMaskDisplayObjectTest, ThePictureComesBackAfterTheContextIsMadeAgain)
 {
     layer->set_mask(mask);
