@@ -4,6 +4,8 @@
 #include "app/Mannequin.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
+#include "app/menu/ItemEmoji.h"
+#include "app/menu/Menu.h"
 #include "app/menu/Popup.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
@@ -13,10 +15,13 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
+#include "app/util/network/NetworkData.h"
 
 void AppState::reset()
 {
     // Screens first: they may still hold pictures of the state below them.
+    Menu::reset();
+    ItemEmoji::reset();
     Dialog::reset();
     Popup::reset();
     DialogLanguage::reset();
@@ -24,6 +29,7 @@ void AppState::reset()
     EmojiFrame::reset();
     Mannequin::reset();
     Network::reset();
+    NetworkData::reset();
     GameState::reset();
     Assets::reset();
     AdMob::reset();

@@ -62,6 +62,8 @@ void ItemCustom::reset()
 
 void ItemCustom::initialize()
 {
+    // A tap anywhere in the cell counts, not only on its pictures.
+    set_covers_size(true);
     add_touch_listener([this](vx::TouchEvent& event) { on_touch(event); });
 }
 

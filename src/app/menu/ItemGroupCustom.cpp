@@ -71,6 +71,8 @@ void ItemGroupCustom::mark_data()
 
 void ItemGroupCustom::initialize()
 {
+    // A tap anywhere in the cell counts, not only on its pictures.
+    set_covers_size(true);
     add_touch_listener([this](vx::TouchEvent& event) { on_touch(event); });
 }
 

@@ -58,6 +58,8 @@ void graph(std::string const& path, std::string const& fields, std::function<voi
 
 }
 
+std::function<void(std::int64_t coins)> NetworkData::coins_granted;
+
 void NetworkData::init_services(Callback callback)
 {
     auto& reachability = Services::reachability();
@@ -210,8 +212,16 @@ void NetworkData::appRater()
     prompt.later_label = Locale::t("Remind me later");
     rating.initialize(std::move(prompt));
     rating.on_rate([] {
-        Network::call(Network::rating_zeny, nlohmann::json::object(),
-            [](nlohmann::json const&) { Dialog::show(Locale::t("You have received 2000 coins for rating Vexamo!")); });
+        Network::call(Network::rating_zeny, nlohmann::json::object(), [](nlohmann::json const&) {
+            Dialog::show(Locale::t("You have received 2000 coins for rating Vexamo!"));
+            if (coins_granted)
+                coins_granted(RATING_ZENY);
+        });
     });
     rating.app_launched();
+}
+
+void NetworkData::reset()
+{
+    coins_granted = nullptr;
 }

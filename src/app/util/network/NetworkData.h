@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ public:
     using Gate = std::function<void(bool signed_in)>;
 
     static inline std::vector<std::string> const FB_PERMISSIONS { "email,publish_actions,user_friends" };
+    static constexpr std::int64_t RATING_ZENY = 2000;
+
+    // Told of coins the server granted outside the screens (for rating the app), so that the
+    // balance on screen follows; the menu sets it when it is made.
+    static std::function<void(std::int64_t coins)> coins_granted;
 
     // Starts the reachability service where the device has one, then calls `callback` at once.
     static void init_services(Callback callback);
@@ -40,6 +46,8 @@ public:
         std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
     // Arms the rating prompt for this run; choosing "Rate" grants the rating coins.
     static void appRater();
+
+    static void reset();
 
 private:
     static void request_social_data();

@@ -1,0 +1,186 @@
+#include "app/menu/ItemEmoji.h"
+
+#include "app/EmojiFrame.h"
+#include "app/menu/Menu.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameConfig/Emoji.h"
+#include "app/util/GameConfig/IdKey.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Texture.h"
+#include "platform/ui/Label.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr std::uint32_t DIVIDER = 0xFFFFFF;
+constexpr std::uint32_t PRICE_COLOUR = 0x2B2430;
+
+}
+
+std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> ItemEmoji::cache_texture;
+
+bool ItemEmoji::is_owned(Emoji const& emoji)
+{
+    if (emoji.zeny == 0)
+        return true;
+    auto number = IdKey::parse(emoji.id);
+    if (!number || !GameState::me)
+        return false;
+    auto const& owned = GameState::me->emoji;
+    return std::find(owned.begin(), owned.end(), *number) != owned.end();
+}
+
+void ItemEmoji::reset()
+{
+    cache_texture.clear();
+}
+
+void ItemEmoji::initialize()
+{
+    ItemCustom::initialize();
+    float width = Menu::sWidth / 2 - 1;
+    float height = Menu::sWidth / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
+    float divider = height / 60;
+    set_size(width, height);
+
+    // A stand-in until a thumbnail is found, so the cell has a picture object to retexture.
+    m_thumbnail = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_current"));
+    m_thumbnail->set_name("thumbnail");
+    m_thumbnail->set_visible(false);
+    add_child(m_thumbnail);
+
+    m_selected_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_selected"));
+    m_selected_mark->set_name("selected");
+    m_trial_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_current"));
+    m_trial_mark->set_name("current");
+    for (auto const& mark : { m_selected_mark, m_trial_mark }) {
+        mark->set_visible(false);
+        add_child(mark);
+    }
+
+    m_bottom_divider = std::make_shared<vx::Quad>(width, divider, DIVIDER);
+    m_bottom_divider->set_y(height - divider);
+    add_child(m_bottom_divider);
+    m_right_divider = std::make_shared<vx::Quad>(divider, height, DIVIDER);
+    m_right_divider->set_x(width - divider);
+    add_child(m_right_divider);
+
+    m_badge = std::make_shared<vx::Control>();
+    m_badge->set_name("price");
+    float base_width = width / 2;
+    float base_height = height / 4;
+    auto base = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny_base"));
+    base->set_width(base_width);
+    base->set_height(base_height);
+    m_badge->add_child(base);
+    float coin_side = height / 5;
+    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny"));
+    coin->set_width(coin_side);
+    coin->set_height(coin_side);
+    coin->set_position(base_height * 0.2f, (base_height - coin_side) / 2);
+    m_badge->add_child(coin);
+    vx::TextStyle style;
+    style.size = height / 7;
+    style.bold = true;
+    style.color = PRICE_COLOUR;
+    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
+    m_price = std::make_shared<vx::Label>(std::string(), style);
+    m_price->set_name("text");
+    m_price->set_x(base_height * 0.3f + coin_side);
+    m_badge->add_child(m_price);
+    m_badge->set_y(height - divider - base_height);
+    m_badge->set_touchable(false);
+    add_child(m_badge);
+}
+
+void ItemEmoji::commitData()
+{
+    auto const* emoji = data().get<Emoji>();
+    if (!emoji)
+        return;
+    set_name(emoji->id);
+    float width = explicit_width();
+    float height = explicit_height();
+    float divider = height / 60;
+    bool left_column = index() % 2 == 0;
+    float mark_width = left_column ? width - divider : width;
+    for (auto const& mark : { m_selected_mark, m_trial_mark }) {
+        mark->set_width(mark_width);
+        mark->set_height(height - divider);
+    }
+    m_right_divider->set_visible(left_column);
+
+    bPurchased = is_owned(*emoji);
+
+    if (auto texture = thumbnail_of(*emoji)) {
+        m_thumbnail->set_texture(std::move(texture));
+        m_thumbnail->set_width(width);
+        m_thumbnail->set_height(height);
+        m_thumbnail->set_visible(true);
+    } else {
+        m_thumbnail->set_visible(false);
+    }
+
+    show_marks();
+    m_badge->set_visible(!bPurchased);
+    if (!bPurchased) {
+        m_price->set_text(std::to_string(emoji->zeny));
+        m_price->set_y((height / 4 - m_price->layout().height()) / 2);
+    }
+}
+
+std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
+{
+    bool own_texture = Common::os == Common::ANDROID;
+    if (!own_texture) {
+        auto cached = cache_texture.find(emoji.id);
+        if (cached != cache_texture.end())
+            return cached->second;
+    }
+    std::shared_ptr<vx::Texture> texture;
+    try {
+        if (auto bitmap = emoji.thumbnail.empty() ? std::nullopt : vx::PackRegistry::picture_bitmap(emoji.thumbnail))
+            texture = vx::Texture::from_bitmap(std::move(*bitmap));
+    } catch (std::exception const& error) {
+        vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
+    }
+    if (own_texture) {
+        // The texture shown before goes with this redraw.
+        m_own_texture = texture;
+        return texture;
+    }
+    if (texture)
+        cache_texture[emoji.id] = texture;
+    return texture;
+}
+
+void ItemEmoji::changeSelected()
+{
+    auto const* emoji = data().get<Emoji>();
+    if (emoji && is_selected()) {
+        Menu::exit_welcome_mode();
+        if (bPurchased) {
+            Menu::hide_group_buy();
+            GameState::prev_emoji = GameState::curr_emoji = emoji->id;
+            if (auto* frame = EmojiFrame::instance())
+                frame->update_emoji();
+            update_buttons();
+        } else if (current_selected != index()) {
+            Menu::show_emoji_buy(*emoji);
+        }
+    }
+    show_marks();
+}
+
+void ItemEmoji::show_marks()
+{
+    m_selected_mark->set_visible(is_selected() && bPurchased);
+    m_trial_mark->set_visible(is_selected() && !bPurchased);
+}

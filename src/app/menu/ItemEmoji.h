@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/menu/ItemCustom.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class Emoji;
+
+namespace vx {
+class Image;
+class Label;
+class Quad;
+class Texture;
+}
+
+// A cell of the emoji grid: the template's thumbnail, white dividers, the in-use and trial
+// marks, and a price badge while the emoji is not owned. Selecting an owned emoji applies it;
+// selecting another one starts a trial with the buy bar.
+class ItemEmoji : public ItemCustom {
+public:
+    // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
+    // where each cell owns the texture of what it shows).
+    static std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+
+    // Owned by the user (its id, as a whole number, is in the own emoji list) or free.
+    static bool is_owned(Emoji const& emoji);
+
+    // What the cell shows now.
+    bool bPurchased { false };
+
+    static void reset();
+
+protected:
+    void initialize() override;
+    void commitData() override;
+    void changeSelected() override;
+
+private:
+    void show_marks();
+    std::shared_ptr<vx::Texture> thumbnail_of(Emoji const& emoji);
+
+    std::shared_ptr<vx::Image> m_thumbnail;
+    std::shared_ptr<vx::Texture> m_own_texture;
+    std::shared_ptr<vx::Image> m_selected_mark;
+    std::shared_ptr<vx::Image> m_trial_mark;
+    std::shared_ptr<vx::Quad> m_bottom_divider;
+    std::shared_ptr<vx::Quad> m_right_divider;
+    std::shared_ptr<vx::Control> m_badge;
+    std::shared_ptr<vx::Label> m_price;
+};

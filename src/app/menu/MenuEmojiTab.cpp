@@ -1,0 +1,199 @@
+#include "app/menu/MenuEmojiTab.h"
+
+#include "app/EmojiFrame.h"
+#include "app/menu/BuyBar.h"
+#include "app/menu/ItemEmoji.h"
+#include "app/menu/Menu.h"
+#include "app/menu/Popup.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/IdKey.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/network/Network.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/List.h"
+#include "platform/ui/TabBar.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+void compose()
+{
+    if (auto* frame = EmojiFrame::instance())
+        frame->update_emoji();
+}
+
+}
+
+MenuEmojiTab::MenuEmojiTab()
+    : m_panel(std::make_shared<vx::Control>())
+{
+    m_panel->set_name("panel_emoji");
+    m_panel->set_size(Menu::sWidth, Menu::panel_height());
+    m_panel->set_y(Menu::frame_height());
+    make_strip();
+    make_grid();
+    update_emoji_list();
+    Menu::emoji_list->set_selected_index(-1);
+    ItemCustom::current_selected = Menu::emoji_list->selected_index();
+}
+
+void MenuEmojiTab::make_strip()
+{
+    float width = Menu::sWidth;
+    float bar = Menu::bar_height();
+    auto base = std::make_shared<vx::Image>(Menu::picture("tab_equip_base"));
+    base->set_width(width);
+    base->set_height(bar);
+    m_panel->add_child(base);
+
+    auto tabs = std::make_shared<vx::TabBar>();
+    tabs->set_name("tab_emoji");
+    auto selected = Menu::picture("tab_equip_on");
+    float tab_width = bar * selected->width() / selected->height();
+    tabs->set_tab_width(tab_width);
+    tabs->set_size(tab_width * 3, bar);
+    tabs->set_x((width - tab_width * 3) / 2);
+    tabs->set_tab_initializer([bar, selected](vx::Button& tab, int index) {
+        std::string count = std::to_string(index + 1);
+        auto off = Menu::picture("tab_emoji_" + count + "_off");
+        auto on = Menu::picture("tab_emoji_" + count + "_on");
+        tab.set_label({});
+        tab.set_skin(vx::ButtonState::SelectedUp, selected);
+        tab.set_icon(vx::ButtonState::Up, off);
+        tab.set_icon(vx::ButtonState::Down, on);
+        tab.set_icon(vx::ButtonState::SelectedUp, on);
+        tab.set_icon_size(bar * 0.7f, bar * 0.7f);
+    });
+    tabs->set_items({ "1", "2", "3" });
+    tabs->changed.connect([] {
+        if (Menu::tab_emoji->selected_index() != -1)
+            Menu::update_emoji_list();
+    });
+    Menu::tab_emoji = tabs;
+    m_panel->add_child(tabs);
+}
+
+void MenuEmojiTab::make_grid()
+{
+    float bar = Menu::bar_height();
+    float cell_width = Menu::sWidth / 2 - 1;
+    float cell_height = Menu::sWidth / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
+    auto grid = std::make_shared<vx::List>();
+    grid->set_name("emoji_list");
+    grid->set_size(Menu::sWidth, Menu::panel_height() - bar);
+    grid->set_y(bar);
+    grid->set_cell_size(cell_width, cell_height);
+    grid->set_item_renderer_factory([] { return std::make_shared<ItemEmoji>(); });
+    if (auto scroll_bar = Menu::make_scroll_bar())
+        grid->set_scroll_bar(std::move(scroll_bar));
+    Menu::emoji_list = grid;
+    m_panel->add_child(grid);
+}
+
+void MenuEmojiTab::update_emoji_list()
+{
+    auto& grid = *Menu::emoji_list;
+    grid.stop_scrolling();
+    grid.scroll_to_start();
+    grid.remove_all();
+
+    std::int64_t friends = Menu::tab_emoji->selected_index();
+    std::vector<Emoji const*> shown;
+    for (auto const& [id, emoji] : Assets::emoji_list)
+        if (emoji.avatar_count == friends)
+            shown.push_back(&emoji);
+    std::stable_sort(shown.begin(), shown.end(), [](Emoji const* a, Emoji const* b) {
+        if (a->avatar_count != b->avatar_count)
+            return a->avatar_count < b->avatar_count;
+        return a->zeny < b->zeny;
+    });
+    std::vector<vx::ListItem> items;
+    items.reserve(shown.size());
+    for (auto const* emoji : shown)
+        items.push_back(vx::ListItem::ref(*emoji));
+    grid.set_items(std::move(items));
+
+    if (GameState::curr_emoji.empty() || GameState::prev_emoji.empty())
+        return;
+    GameState::curr_emoji = GameState::prev_emoji;
+    compose();
+    Menu::hide_group_buy();
+    select_applied();
+}
+
+void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
+{
+    Menu::btn_buy->triggered.disconnect_all();
+    Menu::btn_cancel->triggered.disconnect_all();
+    Menu::btn_buy_new_price = std::to_string(emoji.zeny);
+    Menu::show_group_buy();
+    EmojiFrame::display_watermark(true);
+    GameState::curr_emoji = emoji.id;
+    compose();
+    Menu::btn_buy->triggered.connect([this, id = emoji.id, price = emoji.zeny] { buy(id, price); });
+    Menu::btn_cancel->triggered.connect([this] { withdraw(); });
+}
+
+void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
+{
+    if (!GameState::me || GameState::me->zeny < price) {
+        withdraw();
+        return;
+    }
+    Popup::show(Locale::t("Loading... Please Standby."));
+    Network::call(
+        Network::buy_emoji, { { "emoji_id", id } },
+        [this, id, price](nlohmann::json const&) {
+            Popup::hide();
+            Menu::update_zeny(-price);
+            bought(id);
+        },
+        [this](Network::Failure const&) {
+            Popup::hide();
+            withdraw();
+        });
+}
+
+void MenuEmojiTab::bought(std::string const& id)
+{
+    if (auto number = IdKey::parse(id))
+        GameState::me->emoji.push_back(*number);
+    else
+        vx::Log::warning("emoji \"" + id + "\" was bought but its id is not a number, so it cannot be kept as owned");
+    GameState::prev_emoji = GameState::curr_emoji;
+    compose();
+    Menu::hide_group_buy();
+    redraw_cells();
+    select_applied();
+}
+
+void MenuEmojiTab::withdraw()
+{
+    GameState::curr_emoji = GameState::prev_emoji;
+    compose();
+    Menu::hide_group_buy();
+    redraw_cells();
+    select_applied();
+}
+
+void MenuEmojiTab::redraw_cells()
+{
+    auto cells = Menu::emoji_list->renderers();
+    if (!cells.empty())
+        static_cast<ItemEmoji*>(cells.front())->update_buttons();
+}
+
+void MenuEmojiTab::select_applied()
+{
+    auto applied = Assets::emoji_list.find(GameState::prev_emoji);
+    Menu::emoji_list->set_selected_item(
+        applied != Assets::emoji_list.end() ? vx::ListItem::ref(applied->second) : vx::ListItem {});
+    ItemCustom::current_selected = Menu::emoji_list->selected_index();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Emoji;
+
+namespace vx {
+class Control;
+}
+
+// The first bottom tab: a strip of three tabs for the number of people in an emoji, and the
+// two-column grid of emoji templates. Owned and free emojis apply at once; the others go into
+// the frame on trial under a watermark, with the buy bar raised.
+class MenuEmojiTab {
+public:
+    // Makes the panel, fills Menu::tab_emoji and Menu::emoji_list, and fills the grid.
+    MenuEmojiTab();
+
+    std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
+
+    // Refills the grid for the chosen people count and ends any trial.
+    void update_emoji_list();
+    void show_emoji_buy(Emoji const& emoji);
+
+private:
+    void make_strip();
+    void make_grid();
+    void buy(std::string const& id, std::int64_t price);
+    void bought(std::string const& id);
+    // Back to the emoji applied last.
+    void withdraw();
+    void redraw_cells();
+    void select_applied();
+
+    std::shared_ptr<vx::Control> m_panel;
+};

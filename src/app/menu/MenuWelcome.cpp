@@ -1,0 +1,66 @@
+#include "app/menu/MenuWelcome.h"
+
+#include "app/menu/Menu.h"
+#include "app/util/Locale.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Juggler.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Tween.h"
+#include "platform/ui/Label.h"
+
+namespace {
+
+constexpr std::uint32_t STRIP_COLOUR = 0xE2568F;
+constexpr std::uint32_t GREETING_COLOUR = 0x5A4A66;
+
+}
+
+MenuWelcome::MenuWelcome()
+    : m_cover(std::make_shared<vx::Control>())
+    , m_strip(std::make_shared<vx::Control>())
+{
+    float width = Menu::sWidth;
+    float frame = Menu::frame_height();
+    m_cover->set_name("welcome");
+    m_cover->set_size(width, frame);
+    auto background = std::make_shared<vx::Image>(Menu::picture("edit_bg"));
+    background->set_width(width);
+    background->set_height(frame);
+    m_cover->add_child(background);
+    vx::TextStyle greeting;
+    greeting.size = frame / 10;
+    greeting.bold = true;
+    greeting.color = GREETING_COLOUR;
+    greeting.wrap = true;
+    // The left half; the right is where the own avatar stands.
+    auto text = std::make_shared<vx::Label>(Locale::s(Locale::t("Welcome back!%sHow are you today?"), "\n"), greeting);
+    text->set_name("text_welcome");
+    text->set_size(width * 0.5f, 0);
+    text->set_position(width * 0.06f, (frame - text->layout().height()) / 2);
+    m_cover->add_child(text);
+
+    float bar = Menu::bar_height();
+    m_strip->set_name("group_welcome");
+    m_strip->set_size(width, bar);
+    m_strip->set_y(Menu::sHeight - bar);
+    m_strip->add_child(std::make_shared<vx::Quad>(width, bar, STRIP_COLOUR));
+    vx::TextStyle hint;
+    hint.size = bar * 0.32f;
+    hint.bold = true;
+    hint.color = 0xFFFFFF;
+    hint.align = vx::TextAlign::Center;
+    auto line = std::make_shared<vx::Label>(Locale::t("Start by selecting an emoji!"), hint);
+    line->set_name("text");
+    line->set_size(width, 0);
+    line->set_y((bar - line->layout().height()) / 2);
+    m_strip->add_child(line);
+    Menu::bWelcomeMode = true;
+}
+
+void MenuWelcome::leave()
+{
+    m_cover->set_visible(false);
+    auto& juggler = Menu::juggler();
+    juggler.remove_tweens_of(m_strip.get());
+    juggler.tween(m_strip.get(), SLIDE_SECONDS, vx::Transitions::ease_out).move_to(*m_strip, 0, Menu::sHeight);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+namespace vx {
+class Control;
+class Label;
+}
+
+// The welcome screen that greets the user until the first emoji is chosen: a cover over the
+// emoji frame with the greeting, and a strip over the bottom tabs that says where to start.
+class MenuWelcome {
+public:
+    static constexpr double SLIDE_SECONDS = 0.3;
+
+    // Sets Menu::bWelcomeMode.
+    MenuWelcome();
+
+    std::shared_ptr<vx::Control> const& cover() const { return m_cover; }
+    std::shared_ptr<vx::Control> const& strip() const { return m_strip; }
+    // Hides the cover and slides the strip down off the screen.
+    void leave();
+
+private:
+    std::shared_ptr<vx::Control> m_cover;
+    std::shared_ptr<vx::Control> m_strip;
+};

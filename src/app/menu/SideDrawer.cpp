@@ -1,0 +1,109 @@
+#include "app/menu/SideDrawer.h"
+
+#include "app/menu/DialogLanguage.h"
+#include "app/menu/ImageProfile.h"
+#include "app/menu/Menu.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "platform/gfx/Quad.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::uint32_t BACKGROUND = 0x3A3340;
+constexpr std::uint32_t PROFILE_BACKGROUND = 0x2C2631;
+constexpr std::uint32_t DIVIDER = 0x4E4655;
+
+std::optional<std::string> profile_picture_address()
+{
+    auto const& me = GameState::fb_me;
+    if (!me.is_object())
+        return std::nullopt;
+    auto picture = me.find("picture");
+    if (picture == me.end() || !picture->is_object())
+        return std::nullopt;
+    auto data = picture->find("data");
+    if (data == picture->end() || !data->is_object())
+        return std::nullopt;
+    auto url = data->find("url");
+    if (url == data->end() || !url->is_string())
+        return std::nullopt;
+    return url->get<std::string>();
+}
+
+}
+
+SideDrawer::SideDrawer(float width, float height)
+    : m_width(width)
+    , m_row_height(height / 12)
+{
+    set_name("side_drawer");
+    set_size(width, height);
+    add_child(std::make_shared<vx::Quad>(width, height, BACKGROUND));
+
+    float profile_height = m_row_height * 1.6f;
+    auto profile = std::make_shared<vx::Control>();
+    profile->set_name("profile");
+    profile->set_size(width, profile_height);
+    profile->add_child(std::make_shared<vx::Quad>(width, profile_height, PROFILE_BACKGROUND));
+    float side = profile_height * 0.7f;
+    float margin = (profile_height - side) / 2;
+    m_picture = std::make_shared<ImageProfile>(Menu::picture("loading_profile_pic"));
+    m_picture->set_name("picture");
+    m_picture->set_size(side, side);
+    m_picture->set_position(margin, margin);
+    profile->add_child(m_picture);
+    m_picture->set_source(profile_picture_address());
+
+    vx::TextStyle name_style;
+    name_style.size = m_row_height * 0.32f;
+    name_style.bold = true;
+    name_style.color = 0xFFFFFF;
+    m_name = std::make_shared<vx::Label>(GameState::me ? GameState::me->name : std::string(), name_style);
+    m_name->set_name("name");
+    m_name->set_size(width - side - margin * 3, 0);
+    m_name->set_position(side + margin * 2, (profile_height - m_name->layout().height()) / 2);
+    profile->add_child(m_name);
+    add_child(profile);
+
+    m_edit = make_entry("edit", profile_height);
+    m_language = make_entry("language", profile_height + m_row_height);
+    m_language->triggered.connect([] {
+        DialogLanguage::show();
+        Menu::close_drawer();
+    });
+    update_text();
+}
+
+std::shared_ptr<vx::Button> SideDrawer::make_entry(std::string const& name, float top)
+{
+    auto entry = std::make_shared<vx::Button>();
+    entry->set_name(name);
+    entry->set_icon(vx::ButtonState::Up, Menu::picture("subm_" + name + "_off"));
+    entry->set_icon(vx::ButtonState::Down, Menu::picture("subm_" + name + "_on"));
+    entry->set_icon_size(m_row_height * 0.6f, m_row_height * 0.6f);
+    vx::TextStyle style;
+    style.size = m_row_height * 0.3f;
+    style.color = 0xFFFFFF;
+    entry->set_label_style(style);
+    entry->set_content_align(vx::TextAlign::Left);
+    entry->set_padding(m_row_height * 0.25f);
+    entry->set_gap(m_row_height * 0.25f);
+    entry->set_size(m_width, m_row_height);
+    entry->set_y(top);
+    add_child(entry);
+    auto divider = std::make_shared<vx::Quad>(m_width, 1, DIVIDER);
+    divider->set_y(top + m_row_height - 1);
+    add_child(divider);
+    return entry;
+}
+
+void SideDrawer::update_text()
+{
+    m_edit->set_label(Locale::t("Edit Character"));
+    m_language->set_label(Locale::t("Language"));
+}
