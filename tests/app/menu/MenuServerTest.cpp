@@ -1,0 +1,167 @@
+#include "MenuFixture.h"
+#include "platform/social/RunUntil.h"
+#include "server/TestBackEnd.h"
+
+#include "app/menu/BuyBar.h"
+#include "app/menu/ItemEmoji.h"
+#include "app/menu/Menu.h"
+#include "app/menu/Popup.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "app/util/network/Network.h"
+#include "app/util/network/NetworkData.h"
+#include "platform/core/SystemClock.h"
+#include "platform/device/UnavailableAdvertService.h"
+#include "platform/device/UnavailableRatingService.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Drawers.h"
+#include "platform/ui/SimpleScrollBar.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/ui/TreeSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The menu against the whole back end on loopback, with the real HTTP client: what is bought
+// is taken from the balance on the server, and is still owned when the app starts again.
+struct MenuServerTest : ::testing::Test {
+    static constexpr float WIDTH = 360;
+    static constexpr float HEIGHT = 640;
+
+    TestBackEnd server;
+    vx::SystemClock clock;
+    vx::MainLoop loop { clock };
+    vx::KeyValueStore store { ":memory:" };
+    vx::CurlTransport http { loop };
+    vx::FakeReachability reachability;
+    vx::FakeSocialService social { loop };
+    vx::FakeDeviceInfo device;
+    vx::UnavailableRatingService rating;
+    vx::UnavailableAdvertService adverts;
+    vx::Settings settings;
+    vx::GraphicsContext context { vx::GraphicsOptions {
+        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu server test", true } };
+    vx::Stage stage { context };
+    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
+    vx::TouchDriver touches { stage };
+    StaticPictures pictures;
+    std::shared_ptr<vx::Drawers> drawers;
+    std::string player_id;
+
+    void SetUp() override
+    {
+        AppServices::clean();
+        Menu::reset();
+        AppServices::install(*this);
+        Common::SERVER_URL = server.base_url() + "game/";
+        Common::os = Common::WINDOWS;
+        Locale::initialize();
+        stage.add_child(layer);
+        Dialog::create(*layer, WIDTH, HEIGHT);
+        std::ifstream in(server.files().content() / "config_stream" / "emoji");
+        Assets::build_emoji_list(nlohmann::json::parse(in));
+        pictures = MenuFixture::plain_pictures();
+        player_id = server.client().login("100001", "male").player_id;
+    }
+    void TearDown() override
+    {
+        if (drawers)
+            drawers->remove_from_parent();
+        Menu::reset();
+        ItemEmoji::reset();
+        AppServices::clean();
+    }
+
+    // What the app does from the sign-in on: the session, the own player, the menu.
+    void start_app()
+    {
+        if (drawers)
+            drawers->remove_from_parent();
+        Menu::reset();
+        Network::reset();
+        GameState::reset();
+        GameState::player_id = player_id;
+        bool open = false;
+        Network::init([&] { open = true; });
+        ASSERT_TRUE(run_until(loop, [&] { return open; }));
+        bool loaded = false;
+        GameState::initialize([&] { loaded = true; });
+        ASSERT_TRUE(run_until(loop, [&] { return loaded; }));
+        auto group = std::make_shared<vx::Control>();
+        group->set_size(WIDTH, HEIGHT);
+        drawers = std::make_shared<vx::Drawers>(group);
+        stage.add_child_at(drawers, 0);
+        group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
+            pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
+        frames(2);
+        Dialog::close();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stage.advance_frame(1.0 / 60);
+    }
+    void tap(std::string_view path)
+    {
+        touches.tap(path);
+        frames(1);
+    }
+    void buy(std::string const& id)
+    {
+        tap("emoji_list/" + id);
+        frames(20);
+        tap("group_buy/buy");
+        ASSERT_TRUE(run_until(loop, [] { return !Popup::is_shown(); }));
+        frames(70);
+    }
+    bool price_shown(std::string const& id)
+    {
+        return vx::TreeSearch::find(stage, "emoji_list/" + id + "/price")->visible();
+    }
+};
+
+}
+
+TEST_F(MenuServerTest, ABoughtEmojiIsPaidOnTheServerAndStaysBought)
+{
+    // Down to exactly the price of emoji 12 (300) with wardrobe items, before the app starts.
+    auto session = server.client().start_session(player_id);
+    for (std::int64_t item : { 20001, 10059, 20007 }) {
+        auto reply = server.client().signed_call(session, "player_wardrobe/buy_wardrobe",
+            { { "equip_id", item }, { "unequip", vx::Amf3Value::Array {} }, { "isPlayer", 1 } });
+        ASSERT_EQ(reply["status"], true) << reply.dump();
+    }
+    start_app();
+    ASSERT_EQ(GameState::me->zeny, 300);
+
+    tap("tab_emoji/2");
+    buy("12");
+    EXPECT_EQ(GameState::me->zeny, 0);
+    EXPECT_EQ(Menu::btn_zeny->label(), "0");
+    EXPECT_EQ(GameState::prev_emoji, "12");
+    EXPECT_FALSE(price_shown("12"));
+
+    // The app believes it has the coins; the server knows better and takes nothing.
+    GameState::me->zeny = 2000;
+    tap("tab_emoji/3");
+    buy("13");
+    EXPECT_EQ(GameState::me->zeny, 2000);
+    EXPECT_EQ(GameState::prev_emoji, "12");
+    EXPECT_EQ(GameState::curr_emoji, "12");
+    EXPECT_TRUE(price_shown("13"));
+
+    start_app();
+    EXPECT_EQ(GameState::me->zeny, 0) << "the server's balance";
+    EXPECT_EQ(GameState::me->emoji, (std::vector<std::int64_t> { 12 }));
+    tap("tab_emoji/2");
+    EXPECT_FALSE(price_shown("12")) << "still owned after a new start";
+}
