@@ -1,0 +1,214 @@
+#include "MenuFixture.h"
+
+#include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
+#include "platform/codec/Png.h"
+#include "platform/skeleton/SkeletonFactory.h"
+#include "platform/skeleton/SkeletonPack.h"
+#include "platform/ui/TabBar.h"
+#include "platform/vector/Pack.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path const CONTENT = fs::path(VX_BINARY_DIR) / "content";
+fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
+
+std::vector<std::uint8_t> read_bytes(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+nlohmann::json stream(std::string const& id)
+{
+    auto bytes = read_bytes(CONTENT / "config_stream" / id);
+    return nlohmann::json::parse(bytes.begin(), bytes.end());
+}
+
+std::uint32_t rgb(std::uint32_t rgba)
+{
+    return rgba >> 8;
+}
+
+// How far apart two colours are, the largest channel difference.
+int distance(std::uint32_t a, std::uint32_t b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+// The whole screen of a phone, with the sample content's packs, catalogues, static pictures,
+// the emoji frame and the menu: what the user sees, written to build/<dir>/screenshots.
+struct MenuScreenshotTest : ::testing::Test {
+    static constexpr float WIDTH = 720;
+    static constexpr float HEIGHT = 1280;
+
+    void SetUp() override
+    {
+        AppServices::clean();
+        Menu::reset();
+        Mannequin::reset();
+        EmojiFrame::reset();
+        vx::PackRegistry::reset();
+        AppServices::install(*this);
+        Common::os = Common::WINDOWS;
+        for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002",
+                 "equip_emoji_face", "konbini_equip", "okinawa_avatar" })
+            vx::PackRegistry::register_pack(
+                vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + ".vxp"))));
+        Assets::build_eq_list(stream("equip"));
+        Assets::build_emoji_list(stream("emoji"));
+        Locale::initialize();
+        Locale::loaded(stream("txt_emoji"));
+        Assets::mannequin_factory = vx::SkeletonFactory::create(
+            vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / "mannequin.vxp")));
+        std::string const suffix = "::png";
+        for (auto const& name : vx::PackRegistry::names())
+            if (name.size() > suffix.size() && name.ends_with(suffix))
+                pictures[name.substr(0, name.size() - suffix.size())]
+                    = vx::Texture::from_bitmap(*vx::PackRegistry::picture_bitmap(name));
+
+        auto me = std::make_shared<PlayerConfig>(
+            nlohmann::json { { "player_data",
+                                 { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 },
+                                     { "skin", 1 }, { "status", "player" } } },
+                { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
+        PlayerConfig::Preset outfit;
+        for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
+            if (auto const* equip = Assets::eq_list.find(id))
+                outfit[equip->type] = id;
+        me->presets["casual"] = me->presets["preview"] = outfit;
+        GameState::player_id = "7";
+        GameState::me = me;
+        GameState::config_list["7"] = me;
+        GameState::config_players["p1"] = "7";
+        GameState::prev_emoji = "11";
+        std::string const portrait = "http://127.0.0.1:9/social/pictures/100001.png";
+        GameState::fb_me = { { "name", "Aiko Tanaka" }, { "picture", { { "data", { { "url", portrait } } } } } };
+        auto bytes = read_bytes(CONTENT / "social" / "pictures" / "100001.png");
+        http.queue(portrait, vx::HttpResult::reply(200, std::string(bytes.begin(), bytes.end())));
+
+        stage.add_child(layer);
+        Dialog::create(*layer, WIDTH, HEIGHT);
+        group = std::make_shared<vx::Control>();
+        group->set_size(WIDTH, HEIGHT);
+        drawers = std::make_shared<vx::Drawers>(group);
+        stage.add_child_at(drawers, 0);
+        frame = std::make_shared<EmojiFrame>(pictures);
+        frame->fit_show_all(WIDTH, HEIGHT);
+        group->add_child(frame);
+        menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers, pictures,
+            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
+        group->add_child(menu);
+        frames(2);
+        for (int i = 0; i < 8; ++i)
+            loop.run_pending();
+        fs::create_directories(SHOTS);
+    }
+    void TearDown() override
+    {
+        drawers->remove_from_parent();
+        Menu::reset();
+        ItemEmoji::reset();
+        group.reset();
+        frame.reset();
+        EmojiFrame::reset();
+        Mannequin::reset();
+        vx::PackRegistry::reset();
+        AppServices::clean();
+    }
+
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stage.advance_frame(1.0 / 60);
+    }
+    void tap(std::string_view path)
+    {
+        touches.tap(path);
+        frames(30);
+    }
+    vx::Bitmap shoot(std::string const& name)
+    {
+        stage.render();
+        auto bitmap = stage.read_back_buffer(0, 0, static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
+        auto png = vx::Png::encode(bitmap);
+        std::ofstream(SHOTS / name, std::ios::binary)
+            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
+        return bitmap;
+    }
+    std::uint32_t colour_of(std::string const& picture, float u = 0.5f, float v = 0.5f)
+    {
+        auto bitmap = vx::PackRegistry::picture_bitmap(picture + "::png");
+        return rgb(bitmap->pixel(static_cast<int>(static_cast<float>(bitmap->width()) * u),
+            static_cast<int>(static_cast<float>(bitmap->height()) * v)));
+    }
+    vx::ManualClock clock;
+    vx::MainLoop loop { clock };
+    vx::KeyValueStore store { ":memory:" };
+    vx::FakeHttpTransport http { loop };
+    vx::FakeReachability reachability;
+    vx::FakeSocialService social { loop };
+    vx::FakeDeviceInfo device;
+    vx::FakeRatingService rating;
+    vx::FakeAdvertService adverts;
+    vx::Settings settings;
+    vx::GraphicsContext context { vx::GraphicsOptions {
+        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", true } };
+    vx::Stage stage { context };
+    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
+    vx::TouchDriver touches { stage };
+    StaticPictures pictures;
+    std::shared_ptr<vx::Control> group;
+    std::shared_ptr<vx::Drawers> drawers;
+    std::shared_ptr<EmojiFrame> frame;
+    std::shared_ptr<Menu> menu;
+};
+
+}
+
+TEST_F(MenuScreenshotTest, TheMenuAsTheUserSeesIt)
+{
+    int band = static_cast<int>(HEIGHT - Menu::bar_height() / 2);
+    int welcome_strip = 0xE2568F;
+    auto welcome = shoot("menu_welcome.png");
+    EXPECT_LT(distance(rgb(welcome.pixel(20, band)), welcome_strip), 16) << "the welcome strip covers the tabs";
+
+    tap("emoji_list/15");
+    // The avatars are dressed once an emoji is current (the editing flow's choice of the player).
+    frame->update_equip();
+    frames(2);
+    auto chosen = shoot("menu_emoji.png");
+    EXPECT_LT(distance(rgb(chosen.pixel(10, band)), colour_of("tab_bot_on", 0.9f)), 24)
+        << "the selected tab shows its 'on' background";
+    EXPECT_NE(rgb(chosen.pixel(360, 200)), rgb(welcome.pixel(360, 200))) << "the frame shows the emoji";
+
+    tap("emoji_list/13");
+    auto trial = shoot("menu_trial.png");
+    EXPECT_LT(distance(rgb(trial.pixel(static_cast<int>(WIDTH * 0.74f), band)), colour_of("btn_green_off")), 40)
+        << "the buy bar covers the tabs";
+    tap("group_buy/cancel");
+
+    tap("tab_emoji/2");
+    shoot("menu_emoji_two.png");
+    tap("btn_side_open");
+    auto drawer = shoot("menu_drawer.png");
+    EXPECT_LT(distance(rgb(drawer.pixel(20, static_cast<int>(HEIGHT / 2))), 0x3A3340), 8) << "the drawer is open";
+    auto& picture = *vx::TreeSearch::find(stage, "side_drawer/profile/picture");
+    auto box = picture.bounds_in(stage);
+    auto middle = rgb(drawer.pixel(static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2)));
+    EXPECT_GT(distance(middle, 0x2C2631), 24) << "the profile picture arrived";
+}
