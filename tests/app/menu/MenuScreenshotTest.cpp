@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "SampleContent.h"
 
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
@@ -19,22 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path const CONTENT = fs::path(VX_BINARY_DIR) / "content";
 fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
-
-std::vector<std::uint8_t> read_bytes(fs::path const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-nlohmann::json stream(std::string const& id)
-{
-    auto bytes = read_bytes(CONTENT / "config_stream" / id);
-    return nlohmann::json::parse(bytes.begin(), bytes.end());
-}
 
 std::uint32_t rgb(std::uint32_t rgba)
 {
@@ -65,21 +51,8 @@ struct MenuScreenshotTest : ::testing::Test {
         vx::PackRegistry::reset();
         AppServices::install(*this);
         Common::os = Common::WINDOWS;
-        for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002",
-                 "equip_emoji_face", "konbini_equip", "okinawa_avatar" })
-            vx::PackRegistry::register_pack(
-                vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + ".vxp"))));
-        Assets::build_eq_list(stream("equip"));
-        Assets::build_emoji_list(stream("emoji"));
-        Locale::initialize();
-        Locale::loaded(stream("txt_emoji"));
-        Assets::mannequin_factory = vx::SkeletonFactory::create(
-            vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / "mannequin.vxp")));
-        std::string const suffix = "::png";
-        for (auto const& name : vx::PackRegistry::names())
-            if (name.size() > suffix.size() && name.ends_with(suffix))
-                pictures[name.substr(0, name.size() - suffix.size())]
-                    = vx::Texture::from_bitmap(*vx::PackRegistry::picture_bitmap(name));
+        SampleContent::load();
+        pictures = SampleContent::static_pictures();
 
         auto me = std::make_shared<PlayerConfig>(
             nlohmann::json { { "player_data",
@@ -98,7 +71,7 @@ struct MenuScreenshotTest : ::testing::Test {
         GameState::prev_emoji = "11";
         std::string const portrait = "http://127.0.0.1:9/social/pictures/100001.png";
         GameState::fb_me = { { "name", "Aiko Tanaka" }, { "picture", { { "data", { { "url", portrait } } } } } };
-        auto bytes = read_bytes(CONTENT / "social" / "pictures" / "100001.png");
+        auto bytes = SampleContent::read(SampleContent::folder() / "social" / "pictures" / "100001.png");
         http.queue(portrait, vx::HttpResult::reply(200, std::string(bytes.begin(), bytes.end())));
 
         stage.add_child(layer);
@@ -150,7 +123,7 @@ struct MenuScreenshotTest : ::testing::Test {
             .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
         return bitmap;
     }
-    std::uint32_t colour_of(std::string const& picture, float u = 0.5f, float v = 0.5f)
+    static std::uint32_t colour_of(std::string const& picture, float u = 0.5f, float v = 0.5f)
     {
         auto bitmap = vx::PackRegistry::picture_bitmap(picture + "::png");
         return rgb(bitmap->pixel(static_cast<int>(static_cast<float>(bitmap->width()) * u),

@@ -1,0 +1,107 @@
+#include "SampleContent.h"
+
+#include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/ItemEmoji.h"
+#include "app/menu/Menu.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Services.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/ManualClock.h"
+#include "platform/core/Settings.h"
+#include "platform/device/FakeRatingService.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Stage.h"
+#include "platform/net/FakeHttpTransport.h"
+#include "platform/net/FakeReachability.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Drawers.h"
+#include "platform/ui/List.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/SimpleScrollBar.h"
+#include "platform/ui/TouchDriver.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The screen on a 720 x 1280 stage: the emoji frame with the user's avatar above the emoji tab,
+// whose grid is scrolled a little every frame, with each frame's update pass and drawing. Cells
+// that come into view draw their thumbnails, which after the first pass come from the cache.
+void scroll_emoji_tab(benchmark::State& state)
+{
+    vx::ManualClock clock;
+    vx::MainLoop loop(clock);
+    vx::KeyValueStore store(":memory:");
+    vx::FakeHttpTransport http(loop);
+    vx::FakeReachability reachability;
+    vx::FakeRatingService rating;
+    vx::Settings settings;
+    Services::set_loop(loop);
+    Services::set_store(store);
+    Services::set_http(http);
+    Services::set_reachability(reachability);
+    Services::set_rating(rating);
+    Services::set_settings(settings);
+    Common::os = Common::WINDOWS;
+    vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "bench", true });
+    vx::Stage stage(context);
+    SampleContent::load();
+    auto pictures = SampleContent::static_pictures();
+
+    auto me = std::make_shared<PlayerConfig>(nlohmann::json {
+        { "player_data", { { "player_id", "7" }, { "name", "Aiko" }, { "zeny", 1250 }, { "status", "player" } } } });
+    GameState::me = me;
+    GameState::config_list["7"] = me;
+    GameState::config_players["p1"] = "7";
+    GameState::prev_emoji = "11";
+
+    auto layer = std::make_shared<vx::PopUpLayer>(720, 1280);
+    stage.add_child(layer);
+    Dialog::create(*layer, 720, 1280);
+    auto group = std::make_shared<vx::Control>();
+    group->set_size(720, 1280);
+    auto drawers = std::make_shared<vx::Drawers>(group);
+    stage.add_child_at(drawers, 0);
+    auto frame = std::make_shared<EmojiFrame>(pictures);
+    frame->fit_show_all(720, 1280);
+    group->add_child(frame);
+    auto menu = std::make_shared<Menu>(Menu::Needs { 720, 1280, *layer, stage.juggler(), *drawers, pictures,
+        [&pictures] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
+    group->add_child(menu);
+    stage.advance_frame(0);
+    vx::TouchDriver(stage).tap("emoji_list/11");
+    stage.advance_frame(1.0 / 60);
+
+    auto& grid = *Menu::emoji_list;
+    float position = 0;
+    float step = 23;
+    for (auto _ : state) {
+        position += step;
+        if (position < 0 || position > grid.max_scroll_position())
+            step = -step;
+        grid.set_scroll_position(position);
+        stage.advance_frame(1.0 / 60);
+        stage.render();
+    }
+    context.read_pixels(0, 0, 1, 1);
+
+    drawers->remove_from_parent();
+    Menu::reset();
+    ItemEmoji::reset();
+    group.reset();
+    frame.reset();
+    EmojiFrame::reset();
+    Mannequin::reset();
+    Dialog::reset();
+    GameState::reset();
+    vx::PackRegistry::reset();
+    Services::reset();
+}
+BENCHMARK(scroll_emoji_tab)->Unit(benchmark::kMillisecond);
+
+}

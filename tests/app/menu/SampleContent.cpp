@@ -1,0 +1,56 @@
+#include "SampleContent.h"
+
+#include "app/util/Assets.h"
+#include "app/util/Locale.h"
+#include "platform/gfx/Texture.h"
+#include "platform/skeleton/SkeletonFactory.h"
+#include "platform/skeleton/SkeletonPack.h"
+#include "platform/vector/Pack.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+std::filesystem::path SampleContent::folder()
+{
+    return std::filesystem::path(VX_BINARY_DIR) / "content";
+}
+
+std::vector<std::uint8_t> SampleContent::read(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+nlohmann::json SampleContent::stream(std::string const& id)
+{
+    auto bytes = read(folder() / "config_stream" / id);
+    return nlohmann::json::parse(bytes.begin(), bytes.end());
+}
+
+void SampleContent::load()
+{
+    for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
+             "konbini_equip", "okinawa_avatar" })
+        vx::PackRegistry::register_pack(vx::Pack::read(pack, read(folder() / "packs" / (std::string(pack) + ".vxp"))));
+    Assets::build_eq_list(stream("equip"));
+    Assets::build_emoji_list(stream("emoji"));
+    Locale::initialize();
+    Locale::loaded(stream("txt_emoji"));
+    Assets::mannequin_factory
+        = vx::SkeletonFactory::create(vx::SkeletonPack::parse("mannequin", read(folder() / "packs" / "mannequin.vxp")));
+}
+
+StaticPictures SampleContent::static_pictures()
+{
+    std::string const suffix = "::png";
+    StaticPictures pictures;
+    for (auto const& name : vx::PackRegistry::names())
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+            pictures[name.substr(0, name.size() - suffix.size())]
+                = vx::Texture::from_bitmap(*vx::PackRegistry::picture_bitmap(name));
+    return pictures;
+}
