@@ -62,5 +62,7 @@ void MenuWelcome::leave()
     m_cover->set_visible(false);
     auto& juggler = Menu::juggler();
     juggler.remove_tweens_of(m_strip.get());
-    juggler.tween(m_strip.get(), SLIDE_SECONDS, vx::Transitions::ease_out).move_to(*m_strip, 0, Menu::sHeight);
+    juggler.tween(m_strip.get(), SLIDE_SECONDS, vx::Transitions::ease_out)
+        .move_to(*m_strip, 0, Menu::sHeight)
+        .on_complete([strip = m_strip.get()] { strip->set_visible(false); });
 }

@@ -18,7 +18,7 @@ public:
 
     std::shared_ptr<vx::Control> const& cover() const { return m_cover; }
     std::shared_ptr<vx::Control> const& strip() const { return m_strip; }
-    // Hides the cover and slides the strip down off the screen.
+    // Hides the cover and slides the strip down off the screen, where it is hidden.
     void leave();
 
 private:

@@ -151,8 +151,8 @@ TEST_F(CellBasesTest, AFirstDrawRunsBothHooksAndATapSelectsOnce)
     frame();
     ASSERT_EQ(journal.lines.size(), 2u);
     EXPECT_TRUE(has("selected 2 on was 5")) << "the newly selected cell sees the position selected before";
-    EXPECT_EQ(
-        journal.lines[0].rfind("selected 5 off", 0) == 0 || journal.lines[1].rfind("selected 5 off", 0) == 0, true);
+    // The cell drawn off runs before or after the new one, in drawing order.
+    EXPECT_TRUE(has("selected 5 off was 5") || has("selected 5 off was 2"));
     EXPECT_EQ(ItemCustom::current_selected, 2);
 }
 

@@ -132,6 +132,7 @@ TEST_F(MenuTest, ChoosingAnEmojiEndsTheWelcome)
     EXPECT_LT(halfway, HEIGHT);
     run(0.2);
     EXPECT_FLOAT_EQ(find("group_welcome").y(), HEIGHT) << "slid off in 0.3 s";
+    EXPECT_FALSE(shows("group_welcome"));
     EXPECT_TRUE(Menu::tab_bot->enabled());
     EXPECT_TRUE(shows("btn_side_open"));
     EXPECT_TRUE(shows("emoji_list/21/selected"));
