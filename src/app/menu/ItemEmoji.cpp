@@ -50,12 +50,6 @@ void ItemEmoji::initialize()
     float divider = height / 60;
     set_size(width, height);
 
-    // A stand-in until a thumbnail is found, so the cell has a picture object to retexture.
-    m_thumbnail = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_current"));
-    m_thumbnail->set_name("thumbnail");
-    m_thumbnail->set_visible(false);
-    add_child(m_thumbnail);
-
     m_selected_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_selected"));
     m_selected_mark->set_name("selected");
     m_trial_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_current"));
@@ -120,11 +114,16 @@ void ItemEmoji::commitData()
     bPurchased = is_owned(*emoji);
 
     if (auto texture = thumbnail_of(*emoji)) {
+        if (!m_thumbnail) {
+            m_thumbnail = std::make_shared<vx::Image>(texture);
+            m_thumbnail->set_name("thumbnail");
+            add_child_at(m_thumbnail, 0);
+        }
         m_thumbnail->set_texture(std::move(texture));
         m_thumbnail->set_width(width);
         m_thumbnail->set_height(height);
         m_thumbnail->set_visible(true);
-    } else {
+    } else if (m_thumbnail) {
         m_thumbnail->set_visible(false);
     }
 
