@@ -137,8 +137,8 @@ void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
     EmojiFrame::display_watermark(true);
     GameState::curr_emoji = emoji.id;
     compose();
-    Menu::btn_buy->triggered.connect([this, id = emoji.id, price = emoji.zeny] { buy(id, price); });
-    Menu::btn_cancel->triggered.connect([this] { withdraw(); });
+    Menu::btn_buy->triggered.connect([id = emoji.id, price = emoji.zeny] { buy(id, price); });
+    Menu::btn_cancel->triggered.connect([] { withdraw(); });
 }
 
 void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
@@ -150,14 +150,17 @@ void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
     Popup::show(Locale::t("Loading... Please Standby."));
     Network::call(
         Network::buy_emoji, { { "emoji_id", id } },
-        [this, id, price](nlohmann::json const&) {
+        [id, price](nlohmann::json const&) {
             Popup::hide();
+            if (!Menu::instance())
+                return;
             Menu::update_zeny(-price);
             bought(id);
         },
-        [this](Network::Failure const&) {
+        [](Network::Failure const&) {
             Popup::hide();
-            withdraw();
+            if (Menu::instance())
+                withdraw();
         });
 }
 

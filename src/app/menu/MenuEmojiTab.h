@@ -27,12 +27,13 @@ public:
 private:
     void make_strip();
     void make_grid();
-    void buy(std::string const& id, std::int64_t price);
-    void bought(std::string const& id);
+    // Class-level, so that a reply that comes after the menu is gone finds nothing to touch.
+    static void buy(std::string const& id, std::int64_t price);
+    static void bought(std::string const& id);
     // Back to the emoji applied last.
-    void withdraw();
-    void redraw_cells();
-    void select_applied();
+    static void withdraw();
+    static void redraw_cells();
+    static void select_applied();
 
     std::shared_ptr<vx::Control> m_panel;
 };
