@@ -317,6 +317,17 @@ TEST_F(MenuTest, ChangingThePeopleCountWithdrawsATrial)
     EXPECT_EQ(ItemCustom::current_selected, -1);
     run(0.35);
     EXPECT_FLOAT_EQ(bar_y(), HEIGHT);
+
+    // A count without emojis: an empty grid, and the trial is withdrawn all the same.
+    tap("tab_emoji/1");
+    tap("emoji_list/22");
+    run(0.35);
+    Assets::emoji_list.erase("41");
+    tap("tab_emoji/3");
+    EXPECT_TRUE(grid_ids().empty());
+    EXPECT_EQ(GameState::curr_emoji, "21");
+    run(0.35);
+    EXPECT_FLOAT_EQ(bar_y(), HEIGHT);
 }
 
 TEST_F(MenuTest, BuyingTakesTheCoinsAndKeepsTheEmoji)
