@@ -4,6 +4,7 @@
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
 #include "platform/codec/Png.h"
+#include "platform/gfx/Image.h"
 #include "platform/skeleton/SkeletonFactory.h"
 #include "platform/skeleton/SkeletonPack.h"
 #include "platform/ui/TabBar.h"
@@ -169,6 +170,11 @@ TEST_F(MenuScreenshotTest, TheMenuAsTheUserSeesIt)
         << "the selected tab shows its 'on' background";
     EXPECT_NE(rgb(chosen.pixel(360, 200)), rgb(welcome.pixel(360, 200))) << "the frame shows the emoji";
 
+    // Thumbnails are made once per emoji and shared by the cells that show it.
+    ASSERT_TRUE(ItemEmoji::cache_texture.contains("15"));
+    auto& thumbnail = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "emoji_list/15/thumbnail"));
+    EXPECT_EQ(thumbnail.texture(), ItemEmoji::cache_texture.at("15"));
+
     tap("emoji_list/13");
     auto trial = shoot("menu_trial.png");
     EXPECT_LT(distance(rgb(trial.pixel(static_cast<int>(WIDTH * 0.74f), band)), colour_of("btn_green_off")), 40)
@@ -184,4 +190,20 @@ TEST_F(MenuScreenshotTest, TheMenuAsTheUserSeesIt)
     auto box = picture.bounds_in(stage);
     auto middle = rgb(drawer.pixel(static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2)));
     EXPECT_GT(distance(middle, 0x2C2631), 24) << "the profile picture arrived";
+}
+
+TEST_F(MenuScreenshotTest, OnAndroidEachCellMakesItsOwnThumbnailAtEveryRedraw)
+{
+    ItemEmoji::cache_texture.clear();
+    Common::os = Common::ANDROID;
+    Menu::update_emoji_list();
+    frames(2);
+    EXPECT_TRUE(ItemEmoji::cache_texture.empty());
+    auto& thumbnail = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "emoji_list/11/thumbnail"));
+    auto before = thumbnail.texture();
+    ASSERT_TRUE(before);
+    static_cast<ItemEmoji*>(Menu::emoji_list->renderers().front())->update_buttons();
+    frames(1);
+    EXPECT_NE(thumbnail.texture(), before);
+    EXPECT_TRUE(ItemEmoji::cache_texture.empty());
 }
