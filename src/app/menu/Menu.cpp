@@ -75,6 +75,17 @@ Menu::Menu(Needs const& needs)
         throw std::logic_error("Menu: there is one menu, and it exists already");
     if (needs.width <= 0 || needs.height <= 0)
         throw std::invalid_argument("Menu: the stage size must be positive");
+    try {
+        build(needs);
+    } catch (...) {
+        // A menu that could not be made leaves nothing half made behind.
+        reset();
+        throw;
+    }
+}
+
+void Menu::build(Needs const& needs)
+{
     s_instance = this;
     sWidth = needs.width;
     sHeight = needs.height;

@@ -65,6 +65,7 @@ public:
     // Share of the screen width of the side drawer.
     static constexpr float DRAWER_SHARE = 0.85f;
 
+    // A missing static picture throws std::invalid_argument naming it, and leaves no menu.
     explicit Menu(Needs const& needs);
     ~Menu() override;
 
@@ -127,6 +128,7 @@ public:
     static void reset();
 
 private:
+    void build(Needs const& needs);
     void make_tab_bar();
     void make_menu_button();
     void make_done_strip();

@@ -83,6 +83,24 @@ TEST_F(MenuTest, StartsInWelcomeModeLaidOutFromTheStageSize)
     EXPECT_FALSE(drawers->is_left_drawer_open());
 }
 
+TEST_F(MenuTest, AMissingPictureIsNamedAndLeavesNoMenu)
+{
+    own_player(500);
+    pictures.erase("btn_red_off");
+    try {
+        make_menu();
+        FAIL() << "made a menu without its pictures";
+    } catch (std::invalid_argument const& error) {
+        EXPECT_NE(std::string(error.what()).find("\"btn_red_off\""), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Menu::instance(), nullptr);
+    EXPECT_EQ(Menu::tab_bot, nullptr);
+    drawers->remove_from_parent();
+    pictures = plain_pictures();
+    make_menu();
+    EXPECT_EQ(Menu::instance(), menu.get());
+}
+
 TEST_F(MenuTest, TheStartChoiceFollowsThePlayerAndTheLoginReward)
 {
     struct Case {
