@@ -162,9 +162,6 @@ TEST_F(MenuScreenshotTest, TheMenuAsTheUserSeesIt)
     EXPECT_LT(distance(rgb(welcome.pixel(20, band)), welcome_strip), 16) << "the welcome strip covers the tabs";
 
     tap("emoji_list/15");
-    // The avatars are dressed once an emoji is current (the editing flow's choice of the player).
-    frame->update_equip();
-    frames(2);
     auto chosen = shoot("menu_emoji.png");
     EXPECT_LT(distance(rgb(chosen.pixel(10, band)), colour_of("tab_bot_on", 0.9f)), 24)
         << "the selected tab shows its 'on' background";
