@@ -77,8 +77,7 @@ std::string join(std::set<std::string> const& items)
 // RFC 8252: a native app receives its code on a loopback address over plain HTTP.
 bool is_loopback_redirect(std::string const& uri)
 {
-    return uri.size() <= 512 && uri.starts_with("http://") && uri.find('#') == std::string::npos
-        && UrlPolicy::is_loopback_host(UrlPolicy::host_of(uri));
+    return uri.size() <= 512 && !UrlPolicy::loopback_refusal(uri);
 }
 
 std::string with_query(std::string const& uri, std::string const& query)
