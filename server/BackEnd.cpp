@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include <limits>
+
 namespace vx {
 
 static std::filesystem::path prepared_data_folder(std::filesystem::path const& folder)
@@ -65,6 +67,10 @@ void BackEnd::install_routes()
     http.set_payload_max_length(MAX_REQUEST_BYTES);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
+    // A reply goes out as head and body; with Nagle on, the body would wait for the client's
+    // delayed ACK on every call of a kept-alive connection.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
     http.set_exception_handler([](httplib::Request const& request, httplib::Response& response, std::exception_ptr) {
         Log::error("http: " + request.path + ": a handler failed");
         send_json(response, 500, { { "status", false }, { "error", "internal error" } });

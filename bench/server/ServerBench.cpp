@@ -1,6 +1,7 @@
 // Signed calls per second through the whole back end over loopback, with latency percentiles,
-// from a bounded load generator: CLIENTS threads, each with its own player and connection,
-// each making CALLS_PER_CLIENT signed calls (reads of the player data and wardrobe changes).
+// from a bounded load generator: CLIENTS threads, each with its own player and one libcurl
+// handle, so each keeps one connection alive across its CALLS_PER_CLIENT signed calls (reads of
+// the player data and wardrobe changes), as the app does.
 
 #include "server/BackEnd.h"
 #include "server/SystemCalendar.h"
@@ -11,13 +12,14 @@
 #include "platform/core/SystemClock.h"
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -64,16 +66,58 @@ std::string signed_body(Session const& session, std::vector<std::pair<std::strin
     return body;
 }
 
-Session login(httplib::Client& http, int index)
+// One libcurl handle: every call after the first goes over the connection it keeps alive.
+class KeepAliveClient {
+public:
+    explicit KeepAliveClient(std::string base)
+        : m_base(std::move(base))
+        , m_curl(curl_easy_init())
+    {
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &KeepAliveClient::collect);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_reply);
+    }
+    ~KeepAliveClient() { curl_easy_cleanup(m_curl); }
+    KeepAliveClient(KeepAliveClient const&) = delete;
+    KeepAliveClient& operator=(KeepAliveClient const&) = delete;
+
+    std::string const& post(std::string const& path, std::string const& body)
+    {
+        m_reply.clear();
+        auto url = m_base + path;
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        if (curl_easy_perform(m_curl) != CURLE_OK)
+            m_reply.clear();
+        long connects = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
+        m_connects += connects;
+        return m_reply;
+    }
+    long connects() const { return m_connects; }
+
+private:
+    static std::size_t collect(char* data, std::size_t size, std::size_t count, void* reply)
+    {
+        static_cast<std::string*>(reply)->append(data, size * count);
+        return size * count;
+    }
+
+    std::string m_base;
+    CURL* m_curl;
+    std::string m_reply;
+    long m_connects { 0 };
+};
+
+Session login(KeepAliveClient& http, int index)
 {
     auto post = [&](char const* path, std::string const& body) {
-        auto reply = http.Post(path, body, "application/x-www-form-urlencoded");
-        return nlohmann::json::parse(reply->body)["data"];
+        return nlohmann::json::parse(http.post(path, body))["data"];
     };
     auto id = std::to_string(500000 + index);
-    std::string player = post("/game/player/create_new_data",
+    std::string player = post("game/player/create_new_data",
         "player_name=Bench&device_id=SIMULATOR&portal_id=" + id + "&portal_gender=male&portal_email=b%40example.test");
-    auto session = post("/game/game/start_session", "player_id=" + player);
+    auto session = post("game/game/start_session", "player_id=" + player);
     return { player, session["session_id"], session["hash_secret"] };
 }
 
@@ -90,16 +134,16 @@ void BM_SignedCalls(benchmark::State& state)
     vx::SystemClock clock;
     vx::BackEnd backend(options, calendar, clock);
     backend.start();
-    auto address = backend.base_url().substr(0, backend.base_url().size() - 1);
 
     std::vector<double> latencies;
+    std::vector<long> connects(static_cast<std::size_t>(clients));
     for (auto _ : state) {
         std::vector<std::vector<double>> per_client(static_cast<std::size_t>(clients));
         std::vector<std::thread> threads;
         auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
-                httplib::Client http(address);
+                KeepAliveClient http(backend.base_url());
                 auto session = login(http, c);
                 auto& own = per_client[static_cast<std::size_t>(c)];
                 own.reserve(CALLS_PER_CLIENT);
@@ -109,13 +153,14 @@ void BM_SignedCalls(benchmark::State& state)
                     auto body = write ? signed_body(session, { { "skin_id", std::to_string(1 + i % 5) } })
                                       : signed_body(session, {});
                     auto begin = std::chrono::steady_clock::now();
-                    auto reply = http.Post(write ? "/game/player_wardrobe/change_skin" : "/game/player/get_player_data",
-                        body, "application/x-www-form-urlencoded");
+                    auto const& reply
+                        = http.post(write ? "game/player_wardrobe/change_skin" : "game/player/get_player_data", body);
                     own.push_back(
                         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
-                    if (!reply || reply->body.find("\"status\":true") == std::string::npos)
+                    if (reply.find("\"status\":true") == std::string::npos)
                         std::abort();
                 }
+                connects[static_cast<std::size_t>(c)] = http.connects();
             });
         }
         for (auto& thread : threads)
@@ -128,6 +173,8 @@ void BM_SignedCalls(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(latencies.size()));
     state.counters["p50_us"] = latencies[latencies.size() / 2];
     state.counters["p99_us"] = latencies[latencies.size() * 99 / 100];
+    // One per client when every connection was kept alive.
+    state.counters["connections"] = static_cast<double>(std::accumulate(connects.begin(), connects.end(), 0L));
     backend.stop();
     fs::remove_all(root);
 }
