@@ -1,15 +1,12 @@
 #include "server/BackEnd.h"
 
+#include "server/HttpServer.h"
 #include "server/Manifest.h"
 #include "server/PostgresStorage.h"
 #include "server/SessionKey.h"
 #include "server/SqliteStorage.h"
 
 #include "platform/core/Log.h"
-
-#include <httplib.h>
-
-#include <limits>
 
 namespace vx {
 
@@ -51,7 +48,7 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_game(*m_storage, m_catalogue, m_sessions, calendar)
     , m_resources(m_content)
     , m_social(SocialSeed::load(options.seed), options.data / "photos", *m_storage, clock)
-    , m_http(std::make_unique<httplib::Server>())
+    , m_http(std::make_unique<HttpServer>(clock))
 {
     install_routes();
 }
@@ -65,12 +62,6 @@ void BackEnd::install_routes()
 {
     auto& http = *m_http;
     http.set_payload_max_length(MAX_REQUEST_BYTES);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
-    // A reply goes out as head and body; with Nagle on, the body would wait for the client's
-    // delayed ACK on every call of a kept-alive connection.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
     http.set_exception_handler([](httplib::Request const& request, httplib::Response& response, std::exception_ptr) {
         Log::error("http: " + request.path + ": a handler failed");
         send_json(response, 500, { { "status", false }, { "error", "internal error" } });
@@ -109,7 +100,7 @@ int BackEnd::start()
     m_social.set_base_url(m_base_url);
     m_listening_ended = false;
     m_thread = std::thread([this] {
-        m_http->listen_after_bind();
+        m_http->serve();
         m_listening_ended = true;
     });
     // stop() before the server runs does nothing, and its join would then hang.

@@ -17,11 +17,9 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace vx {
+
+class HttpServer;
 
 // The whole local back end on one address: "/game/" (game server), "/static/" (resource
 // server) and "/social/" (social network stand-in).
@@ -54,7 +52,7 @@ private:
     GameApi m_game;
     ResourceServer m_resources;
     SocialStandIn m_social;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     std::atomic<bool> m_listening_ended { false };
     std::string m_base_url;

@@ -15,6 +15,11 @@
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -178,6 +183,71 @@ void BM_SignedCalls(benchmark::State& state)
     backend.stop();
     fs::remove_all(root);
 }
+
+// Opens a TCP connection from source to the server and sends it the first bytes of a request
+// (none for an idle client).
+int slow_client(int port, char const* source, std::string const& first_bytes)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from {};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0
+        || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        std::abort();
+    send(fd, first_bytes.data(), first_bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+// How long a call takes while SLOW_CLIENTS other connections sit idle or send their request a
+// few bytes at a time, each from its own loopback address.
+void BM_CallBesideSlowClients(benchmark::State& state)
+{
+    constexpr int SLOW_CLIENTS = 100;
+    char pattern[] = "/tmp/vx-bench-XXXXXX";
+    fs::path root = mkdtemp(pattern);
+    vx::ServerOptions options;
+    options.content = fs::path(VX_SOURCE_DIR) / "tests/fixtures/server/content";
+    options.data = root / "data";
+    options.seed = options.content / "social/seed.json";
+    vx::SystemCalendar calendar;
+    vx::SystemClock clock;
+    vx::BackEnd backend(options, calendar, clock);
+    auto port = backend.start();
+
+    std::string const head = "POST /game/player/check_player_exists HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    std::vector<int> slow;
+    for (int i = 0; i < SLOW_CLIENTS; ++i) {
+        auto source = "127.0.1." + std::to_string(1 + i);
+        slow.push_back(slow_client(port, source.c_str(), i % 2 ? head.substr(0, static_cast<std::size_t>(i)) : ""));
+    }
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        // The trickling half sends one more byte of its head before each call.
+        for (int i = 1; i < SLOW_CLIENTS; i += 2)
+            send(slow[static_cast<std::size_t>(i)], "X", 1, MSG_NOSIGNAL);
+        auto begin = std::chrono::steady_clock::now();
+        KeepAliveClient http(backend.base_url());
+        auto const& reply = http.post("game/player/check_player_exists", "portal=facebook&portal_id=7");
+        if (reply.find("\"-1\"") == std::string::npos)
+            std::abort();
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_ms"] = latencies[latencies.size() / 2];
+    state.counters["max_ms"] = latencies.back();
+    for (auto fd : slow)
+        close(fd);
+    backend.stop();
+    fs::remove_all(root);
+}
+
+BENCHMARK(BM_CallBesideSlowClients)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SignedCalls)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

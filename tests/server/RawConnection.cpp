@@ -79,11 +79,10 @@ std::optional<RawConnection::Reply> RawConnection::reply(int wait_ms)
 
 bool RawConnection::closed_by_server(int wait_ms)
 {
+    while (fill(wait_ms)) { }
     pollfd entry { m_fd, POLLIN, 0 };
-    if (poll(&entry, 1, wait_ms) <= 0)
-        return false;
     char byte;
-    return recv(m_fd, &byte, 1, MSG_PEEK) <= 0;
+    return poll(&entry, 1, 0) == 1 && recv(m_fd, &byte, 1, MSG_PEEK) == 0;
 }
 
 std::string RawConnection::post(std::string const& path, std::string const& body)

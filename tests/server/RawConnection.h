@@ -22,7 +22,7 @@ public:
     bool send(std::string const& bytes);
     // The next reply, or nullopt when the server closes the connection or wait_ms pass first.
     std::optional<Reply> reply(int wait_ms = 10000);
-    // True when the server closes the connection within wait_ms.
+    // True when the server closes the connection within wait_ms; what it sends first is skipped.
     bool closed_by_server(int wait_ms = 10000);
 
     static std::string post(std::string const& path, std::string const& body);
