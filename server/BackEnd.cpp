@@ -39,6 +39,23 @@ static void send_json(httplib::Response& response, int status, nlohmann::json co
         body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
+// What httplib refused before any handler ran, said in the back end's envelope.
+static std::string refusal_reason(int status)
+{
+    switch (status) {
+    case 400:
+        return "malformed request";
+    case 404:
+        return "not found";
+    case 413:
+        return "request larger than " + std::to_string(BackEnd::MAX_REQUEST_BYTES) + " bytes";
+    case 414:
+        return "request line too long";
+    default:
+        return "request refused with HTTP status " + std::to_string(status);
+    }
+}
+
 BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock)
     : m_options(options)
     , m_content(options.content)
@@ -70,10 +87,37 @@ void BackEnd::install_routes()
     http.Get("/game/config_stream/version", [this](httplib::Request const&, httplib::Response& response) {
         send_json(response, 200, Manifest::build(m_content));
     });
-    http.Post(R"(/game/(.+))", [this](httplib::Request const& request, httplib::Response& response) {
-        auto endpoint = request.matches[1].str();
-        send_json(response, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, request.body));
-    });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](httplib::Request const&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            send_json(response, response.status, { { "status", false }, { "error", refusal_reason(response.status) } });
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // The body is read here: httplib itself refuses form bodies over 8 KiB before any handler.
+    // Beyond the form limit only the first byte is kept, enough for the parser to refuse it.
+    http.Post(R"(/game/(.+))",
+        [this](httplib::Request const& request, httplib::Response& response, httplib::ContentReader const& read) {
+            std::string body;
+            bool whole = read([&](char const* data, std::size_t size) {
+                auto room = FormBody::MAX_BYTES + 1 - body.size();
+                body.append(data, std::min(size, room));
+                return true;
+            });
+            if (!whole) {
+                // httplib names the cause (413 for too large) when it knows it.
+                auto status = response.status >= 400 ? response.status : 400;
+                response.set_header("Connection", "close");
+                return send_json(response, status, { { "status", false }, { "error", refusal_reason(status) } });
+            }
+            if (body.size() > FormBody::MAX_BYTES) {
+                return send_json(response, 413,
+                    { { "status", false },
+                        { "error", "form body: larger than " + std::to_string(FormBody::MAX_BYTES) + " bytes" } });
+            }
+            auto endpoint = request.matches[1].str();
+            send_json(response, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, body));
+        });
     http.Get(R"(/static/(.+))", [this](httplib::Request const& request, httplib::Response& response) {
         auto resource = m_resources.find(request.matches[1].str());
         if (!resource) {

@@ -128,6 +128,17 @@ std::string form_value(FormBody const& form, std::string const& name)
     return form.has(name) ? form.text(name, 1024) : std::string();
 }
 
+using FormValues = std::map<std::string, std::string>;
+
+// The named single values of a form, empty when absent; a name given twice is a FormError.
+FormValues form_values(FormBody const& form, std::initializer_list<char const*> names)
+{
+    FormValues values;
+    for (auto const* name : names)
+        values[name] = form_value(form, name);
+    return values;
+}
+
 std::string random_token()
 {
     return Tokens::random_hex(32);
@@ -220,18 +231,20 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
 void SocialStandIn::authorize_decision(httplib::Request const& request, httplib::Response& response)
 {
     std::optional<FormBody> form;
+    FormValues values;
     try {
         form = FormBody::parse(request.body);
+        values = form_values(*form, { "request", "user", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Sign-in refused", "<p>" + html(error.what()) + "</p>");
     }
-    auto pending = m_tickets.take(PENDING, form_value(*form, "request"), now_ms());
+    auto pending = m_tickets.take(PENDING, values["request"], now_ms());
     if (!pending)
         return page(response, 400, "Sign-in refused", "<p>This sign-in has expired; start again from the app.</p>");
     auto authorization = pending->get<Authorization>();
     auto state = "&state=" + FormEncoding::escape(authorization.state);
-    auto const* user = m_seed.find(form_value(*form, "user"));
-    if (form_value(*form, "decision") != "allow" || !user)
+    auto const* user = m_seed.find(values["user"]);
+    if (values["decision"] != "allow" || !user)
         return redirect(response, with_query(authorization.redirect_uri, "error=access_denied" + state));
 
     Grant grant { user->id, { "public_profile" }, now_ms() + TOKEN_LIFETIME_MS };
@@ -253,24 +266,24 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
 
 void SocialStandIn::token(httplib::Request const& request, httplib::Response& response)
 {
-    std::optional<FormBody> form;
+    FormValues values;
     try {
-        form = FormBody::parse(request.body);
+        values = form_values(
+            FormBody::parse(request.body), { "grant_type", "code", "client_id", "redirect_uri", "code_verifier" });
     } catch (FormError const& error) {
         return oauth_error(response, "invalid_request", error.what());
     }
-    if (form_value(*form, "grant_type") != "authorization_code")
+    if (values["grant_type"] != "authorization_code")
         return oauth_error(response, "unsupported_grant_type", "grant_type must be authorization_code");
     // A code is spent by its first use, right or wrong.
-    auto spent = m_tickets.take(CODE, form_value(*form, "code"), now_ms());
+    auto spent = m_tickets.take(CODE, values["code"], now_ms());
     if (!spent)
         return oauth_error(response, "invalid_grant", "unknown, used or expired code");
     auto code = spent->get<Code>();
     auto const& authorization = code.authorization;
-    if (form_value(*form, "client_id") != authorization.client_id
-        || form_value(*form, "redirect_uri") != authorization.redirect_uri)
+    if (values["client_id"] != authorization.client_id || values["redirect_uri"] != authorization.redirect_uri)
         return oauth_error(response, "invalid_grant", "client_id or redirect_uri differ from the authorization");
-    auto verifier = form_value(*form, "code_verifier");
+    auto const& verifier = values["code_verifier"];
     if (verifier.size() < 43 || verifier.size() > 128 || Tokens::pkce_challenge(verifier) != authorization.challenge)
         return oauth_error(response, "invalid_grant", "code_verifier does not match the code_challenge");
 
@@ -492,18 +505,18 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
 
 void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Response& response)
 {
-    std::optional<FormBody> form;
+    FormValues values;
     try {
-        form = FormBody::parse(request.body);
+        values = form_values(FormBody::parse(request.body), { "dialog", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Invitation refused", "<p>" + html(error.what()) + "</p>");
     }
-    auto pending = m_tickets.take(DIALOG, form_value(*form, "dialog"), now_ms());
+    auto pending = m_tickets.take(DIALOG, values["dialog"], now_ms());
     if (!pending)
         return page(response, 400, "Invitation refused", "<p>This invitation has expired.</p>");
     auto dialog = pending->get<Dialog>();
     auto state = "&state=" + FormEncoding::escape(dialog.state);
-    if (form_value(*form, "decision") != "send")
+    if (values["decision"] != "send")
         return redirect(response,
             with_query(dialog.redirect_uri,
                 "error_code=4201&error_message=" + FormEncoding::escape("User canceled the Dialog") + state));
