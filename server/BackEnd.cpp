@@ -32,6 +32,19 @@ static std::filesystem::path session_key_file(ServerOptions const& options)
     return options.session_key.empty() ? options.data / "session.key" : options.session_key;
 }
 
+static SocialSeed social_seed(ServerOptions const& options)
+{
+    if (!options.seed.empty())
+        return SocialSeed::load(options.seed);
+    auto own = options.content / "social" / "seed.json";
+    std::error_code error;
+    if (!std::filesystem::exists(own, error)) {
+        Log::info("social: no seed at " + own.string() + "; the social network has no users");
+        return SocialSeed();
+    }
+    return SocialSeed::load(own);
+}
+
 static void send_json(httplib::Response& response, int status, nlohmann::json const& body)
 {
     response.status = status;
@@ -64,7 +77,7 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
     , m_game(*m_storage, m_catalogue, m_sessions, calendar)
     , m_resources(m_content)
-    , m_social(SocialSeed::load(options.seed), options.data / "photos", *m_storage, clock)
+    , m_social(social_seed(options), options.data / "photos", *m_storage, clock)
     , m_http(std::make_unique<HttpServer>(clock))
 {
     install_routes();

@@ -181,13 +181,19 @@ void SocialStandIn::install(httplib::Server& server)
     server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
 }
 
+bool SocialStandIn::is_known_app(std::string const& id) const
+{
+    // Without a seed there is no application, and an empty id must not match that.
+    return !m_seed.app_id().empty() && id == m_seed.app_id();
+}
+
 void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Response& response)
 {
     Authorization authorization;
     authorization.client_id = param(request, "client_id");
     authorization.redirect_uri = param(request, "redirect_uri");
     // Until the client and its redirect are known good, nothing is sent back to the redirect.
-    if (authorization.client_id != m_seed.app_id())
+    if (!is_known_app(authorization.client_id))
         return page(response, 400, "Sign-in refused", "<p>Unknown application.</p>");
     if (!is_loopback_redirect(authorization.redirect_uri))
         return page(response, 400, "Sign-in refused", "<p>The redirect address must be a loopback http address.</p>");
@@ -478,7 +484,7 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
     dialog.redirect_uri = param(request, "redirect_uri");
     dialog.to = param(request, "to");
     dialog.state = param(request, "state");
-    if (param(request, "app_id") != m_seed.app_id() || !is_loopback_redirect(dialog.redirect_uri))
+    if (!is_known_app(param(request, "app_id")) || !is_loopback_redirect(dialog.redirect_uri))
         return page(response, 400, "Invitation refused", "<p>Unknown application or redirect address.</p>");
     auto user_id = browser_user(request);
     if (!user_id)

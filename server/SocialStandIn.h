@@ -85,6 +85,7 @@ private:
     std::optional<std::string> browser_user(httplib::Request const& request);
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
+    bool is_known_app(std::string const& id) const;
     long long now_ms() const { return m_clock.now_ms(); }
 
     SocialSeed m_seed;
