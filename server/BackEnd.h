@@ -49,9 +49,10 @@ private:
     Catalogue m_catalogue;
     std::unique_ptr<Storage> m_storage;
     SessionTable m_sessions;
+    // Before the game server, which checks its social tokens.
+    SocialStandIn m_social;
     GameApi m_game;
     ResourceServer m_resources;
-    SocialStandIn m_social;
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     std::atomic<bool> m_listening_ended { false };

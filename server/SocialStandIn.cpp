@@ -303,6 +303,12 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
             { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
 }
 
+std::optional<std::string> SocialStandIn::user_of(std::string const& access_token)
+{
+    auto grant = m_tickets.find(TOKEN, access_token, now_ms());
+    return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
+}
+
 std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const& request, httplib::Response& response)
 {
     auto header = request.get_header_value("Authorization");

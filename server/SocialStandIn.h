@@ -2,6 +2,7 @@
 
 #include "server/SocialSeed.h"
 #include "server/SocialTickets.h"
+#include "server/SocialTokens.h"
 
 #include "platform/core/Clock.h"
 
@@ -25,7 +26,7 @@ namespace vx {
 // page to pick a demo user and the permissions, bearer-checked graph paths, the app-request
 // dialog and photo uploads. Codes, tokens and browser sessions are kept in storage, so every
 // server process on one database serves them.
-class SocialStandIn {
+class SocialStandIn final : public SocialTokens {
 public:
     static constexpr std::set<std::string>::size_type MAX_PENDING = 1000;
     static constexpr long long CODE_LIFETIME_MS = 10 * 60 * 1000;
@@ -39,6 +40,7 @@ public:
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
     void install(httplib::Server& server);
+    std::optional<std::string> user_of(std::string const& access_token) override;
 
 private:
     struct Grant {

@@ -9,6 +9,7 @@
 #include "platform/codec/Amf3.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hmac.h"
+#include "platform/codec/Tokens.h"
 #include "platform/core/SystemClock.h"
 
 #include <benchmark/benchmark.h>
@@ -87,11 +88,30 @@ public:
 
     std::string const& post(std::string const& path, std::string const& body)
     {
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        return perform(path);
+    }
+    std::string const& get(std::string const& path)
+    {
+        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
+        return perform(path);
+    }
+    // Where the last reply redirected to; empty when it did not.
+    std::string redirect() const
+    {
+        char* location = nullptr;
+        curl_easy_getinfo(m_curl, CURLINFO_REDIRECT_URL, &location);
+        return location ? location : "";
+    }
+    long connects() const { return m_connects; }
+
+private:
+    std::string const& perform(std::string const& path)
+    {
         m_reply.clear();
         auto url = m_base + path;
         curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         if (curl_easy_perform(m_curl) != CURLE_OK)
             m_reply.clear();
         long connects = 0;
@@ -99,9 +119,7 @@ public:
         m_connects += connects;
         return m_reply;
     }
-    long connects() const { return m_connects; }
 
-private:
     static std::size_t collect(char* data, std::size_t size, std::size_t count, void* reply)
     {
         static_cast<std::string*>(reply)->append(data, size * count);
@@ -114,15 +132,45 @@ private:
     long m_connects { 0 };
 };
 
+// The text after marker up to the first of the end characters.
+std::string after(std::string const& text, std::string const& marker, char const* end)
+{
+    auto at = text.find(marker);
+    if (at == std::string::npos)
+        std::abort();
+    at += marker.size();
+    return text.substr(at, text.find_first_of(end, at) - at);
+}
+
+// The social sign-in of one of the fixture's demo users, as the app's browser makes it.
+std::string sign_in(KeepAliveClient& http, std::string const& user)
+{
+    std::string const verifier = "a-verifier-for-the-benchmark-long-enough-for-pkce";
+    std::string const redirect = "http%3A%2F%2F127.0.0.1%3A9%2Fcb";
+    auto const& page
+        = http.get("social/oauth/authorize?response_type=code&client_id=vexamo-desktop&redirect_uri=" + redirect
+            + "&state=bench&code_challenge=" + vx::Tokens::pkce_challenge(verifier) + "&code_challenge_method=S256");
+    auto request = after(page, "name=\"request\" value=\"", "\"");
+    http.post("social/oauth/authorize", "request=" + request + "&user=" + user + "&decision=allow");
+    auto code = after(http.redirect(), "?code=", "&");
+    auto const& token = http.post("social/oauth/token",
+        "grant_type=authorization_code&code=" + code + "&redirect_uri=" + redirect
+            + "&client_id=vexamo-desktop&code_verifier=" + verifier);
+    return nlohmann::json::parse(token)["access_token"];
+}
+
 Session login(KeepAliveClient& http, int index)
 {
     auto post = [&](char const* path, std::string const& body) {
         return nlohmann::json::parse(http.post(path, body))["data"];
     };
-    auto id = std::to_string(500000 + index);
+    // The fixture's demo users are 100001 to 100004.
+    auto id = std::to_string(100001 + index);
+    auto token = sign_in(http, id);
     std::string player = post("game/player/create_new_data",
-        "player_name=Bench&device_id=SIMULATOR&portal_id=" + id + "&portal_gender=male&portal_email=b%40example.test");
-    auto session = post("game/game/start_session", "player_id=" + player);
+        "player_name=Bench&device_id=SIMULATOR&portal_id=" + id
+            + "&portal_gender=male&portal_email=b%40example.test&access_token=" + token);
+    auto session = post("game/game/start_session", "player_id=" + player + "&access_token=" + token);
     return { player, session["session_id"], session["hash_secret"] };
 }
 
@@ -225,6 +273,8 @@ void BM_CallBesideSlowClients(benchmark::State& state)
         auto source = "127.0.1." + std::to_string(1 + i);
         slow.push_back(slow_client(port, source.c_str(), i % 2 ? head.substr(0, static_cast<std::size_t>(i)) : ""));
     }
+    KeepAliveClient signing(backend.base_url());
+    auto call = "portal=facebook&portal_id=100003&access_token=" + sign_in(signing, "100003");
     std::vector<double> latencies;
     for (auto _ : state) {
         // The trickling half sends one more byte of its head before each call.
@@ -232,7 +282,7 @@ void BM_CallBesideSlowClients(benchmark::State& state)
             send(slow[static_cast<std::size_t>(i)], "X", 1, MSG_NOSIGNAL);
         auto begin = std::chrono::steady_clock::now();
         KeepAliveClient http(backend.base_url());
-        auto const& reply = http.post("game/player/check_player_exists", "portal=facebook&portal_id=7");
+        auto const& reply = http.post("game/player/check_player_exists", call);
         if (reply.find("\"-1\"") == std::string::npos)
             std::abort();
         latencies.push_back(

@@ -12,14 +12,20 @@
 namespace {
 
 std::string const MANIFEST = "GET /game/config_stream/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-std::string const UNKNOWN_PLAYER
-    = RawConnection::post("/game/player/check_player_exists", "portal=facebook&portal_id=424242");
+
+// A call answered "-1": Chika, signed in, has no player yet.
+std::string unknown_player(TestBackEnd& server)
+{
+    return RawConnection::post("/game/player/check_player_exists",
+        "portal=facebook&portal_id=100003&access_token=" + server.client().sign_in("100003"));
+}
 
 }
 
 TEST(Connection, OneKeptAliveConnectionServesEveryCallOfASession)
 {
     TestBackEnd server;
+    auto const UNKNOWN_PLAYER = unknown_player(server);
     RawConnection connection(server.base_url());
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(connection.send(i % 2 ? MANIFEST : UNKNOWN_PLAYER));
@@ -42,12 +48,12 @@ namespace {
 using Connections = std::vector<std::unique_ptr<RawConnection>>;
 
 // Clients that open a connection and then send nothing, half a head, or a head and half a body.
-Connections slow_clients(std::string const& base_url, std::string const& source, int count)
+Connections slow_clients(std::string const& base_url, std::string const& source, int count, std::string const& call)
 {
     std::string const partial[] = {
         "",
         "POST /game/player/check_player_exists HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le",
-        RawConnection::post("/game/player/check_player_exists", "portal=facebook&portal_id=1").substr(0, 150),
+        call.substr(0, 150),
     };
     Connections connections;
     for (int i = 0; i < count; ++i) {
@@ -67,18 +73,19 @@ std::chrono::milliseconds past(long long ms)
 TEST(Connection, IdleAndTricklingClientsHoldUpNoOtherCall)
 {
     TestBackEnd server;
-    auto first = slow_clients(server.base_url(), "127.0.0.2", 50);
-    auto second = slow_clients(server.base_url(), "127.0.0.3", 50);
+    auto const call = unknown_player(server);
+    auto first = slow_clients(server.base_url(), "127.0.0.2", 50, call);
+    auto second = slow_clients(server.base_url(), "127.0.0.3", 50, call);
     // The manual clock stands still, so none of them times out: the call is answered beside them.
-    auto reply = server.client().post("player/check_player_exists", "portal=facebook&portal_id=7");
-    EXPECT_EQ(reply["data"], "-1");
+    EXPECT_EQ(server.client().http().Get("/game/config_stream/version")->status, 200);
     RawConnection other(server.base_url(), "127.0.0.4");
-    ASSERT_TRUE(other.send(UNKNOWN_PLAYER));
-    EXPECT_TRUE(other.reply(3000)) << "answered while 100 slow connections are open";
+    ASSERT_TRUE(other.send(call));
+    auto answered = other.reply(3000);
+    ASSERT_TRUE(answered) << "answered while 100 slow connections are open";
+    EXPECT_NE(answered->body.find("\"-1\""), std::string::npos) << answered->body;
 
     // A trickled request is answered once it is whole.
-    auto whole = RawConnection::post("/game/player/check_player_exists", "portal=facebook&portal_id=1");
-    ASSERT_TRUE(first[2]->send(whole.substr(150)));
+    ASSERT_TRUE(first[2]->send(call.substr(150)));
     auto late = first[2]->reply();
     ASSERT_TRUE(late);
     EXPECT_NE(late->body.find("\"-1\""), std::string::npos);
@@ -97,7 +104,7 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     EXPECT_EQ(refused->status, 503);
     EXPECT_NE(refused->body.find("too many connections from 127.0.0.5"), std::string::npos) << refused->body;
     EXPECT_TRUE(one_too_many.closed_by_server());
-    EXPECT_EQ(server.client().post("player/check_player_exists", "portal=facebook&portal_id=7")["data"], "-1")
+    EXPECT_EQ(server.client().http().Get("/game/config_stream/version")->status, 200)
         << "another client is still served";
 
     RawConnection idle(url);

@@ -10,10 +10,11 @@
 
 namespace {
 
-// A check_player_exists body padded with an unused variable to the given size.
-std::string padded_body(std::size_t size)
+// A check_player_exists body for Chika, who has no player yet, padded with an unused variable to
+// the given size.
+std::string padded_body(std::size_t size, std::string const& token)
 {
-    std::string body = "portal=facebook&portal_id=7&pad=";
+    std::string body = "portal=facebook&portal_id=100003&access_token=" + token + "&pad=";
     return body + std::string(size - body.size(), 'x');
 }
 
@@ -23,6 +24,7 @@ TEST(Limits, FormBodiesUpToTheDocumentedLimitAreTakenAndLargerOnesRefusedInTheEn
 {
     TestBackEnd server;
     auto& http = server.client().http();
+    auto token = server.client().sign_in("100003");
     struct Case {
         std::size_t size;
         int status;
@@ -36,8 +38,8 @@ TEST(Limits, FormBodiesUpToTheDocumentedLimitAreTakenAndLargerOnesRefusedInTheEn
         { vx::BackEnd::MAX_REQUEST_BYTES + 1, 413, "request larger than" },
     };
     for (auto const& c : cases) {
-        auto reply
-            = http.Post("/game/player/check_player_exists", padded_body(c.size), "application/x-www-form-urlencoded");
+        auto reply = http.Post(
+            "/game/player/check_player_exists", padded_body(c.size, token), "application/x-www-form-urlencoded");
         ASSERT_TRUE(reply) << c.size;
         EXPECT_EQ(reply->status, c.status) << c.size;
         auto envelope = nlohmann::json::parse(reply->body, nullptr, false);
@@ -53,9 +55,10 @@ TEST(Limits, FormBodiesUpToTheDocumentedLimitAreTakenAndLargerOnesRefusedInTheEn
 TEST(Limits, ABodyOverTheFormLimitIsRefusedAndTheConnectionServesTheNextCall)
 {
     TestBackEnd server;
+    auto token = server.client().sign_in("100003");
     RawConnection connection(server.base_url());
-    ASSERT_TRUE(connection.send(RawConnection::post("/game/player/check_player_exists", padded_body(70000))
-        + RawConnection::post("/game/player/check_player_exists", padded_body(100))));
+    ASSERT_TRUE(connection.send(RawConnection::post("/game/player/check_player_exists", padded_body(70000, token))
+        + RawConnection::post("/game/player/check_player_exists", padded_body(200, token))));
     auto refused = connection.reply();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 413);

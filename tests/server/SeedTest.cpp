@@ -60,7 +60,7 @@ TEST(Seed, OnlyTheSocialNetworkNeedsTheSeedAndOnlyANamedOneMustExist)
             continue;
         }
         GameClient client(started.backend->base_url());
-        EXPECT_EQ(client.post("player/check_player_exists", "portal=facebook&portal_id=7")["data"], "-1");
+        EXPECT_EQ(client.http().Get("/game/config_stream/version")->status, 200);
         for (auto const* client_id : { "vexamo-desktop", "" }) {
             auto page = client.http().Get(std::string("/social/oauth/authorize?response_type=code&client_id=")
                 + client_id
