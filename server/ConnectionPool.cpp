@@ -127,12 +127,12 @@ void ConnectionPool::watch()
         for (std::size_t i = 0; i < m_idle.size(); ++i) {
             auto& connection = m_idle[i];
             bool polled = i + 1 < entries.size();
-            if (polled && entries[i + 1].revents != 0 && !receive(connection)) {
-                drop(connection);
-                continue;
-            }
+            bool open = !polled || entries[i + 1].revents == 0 || receive(connection);
             auto state = RequestFraming::state(connection.received);
-            if (state == RequestFraming::State::TooLarge) {
+            // A client that has sent its last request and closed its side still gets the answer.
+            if (!open && state != RequestFraming::State::Ready) {
+                drop(connection);
+            } else if (state == RequestFraming::State::TooLarge) {
                 refuse(connection.fd, "431 Request Header Fields Too Large",
                     "request head larger than " + std::to_string(RequestFraming::MAX_HEAD_BYTES) + " bytes");
                 drop(connection);

@@ -52,7 +52,7 @@ private:
 
     void watch();
     void work();
-    // Reads what has arrived; false when the connection is to be dropped.
+    // Reads what has arrived; false once the client has closed its side or the connection failed.
     bool receive(Connection& connection);
     void dispatch_or_keep(Connection connection);
     void drop(Connection const& connection);

@@ -41,6 +41,13 @@ TEST(Connection, OneKeptAliveConnectionServesEveryCallOfASession)
         ASSERT_TRUE(reply);
         EXPECT_NE(reply->body.find(expected), std::string::npos) << reply->body;
     }
+    // A last request sent together with the end of the client's side is still answered.
+    ASSERT_TRUE(connection.send(UNKNOWN_PLAYER));
+    connection.finish_sending();
+    auto last = connection.reply();
+    ASSERT_TRUE(last);
+    EXPECT_NE(last->body.find("\"-1\""), std::string::npos) << last->body;
+    EXPECT_TRUE(connection.closed_by_server());
 }
 
 namespace {

@@ -39,6 +39,11 @@ bool RawConnection::send(std::string const& bytes)
     return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
 
+void RawConnection::finish_sending()
+{
+    shutdown(m_fd, SHUT_WR);
+}
+
 bool RawConnection::fill(int wait_ms)
 {
     pollfd entry { m_fd, POLLIN, 0 };

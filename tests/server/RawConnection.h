@@ -20,6 +20,8 @@ public:
     RawConnection& operator=(RawConnection const&) = delete;
 
     bool send(std::string const& bytes);
+    // Closes the sending side, as a client does after its last request.
+    void finish_sending();
     // The next reply, or nullopt when the server closes the connection or wait_ms pass first.
     std::optional<Reply> reply(int wait_ms = 10000);
     // True when the server closes the connection within wait_ms; what it sends first is skipped.
