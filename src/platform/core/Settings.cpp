@@ -27,7 +27,7 @@ std::span<Key const> keys()
         { "server_url", Kind::BaseUrl, "http://127.0.0.1:8080/game/" },
         { "server_static_url", Kind::BaseUrl, "http://127.0.0.1:8080/static/" },
         { "pack_extension", Kind::Extension, ".vxp" },
-        { "social_app_id", Kind::Text, "vexamo-local" },
+        { "social_app_id", Kind::Text, "vexamo-desktop" },
         { "social_auth_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
         { "social_graph_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
         { "app_store_id", Kind::Text, "1000000000" },
