@@ -13,6 +13,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TreeSearch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -66,6 +67,31 @@ std::optional<std::string> text_of(vx::DisplayObject const& object)
     if (auto const* input = dynamic_cast<vx::TextInput const*>(&object))
         return input->text();
     return std::nullopt;
+}
+
+// Where the object lies on the stage. A control counts with its whole size, which it takes
+// touches in, once its pending changes are applied as the next frame would.
+vx::Rect stage_box(vx::DisplayObject& object, vx::Stage& stage)
+{
+    auto* control = dynamic_cast<vx::Control*>(&object);
+    if (!control)
+        return object.bounds_in(stage);
+    control->validate();
+    auto box = control->bounds_in(stage);
+    float width = control->control_width();
+    float height = control->control_height();
+    if (width <= 0 || height <= 0)
+        return box;
+    vx::Point corners[] = { control->local_to_global({ 0, 0 }), control->local_to_global({ width, 0 }),
+        control->local_to_global({ 0, height }), control->local_to_global({ width, height }) };
+    float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    for (auto const& corner : corners) {
+        left = std::min(left, corner.x);
+        top = std::min(top, corner.y);
+        right = std::max(right, corner.x);
+        bottom = std::max(bottom, corner.y);
+    }
+    return { left, top, right - left, bottom - top };
 }
 
 vx::Duration seconds(double value)
@@ -146,7 +172,7 @@ vx::DisplayObject& ControlChannel::named(Json const& request) const
 ControlChannel::Json ControlChannel::find(Json const& request) const
 {
     auto& object = named(request);
-    auto box = object.bounds_in(m_stage);
+    auto box = stage_box(object, m_stage);
     auto const* control = dynamic_cast<vx::Control const*>(&object);
     Json reply { { "name", object.name() }, { "visible", shown(object) },
         { "enabled", control ? control->enabled() : true },
@@ -163,7 +189,7 @@ ControlChannel::Json ControlChannel::tap(Json const& request)
         auto& object = named(request);
         if (!shown(object))
             throw Refusal("\"" + object.name() + "\" is not visible");
-        auto box = object.bounds_in(m_stage);
+        auto box = stage_box(object, m_stage);
         at = { box.x + box.width / 2, box.y + box.height / 2 };
     } else {
         auto x = request.find("x");
