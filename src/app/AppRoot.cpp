@@ -5,6 +5,7 @@
 #include "app/util/GameConfig/Common.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "platform/core/Log.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/gfx/Stage.h"
 #include "platform/skeleton/SkeletonClock.h"
@@ -77,6 +78,7 @@ void AppRoot::initialize()
     add_child(drawers);
     Debug::load_stop("UI");
     Debug::load_stop("Total");
+    vx::Log::info("start-up timings:\n" + Debug::load_result);
 }
 
 void AppRoot::reset()
