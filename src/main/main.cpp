@@ -6,6 +6,7 @@
 #include "SignInAddress.h"
 
 #include "app/AppRoot.h"
+#include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/automation/ControlChannel.h"
 #include "app/util/Assets.h"
@@ -34,6 +35,7 @@ namespace {
 
 int run(std::span<char const* const> arguments)
 {
+    AppState::reset();
     auto options = ProgramOptions::parse(arguments);
     auto settings = vx::Settings::load(arguments);
     auto folders = vx::StandardDirectories::resolve(settings);

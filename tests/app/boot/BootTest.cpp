@@ -4,8 +4,6 @@
 #include "platform/store/TemporaryFolder.h"
 #include "server/TestBackEnd.h"
 
-#include "app/AppRoot.h"
-#include "app/Startup.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
@@ -126,8 +124,6 @@ struct BootTest : ::testing::Test {
     {
         AppServices::clean();
         vx::PackRegistry::reset();
-        Startup::reset();
-        AppRoot::reset();
         stage.remove_children();
         AppServices::install(*this);
         Common::SERVER_URL = server.base_url() + "game/";

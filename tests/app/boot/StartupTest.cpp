@@ -48,8 +48,6 @@ struct StartupTest : ::testing::Test {
     {
         AppServices::clean();
         vx::PackRegistry::reset();
-        Startup::reset();
-        AppRoot::reset();
         AppServices::install(*this);
         Assets::cache_folder = cache.path();
         Assets::app_folder = std::filesystem::path(VX_BINARY_DIR) / "src" / "main";
