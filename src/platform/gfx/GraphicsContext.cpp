@@ -59,11 +59,12 @@ double desktop_fit(int width, int height)
 
 }
 
-// Mesa, LLVM and the EGL loader keep allocations for the life of the process.
+// Mesa, LLVM, the EGL loader and (with a display) the D-Bus library SDL opens keep allocations
+// for the life of the process.
 extern "C" char const* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libGLX_mesa.so\n"
-           "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\n";
+           "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\nleak:libdbus-1.so\n";
 }
 
 GraphicsContext::GraphicsContext(GraphicsOptions const& options)
