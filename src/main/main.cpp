@@ -73,20 +73,25 @@ int run(std::span<char const* const> arguments)
     graphics.height = settings.screen_height();
     graphics.headless = options.headless;
     graphics.fit_to_desktop = true;
-    Startup startup(loop, graphics);
-
+    // The channel listens before the window opens, so a wrong address stops the start at once;
+    // requests wait on the loop, which runs once the channel is there.
     std::optional<ControlChannel> channel;
     std::optional<ControlSocket> socket;
     if (options.control) {
-        channel.emplace(startup.stage(), loop,
-            ControlChannel::Hooks {
-                [&http] { return http.pending(); }, [&browser] { return browser.last(); }, [&loop] { loop.quit(); } });
         socket.emplace(loop, *options.control, [&channel](std::string const& line, ControlSocket::Answer answer) {
             channel->handle(line, std::move(answer));
         });
         std::cout << "control " << socket->address() << std::endl;
     }
+    Startup startup(loop, graphics);
+    if (socket)
+        channel.emplace(startup.stage(), loop,
+            ControlChannel::Hooks {
+                [&http] { return http.pending(); }, [&browser] { return browser.last(); }, [&loop] { loop.quit(); } });
     loop.run();
+    // The socket goes first: nothing may reach the channel or the app once they are gone.
+    socket.reset();
+    channel.reset();
     return 0;
 }
 
