@@ -73,21 +73,22 @@ int run(std::span<char const* const> arguments)
     graphics.height = settings.screen_height();
     graphics.headless = options.headless;
     graphics.fit_to_desktop = true;
-    // The channel listens before the window opens, so a wrong address stops the start at once;
-    // requests wait on the loop, which runs once the channel is there.
+    // The channel listens before the window opens, so a wrong address stops the start at once.
+    // Its address is printed once the app's own start is queued on the loop, so no request can
+    // come before it.
     std::optional<ControlChannel> channel;
     std::optional<ControlSocket> socket;
-    if (options.control) {
+    if (options.control)
         socket.emplace(loop, *options.control, [&channel](std::string const& line, ControlSocket::Answer answer) {
             channel->handle(line, std::move(answer));
         });
-        std::cout << "control " << socket->address() << std::endl;
-    }
     Startup startup(loop, graphics);
-    if (socket)
+    if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks {
                 [&http] { return http.pending(); }, [&browser] { return browser.last(); }, [&loop] { loop.quit(); } });
+        std::cout << "control " << socket->address() << std::endl;
+    }
     loop.run();
     // The socket goes first: nothing may reach the channel or the app once they are gone.
     socket.reset();

@@ -224,6 +224,8 @@ ControlChannel::Json ControlChannel::screenshot(Json const& request)
     auto path = text_field(request, "path");
     if (path.empty())
         throw Refusal("\"path\" must name a file");
+    // What the next frame would show: pending control updates and enter-frame work first.
+    m_stage.advance_frame(0);
     m_stage.render();
     auto width = static_cast<int>(m_stage.stage_width());
     auto height = static_cast<int>(m_stage.stage_height());

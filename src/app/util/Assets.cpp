@@ -15,7 +15,6 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
 #include "platform/net/FetchQueue.h"
@@ -221,7 +220,6 @@ struct Assets::Screen {
     std::shared_ptr<vx::Container> root;
     std::shared_ptr<vx::Image> picture;
     std::shared_ptr<vx::ProgressBar> bar;
-    std::shared_ptr<vx::Quad> band;
     std::shared_ptr<vx::Label> status;
 };
 
@@ -283,16 +281,8 @@ void Assets::show_boot_screen()
         = std::make_shared<vx::ProgressBar>(built_in_texture("loading_bar_base"), built_in_texture("loading_bar"));
     screen.bar->set_name("loading_bar");
     screen.bar->set_size(400 * unit, 16 * unit);
-    screen.bar->set_position((width - 400 * unit) / 2, 0.609f * height);
+    screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
     screen.root->add_child(screen.bar);
-
-    // The picture is light: a dark band keeps the white status line readable on it.
-    float band_height = 60 * unit;
-    screen.band = std::make_shared<vx::Quad>(width, band_height, 0x000000);
-    screen.band->set_alpha(0.55f);
-    screen.band->set_position(0, 0.655f * height);
-    screen.band->set_touchable(false);
-    screen.root->add_child(screen.band);
 
     vx::TextStyle style;
     style.size = 30 * unit;
@@ -305,14 +295,16 @@ void Assets::show_boot_screen()
     screen.status->set_touchable(false);
     screen.root->add_child(screen.status);
 
-    // The status line follows loading_text, which the sign-in and the server link write too.
-    screen.root->add_enter_frame_listener([this, band_height](vx::EnterFrameEvent const&) {
+    // The status line follows loading_text, which the sign-in and the server link write too. It
+    // sits centred on the loading picture's deep band (y 830 to 906 of 1280), which gives the
+    // white text its contrast.
+    float line_middle = 868.0f / 1280 * height;
+    screen.root->add_enter_frame_listener([this, line_middle](vx::EnterFrameEvent const&) {
         auto& status = *m_screen->status;
         if (status.text() != loading_text)
             status.set_text(loading_text);
-        m_screen->band->set_visible(!loading_text.empty());
         // Centred by the laid-out text, which is there before the label first draws.
-        status.set_y(m_screen->band->y() + (band_height - status.layout().height()) / 2);
+        status.set_y(line_middle - status.layout().height() / 2);
     });
 
     // The loading picture shown before the stage existed gives way to this copy of it.

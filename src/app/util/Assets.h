@@ -22,7 +22,6 @@ class Image;
 class Label;
 class PopUpLayer;
 class ProgressBar;
-class Quad;
 class SimpleScrollBar;
 class SkeletonClock;
 class SkeletonFactory;
