@@ -1,5 +1,6 @@
 #include "app/AppRoot.h"
 
+#include "app/EmojiFrame.h"
 #include "app/util/Assets.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
@@ -76,6 +77,11 @@ void AppRoot::initialize()
     drawers = std::make_shared<vx::Drawers>(content);
     drawers->set_name("drawers");
     add_child(drawers);
+    // The frame spans the screen's width at the top, in its own aspect ratio; it sets
+    // GameState::emoji_frame itself.
+    auto frame = std::make_shared<EmojiFrame>(Assets::static_pictures);
+    frame->fit_show_all(width, height);
+    content->add_child(frame);
     Debug::load_stop("UI");
     Debug::load_stop("Total");
     vx::Log::info("start-up timings:\n" + Debug::load_result);

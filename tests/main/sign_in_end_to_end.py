@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Starts vexamo-server and `vexamo --headless --control 127.0.0.1:0` against it, waits for the
 sign-in screen, signs in through scripts/sign-in.py and checks that the app hands over to the
-main interface. Screenshots of the boot and sign-in screens are written to --out."""
+main interface. Screenshots of the boot, sign-in and main screens are written to --out."""
 
 import argparse
 import json
@@ -82,6 +82,10 @@ def main():
         check(state["mode"] == "main" and state["player_id"] != "" and state["balance"] is not None,
               "signed in with a player")
         check(not channel.ask(cmd="find", name="login_facebook")["ok"], "the button is gone")
+        frame = channel.ask(cmd="find", name="emoji_frame")
+        check(frame["ok"] and frame["visible"] and frame["bounds"]["width"] == 720 and frame["bounds"]["y"] == 0,
+              "the emoji frame spans the screen at the top")
+        check(channel.ask(cmd="screenshot", path=os.path.join(options.out, "main.png"))["ok"], "main screenshot")
         check(not channel.ask(cmd="launch")["ok"], "an unknown command is refused")
         check(channel.ask(cmd="quit")["ok"], "quit")
         check(app.wait(timeout=120) == 0, "the app ended cleanly")

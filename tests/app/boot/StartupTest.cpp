@@ -5,6 +5,7 @@
 #include "server/TestBackEnd.h"
 
 #include "app/AppRoot.h"
+#include "app/EmojiFrame.h"
 #include "app/Startup.h"
 #include "platform/core/SystemClock.h"
 #include "platform/device/UnavailableAdvertService.h"
@@ -97,7 +98,14 @@ TEST_F(StartupTest, StartsFromTheSettingsToTheSignInAndHandsOverAfterIt)
         loop, [&] { return AppRoot::drawers != nullptr; }, std::chrono::seconds(60)))
         << Assets::loading_text << " " << browser.trouble();
     EXPECT_EQ(vx::TreeSearch::find(stage, "boot"), nullptr);
-    EXPECT_NE(vx::TreeSearch::find(stage, "root/drawers/content"), nullptr);
+    // The frame spans the screen's width at the top.
+    auto* frame = vx::TreeSearch::find(stage, "root/drawers/content/emoji_frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GameState::emoji_frame, frame);
+    auto box = frame->bounds_in(stage);
+    EXPECT_FLOAT_EQ(box.x, 0);
+    EXPECT_FLOAT_EQ(box.y, 0);
+    EXPECT_FLOAT_EQ(box.width, 360);
     for (auto timer : { "Initialize: ", "UI: ", "Total: " })
         EXPECT_NE(Debug::load_result.find(timer), std::string::npos) << timer;
 }
