@@ -1,6 +1,7 @@
 #include "app/AppRoot.h"
 
 #include "app/EmojiFrame.h"
+#include "app/menu/Menu.h"
 #include "app/util/Assets.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
@@ -82,6 +83,10 @@ void AppRoot::initialize()
     auto frame = std::make_shared<EmojiFrame>(Assets::static_pictures);
     frame->fit_show_all(width, height);
     content->add_child(frame);
+    // The menu reads the frame, so it comes second, above it.
+    auto menu = std::make_shared<Menu>(Menu::Needs { width, height, *Assets::pop_ups, m_stage.juggler(), *drawers,
+        Assets::static_pictures, &Assets::scrollbar_vertical });
+    content->add_child(menu);
     Debug::load_stop("UI");
     Debug::load_stop("Total");
     vx::Log::info("start-up timings:\n" + Debug::load_result);

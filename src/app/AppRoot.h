@@ -16,7 +16,7 @@ class Stage;
 // The root of the app on the stage. Its construction picks the platform and the language,
 // starts the boot, pauses and resumes the stage as the app leaves and comes back, and moves the
 // avatars' skeleton clock every frame; when the boot hands over, initialize() builds the main
-// interface inside the side-drawer shell.
+// interface inside the side-drawer shell: the emoji frame and the menu over it.
 class AppRoot : public vx::Container {
 public:
     // The side-drawer shell that holds the whole main interface; null until the boot is done.

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/AppRoot.h"
+#include "app/AppState.h"
 #include "app/util/BuiltInFiles.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
@@ -47,6 +48,9 @@ Startup::~Startup()
 {
     if (m_stage)
         m_stage->stop();
+    // The screens' class-level state holds the stage's juggler and textures of the context, so it
+    // goes before them.
+    AppState::reset();
     if (m_root)
         m_root->remove_from_parent();
     m_root.reset();

@@ -25,6 +25,8 @@ public:
 
     // `options` give the screen size and the window; anti-aliasing is always off.
     Startup(vx::MainLoop& loop, vx::GraphicsOptions options);
+    // Puts every class-level state of the app back (AppState::reset) before the stage and the
+    // window go.
     ~Startup();
     Startup(Startup const&) = delete;
     Startup& operator=(Startup const&) = delete;

@@ -77,9 +77,11 @@ def main():
         check(channel.ask(cmd="state")["sign_in_url"], "the app asked for the consent page")
         subprocess.run([sys.executable, options.sign_in, "--control", address], check=True, timeout=120)
 
-        check(channel.ask(cmd="wait", name="drawers", timeout=120)["ok"], "the main interface is built")
+        check(channel.ask(cmd="wait", name="menu", timeout=120)["ok"], "the main interface is built")
+        check(channel.ask(cmd="idle", timeout=60)["ok"], "quiet in the menu")
         state = channel.ask(cmd="state")
-        check(state["mode"] == "main" and state["player_id"] != "" and state["balance"] is not None,
+        check(state["mode"] in ("welcome", "normal") and state["tab"] == "emoji", "the menu starts on the emoji tab")
+        check(state["player_id"] != "" and state["balance"] is not None and state["balance_shown"] is not None,
               "signed in with a player")
         check(not channel.ask(cmd="find", name="login_facebook")["ok"], "the button is gone")
         frame = channel.ask(cmd="find", name="emoji_frame")

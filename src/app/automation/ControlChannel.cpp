@@ -2,6 +2,7 @@
 
 #include "app/AppRoot.h"
 #include "app/menu/Dialog.h"
+#include "app/menu/Menu.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
@@ -10,6 +11,7 @@
 #include "platform/net/FetchQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TreeSearch.h"
 
@@ -241,12 +243,30 @@ ControlChannel::Json ControlChannel::screenshot(Json const& request)
 std::string ControlChannel::mode() const
 {
     auto const* assets = Assets::instance();
+    if (Menu::instance()) {
+        if (Menu::bCreateMode)
+            return "create";
+        if (Menu::bEditMode)
+            return "edit";
+        return Menu::bWelcomeMode ? "welcome" : "normal";
+    }
     if (AppRoot::drawers)
         return "main";
     if (assets && assets->phase() == Assets::Phase::SignIn && Assets::btn_login_facebook
         && shown(*Assets::btn_login_facebook))
         return "sign-in";
     return "boot";
+}
+
+// The selected bottom tab's id, or null before the menu.
+ControlChannel::Json ControlChannel::tab()
+{
+    if (!Menu::instance() || !Menu::tab_bot)
+        return nullptr;
+    auto index = Menu::tab_bot->selected_index();
+    auto const& items = Menu::tab_bot->items();
+    return index >= 0 && index < static_cast<int>(items.size()) ? Json(items[static_cast<std::size_t>(index)])
+                                                                : Json(nullptr);
 }
 
 ControlChannel::Json ControlChannel::state() const
@@ -260,8 +280,9 @@ ControlChannel::Json ControlChannel::state() const
         { "sign_in_url", current == "sign-in" && !address.empty() ? Json(address) : Json(nullptr) },
         { "player_id", GameState::player_id }, { "curr_emoji", GameState::curr_emoji },
         { "prev_emoji", GameState::prev_emoji },
-        { "balance", GameState::me ? Json(GameState::me->zeny) : Json(nullptr) }, { "places", places },
-        { "dialog", Dialog::is_shown() ? Json(Dialog::content()) : Json(nullptr) } });
+        { "balance", GameState::me ? Json(GameState::me->zeny) : Json(nullptr) },
+        { "balance_shown", Menu::instance() ? Json(Menu::display.zeny) : Json(nullptr) }, { "tab", tab() },
+        { "places", places }, { "dialog", Dialog::is_shown() ? Json(Dialog::content()) : Json(nullptr) } });
 }
 
 void ControlChannel::wait(Json const& request, Reply reply)

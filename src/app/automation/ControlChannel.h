@@ -55,6 +55,7 @@ private:
     Json type(Json const& request);
     Json screenshot(Json const& request);
     Json state() const;
+    static Json tab();
     void wait(Json const& request, Reply reply);
     void idle(Json const& request, Reply reply);
     // Runs `done(true)` once `condition` holds (checked now and every poll), or `done(false)` at

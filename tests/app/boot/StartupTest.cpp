@@ -7,6 +7,7 @@
 #include "app/AppRoot.h"
 #include "app/EmojiFrame.h"
 #include "app/Startup.h"
+#include "app/menu/Menu.h"
 #include "platform/core/SystemClock.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
@@ -106,6 +107,9 @@ TEST_F(StartupTest, StartsFromTheSettingsToTheSignInAndHandsOverAfterIt)
     EXPECT_FLOAT_EQ(box.x, 0);
     EXPECT_FLOAT_EQ(box.y, 0);
     EXPECT_FLOAT_EQ(box.width, 360);
+    // The menu above it, in the same content.
+    ASSERT_NE(Menu::instance(), nullptr);
+    EXPECT_EQ(vx::TreeSearch::find(stage, "root/drawers/content/menu"), Menu::instance());
     for (auto timer : { "Initialize: ", "UI: ", "Total: " })
         EXPECT_NE(Debug::load_result.find(timer), std::string::npos) << timer;
 }
