@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The app as a user meets it, one scenario per run, each on a fresh back end and a fresh app:
+
+    scenarios.py --scenario NAME --out FOLDER --app ... --server ... --content ... --sign-in ...
+
+Screenshots of each step are kept in FOLDER/NAME/."""
+
+import argparse
+import os
+import shutil
+import sys
+
+from vexamo_driver import Failure, Session, add_program_options, check
+
+
+class Run:
+    def __init__(self, session, out):
+        self.session = session
+        self.out = out
+        self.step = 0
+
+    def shot(self, app, what):
+        self.step += 1
+        app.channel.screenshot(os.path.join(self.out, "%02d-%s.png" % (self.step, what)))
+
+    def signed_in(self):
+        """A new user through the boot and the sign-in, up to a usable menu."""
+        app = self.session.start_app()
+        self.shot(app, "boot")
+        app.channel.must(cmd="wait", name="login_facebook", timeout=180)
+        app.channel.settle()
+        self.shot(app, "sign-in")
+        app.sign_in(self.session.options.sign_in)
+        self.shot(app, "menu")
+        return app
+
+
+def price_of(channel, emoji_id):
+    reply = channel.ask(cmd="find", name="emoji_list/%s/price/text" % emoji_id)
+    if not (reply.get("ok") and reply.get("visible")):
+        return 0
+    return int(reply["text"])
+
+
+def visible_emojis(channel):
+    """Ids of the emoji cells on screen, with their prices (0 for free or owned)."""
+    found = {}
+    for number in range(1, 100):
+        emoji_id = str(number)
+        reply = channel.ask(cmd="find", name="emoji_list/%s" % emoji_id)
+        if reply.get("ok") and reply.get("visible"):
+            found[emoji_id] = price_of(channel, emoji_id)
+    return found
+
+
+def signs_in(run):
+    app = run.signed_in()
+    state = app.channel.state()
+    check(state["tab"] == "emoji", "the menu starts on the emoji tab")
+    check(state["player_id"] != "" and state["balance"] is not None, "signed in with a player")
+    check(state["places"].get("p1") == state["player_id"], "the user stands in the first place")
+    check(not app.channel.ask(cmd="find", name="login_facebook")["ok"], "the sign-in button is gone")
+    frame = app.channel.must(cmd="find", name="emoji_frame")
+    check(frame["visible"] and frame["bounds"]["width"] == 720 and frame["bounds"]["y"] == 0,
+          "the emoji frame spans the screen at the top")
+    check(not app.channel.ask(cmd="launch")["ok"], "an unknown command is refused")
+    check(not app.channel.ask(cmd="tap", name="no_such_control")["ok"], "an unknown control is refused")
+    app.quit()
+
+
+def picks_a_free_emoji(run):
+    app = run.signed_in()
+    channel = app.channel
+    free = [emoji_id for emoji_id, price in visible_emojis(channel).items() if price == 0]
+    check(free, "some emoji on the first screen is free")
+    channel.tap("emoji_list/" + free[0])
+    state = channel.state()
+    check(state["curr_emoji"] == free[0] and state["prev_emoji"] == free[0], "the free emoji is applied")
+    check(not channel.visible("group_buy/buy"), "nothing to buy")
+    caption = channel.must(cmd="find", name="emoji_frame/caption")
+    check(caption["text"], "the caption shows the emoji's text")
+    run.shot(app, "free-emoji")
+    app.quit()
+
+
+def buys_an_emoji_and_keeps_it(run):
+    app = run.signed_in()
+    channel = app.channel
+    priced = {emoji_id: price for emoji_id, price in visible_emojis(channel).items() if price > 0}
+    check(priced, "some emoji on the first screen has a price")
+    emoji_id, price = min(priced.items(), key=lambda item: item[1])
+    before = channel.state()["balance"]
+    run.player_id = channel.state()["player_id"]
+    check(before >= price, "the new user can pay %d with %d" % (price, before))
+
+    channel.tap("emoji_list/" + emoji_id)
+    state = channel.state()
+    check(state["curr_emoji"] == emoji_id and state["prev_emoji"] != emoji_id, "the emoji is on trial")
+    check(channel.visible("group_buy/buy"), "the buy bar is up")
+    run.shot(app, "trial")
+    channel.tap("group_buy/buy")
+    state = channel.state()
+    check(state["balance"] == before - price, "the server took %d: %r" % (price, state["balance"]))
+    check(state["balance_shown"] == before - price, "the display counted down to the balance")
+    check(state["prev_emoji"] == emoji_id, "the bought emoji is applied")
+    check(not channel.visible("group_buy/buy"), "the buy bar is gone")
+    check(price_of(channel, emoji_id) == 0, "the bought cell shows no price")
+    run.shot(app, "bought")
+    app.quit()
+
+    # A new start of the app on the same back end finds everything as it was once signed in
+    # again (the desktop keeps no social token between runs).
+    again = run.session.start_app()
+    again.sign_in(run.session.options.sign_in)
+    state = again.channel.state()
+    check(state["balance"] == before - price, "the balance is kept on the server")
+    check(state["player_id"] == run.player_id, "the same player")
+    check(price_of(again.channel, emoji_id) == 0, "the emoji is still owned")
+    run.shot(again, "restarted")
+    again.quit()
+
+
+SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--out", required=True)
+    add_program_options(parser)
+    options = parser.parse_args()
+    out = os.path.join(options.out, options.scenario)
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    session = Session(options)
+    try:
+        SCENARIOS[options.scenario](Run(session, out))
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        sys.exit(1)
+    finally:
+        session.close()
+    print("screenshots in " + out)
+
+
+if __name__ == "__main__":
+    main()

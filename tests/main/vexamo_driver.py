@@ -1,0 +1,167 @@
+"""Drives the real programs as a user would: a fresh back end, the app headless on its automation
+channel, and the scripted sign-in. Shared by the end-to-end tests, the scripted tour and the
+screenshot gallery."""
+
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Channel:
+    def __init__(self, address, log=True):
+        host, _, port = address.rpartition(":")
+        self.address = address
+        self.log = log
+        self.screen = None
+        self.stream = socket.create_connection((host, int(port)), timeout=180).makefile("rw", encoding="utf-8")
+
+    def ask(self, **request):
+        self.stream.write(json.dumps(request) + "\n")
+        self.stream.flush()
+        line = self.stream.readline()
+        check(line, "the app closed its channel on %s" % json.dumps(request))
+        reply = json.loads(line)
+        if self.log:
+            print("%s -> %s" % (json.dumps(request), json.dumps(reply, ensure_ascii=False)[:300]), flush=True)
+        return reply
+
+    def must(self, **request):
+        reply = self.ask(**request)
+        check(reply.get("ok"), "%s refused: %s" % (json.dumps(request), reply.get("error")))
+        return reply
+
+    def state(self):
+        return self.must(cmd="state")
+
+    def settle(self):
+        self.must(cmd="idle", timeout=120)
+
+    def tap(self, name):
+        self.must(cmd="tap", name=name)
+        self.settle()
+
+    def visible(self, name):
+        """Shown and at least partly on the screen (a bar slid away is still shown, below it)."""
+        reply = self.ask(cmd="find", name=name)
+        if not (reply.get("ok") and reply.get("visible")):
+            return False
+        width, height = self.screen_size()
+        bounds = reply["bounds"]
+        return (bounds["x"] < width and bounds["x"] + bounds["width"] > 0 and bounds["y"] < height
+                and bounds["y"] + bounds["height"] > 0)
+
+    def screen_size(self):
+        if not self.screen:
+            path = os.path.join(tempfile.gettempdir(), "vexamo-size-%d.png" % os.getpid())
+            reply = self.must(cmd="screenshot", path=path)
+            os.remove(path)
+            self.screen = (reply["width"], reply["height"])
+        return self.screen
+
+    def screenshot(self, path):
+        self.must(cmd="screenshot", path=path)
+
+
+class BackEnd:
+    """vexamo-server on a free loopback port over the given content, with its own data folder."""
+
+    def __init__(self, server, content, data):
+        self.process = subprocess.Popen([server, "--content", content, "--data", data], stdout=subprocess.PIPE,
+                                        text=True)
+        first = self.process.stdout.readline().split()
+        check(len(first) == 2 and first[0] == "listening", "the back end did not say where it listens")
+        self.base = first[1]
+
+    def settings(self, work):
+        return {"server_url": self.base + "game/", "server_static_url": self.base + "static/",
+                "social_auth_url": self.base + "social/", "social_graph_url": self.base + "social/",
+                "cache_dir": os.path.join(work, "cache"), "data_dir": os.path.join(work, "data")}
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=60)
+
+
+class App:
+    """One run of `vexamo --headless --control 127.0.0.1:0` with a settings file; the user's
+    folders (cache, data, documents, desktop) live under `work`, so a second run finds them."""
+
+    def __init__(self, binary, settings, work, log=True):
+        settings_file = os.path.join(work, "settings.json")
+        with open(settings_file, "w") as out:
+            json.dump(settings, out)
+        environment = dict(os.environ, HOME=work, SDL_VIDEODRIVER="offscreen",
+                           XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "share"),
+                           XDG_CACHE_HOME=os.path.join(work, "cache-home"))
+        self.process = subprocess.Popen([binary, "--headless", "--control", "127.0.0.1:0", "--settings", settings_file],
+                                        stdout=subprocess.PIPE, text=True, env=environment)
+        first = self.process.stdout.readline().split()
+        check(len(first) == 2 and first[0] == "control" and first[1].startswith("127.0.0.1:"),
+              "the app's first line names its channel, got %r" % first)
+        self.channel = Channel(first[1], log)
+
+    def sign_in(self, sign_in_script, user=None):
+        """From the boot to the menu, through the stand-in's consent page."""
+        channel = self.channel
+        channel.must(cmd="wait", name="login_facebook", timeout=180)
+        channel.settle()
+        channel.tap("login_facebook")
+        command = [sys.executable, sign_in_script, "--control", channel.address]
+        if user:
+            command += ["--user", user]
+        subprocess.run(command, check=True, timeout=180)
+        self.wait_for_menu()
+
+    def wait_for_menu(self):
+        self.channel.must(cmd="wait", name="menu", timeout=180)
+        self.channel.settle()
+
+    def quit(self):
+        self.channel.must(cmd="quit")
+        check(self.process.wait(timeout=120) == 0, "the app ended cleanly")
+        self.process = None
+
+    def kill(self):
+        if self.process:
+            self.process.kill()
+            self.process.wait()
+
+
+class Session:
+    """A fresh back end and a work folder for one scenario; apps are started on it one at a time."""
+
+    def __init__(self, options):
+        self.options = options
+        self.work = tempfile.mkdtemp(prefix="vexamo-run-")
+        self.back_end = BackEnd(options.server, options.content, os.path.join(self.work, "server"))
+        self.apps = []
+
+    def start_app(self, log=True):
+        app = App(self.options.app, self.back_end.settings(self.work), self.work, log)
+        self.apps.append(app)
+        return app
+
+    def close(self):
+        for app in self.apps:
+            app.kill()
+        self.back_end.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def add_program_options(parser):
+    for name in ("--app", "--server", "--content", "--sign-in"):
+        parser.add_argument(name, required=True)
