@@ -7,6 +7,7 @@
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
+#include "platform/core/Json.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/Label.h"
 
@@ -67,6 +68,8 @@ void ItemPax::commitData()
     auto const* record = data().get<nlohmann::json>();
     if (!record || !record->is_object())
         return;
+    // Named by the person's id, so the control channel finds the row.
+    set_name(vx::Json::text(*record, "id"));
     m_name->set_text(record->value("name", std::string()));
     m_name->set_y((m_background->height() - m_name->layout().height()) / 2);
     m_picture->set_source(ImageProfile::address_of(*record));
