@@ -43,7 +43,10 @@ public:
     PaxHeader(float width, float height, float band)
     {
         set_size(width, height);
-        set_background(std::make_shared<vx::Quad>(width, band, 0xFFFFFF));
+        // The band sits in the middle of the row, behind the title.
+        auto white = std::make_shared<vx::Quad>(width, band, 0xFFFFFF);
+        white->set_y((height - band) / 2);
+        set_background(white);
         vx::TextStyle style;
         style.size = height / 4;
         style.bold = true;
