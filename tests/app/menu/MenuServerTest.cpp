@@ -56,6 +56,7 @@ struct MenuServerTest : ::testing::Test {
     StaticPictures pictures;
     std::shared_ptr<vx::Drawers> drawers;
     std::string player_id;
+    std::string access_token;
 
     void SetUp() override
     {
@@ -79,6 +80,7 @@ struct MenuServerTest : ::testing::Test {
         auto made = server.client().signed_call(session, "player/update_player_data",
             { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", 1 }, { "player_equip", outfit } });
         ASSERT_EQ(made["status"], true) << made.dump();
+        access_token = session.access_token;
     }
     void TearDown() override
     {
@@ -98,6 +100,7 @@ struct MenuServerTest : ::testing::Test {
         Network::reset();
         GameState::reset();
         GameState::player_id = player_id;
+        GameState::fb_accessToken = access_token;
         bool open = false;
         Network::init([&] { open = true; });
         ASSERT_TRUE(run_until(loop, [&] { return open; }));
@@ -142,7 +145,7 @@ struct MenuServerTest : ::testing::Test {
 TEST_F(MenuServerTest, ABoughtEmojiIsPaidOnTheServerAndStaysBought)
 {
     // Down to exactly the price of emoji 12 (300) with wardrobe items, before the app starts.
-    auto session = server.client().start_session(player_id);
+    auto session = server.client().start_session(player_id, access_token);
     for (std::int64_t item : { 20001, 10059, 20007 }) {
         auto reply = server.client().signed_call(session, "player_wardrobe/buy_wardrobe",
             { { "equip_id", item }, { "unequip", vx::Amf3Value::Array {} }, { "isPlayer", 1 } });
