@@ -62,6 +62,7 @@ struct CharactersServerTest : ::testing::Test {
     StaticPictures pictures;
     std::shared_ptr<vx::Drawers> drawers;
     std::string player_id;
+    std::string access_token;
     std::vector<Categories> strip;
 
     void SetUp() override
@@ -78,7 +79,9 @@ struct CharactersServerTest : ::testing::Test {
         Assets::build_eq_list(nlohmann::json::parse(std::ifstream(content / "equip")),
             [](std::string_view) { return std::shared_ptr<vx::DrawingDefinition const>(); });
         pictures = MenuFixture::plain_pictures();
-        player_id = server.client().login(ME, "male").player_id;
+        auto session = server.client().login(ME, "male");
+        player_id = session.player_id;
+        access_token = session.access_token;
     }
     void TearDown() override
     {
@@ -91,6 +94,8 @@ struct CharactersServerTest : ::testing::Test {
     void make_player(std::string const& portal_id, std::string const& gender = "female")
     {
         auto session = server.client().login(portal_id, gender);
+        if (portal_id == ME)
+            access_token = session.access_token;
         vx::Amf3Value::Array outfit;
         auto const& defaults = gender == "male" ? Common::DEFAULT_MALE_EQUIP : Common::DEFAULT_FEMALE_EQUIP;
         for (int id : defaults)
@@ -120,6 +125,7 @@ struct CharactersServerTest : ::testing::Test {
         GameState::fb_id = ME;
         GameState::fb_me = { { "id", ME }, { "name", "Player 100001" }, { "email", "me@example.test" } };
         GameState::player_id = player_id;
+        GameState::fb_accessToken = access_token;
         bool open = false;
         Network::init([&] { open = true; });
         ASSERT_TRUE(run_until(loop, [&] { return open; }));
@@ -198,8 +204,8 @@ struct CharactersServerTest : ::testing::Test {
 TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
 {
     make_player(ME, "male");
-    make_player("200002");
-    add_friend("200002", "Player 200002", true);
+    make_player("100002");
+    add_friend("100002", "Player 100002", true);
     start_app();
     apply_emoji("12");
     tap("tab_bot/pax");
@@ -209,28 +215,28 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     EXPECT_EQ(name_on("p1"), "Player 100001");
     EXPECT_FALSE(Menu::pax_edit_button["p2"]->visible()) << "an empty place has no Edit button";
 
-    choose("p2", "200002");
+    choose("p2", "100002");
     std::string friend_id = place_of("p2");
     ASSERT_FALSE(friend_id.empty());
     EXPECT_NE(friend_id, player_id);
-    EXPECT_EQ(GameState::config_fb_players["p2"], "200002");
+    EXPECT_EQ(GameState::config_fb_players["p2"], "100002");
     EXPECT_FALSE(picker_open());
     EXPECT_EQ(Menu::current_selected_player, "p2");
     EXPECT_EQ(Menu::current_selected_player_id, friend_id);
     EXPECT_EQ(strip.back(), Categories::Friend);
-    EXPECT_EQ(name_on("p2"), "Player 200002");
+    EXPECT_EQ(name_on("p2"), "Player 100002");
     EXPECT_TRUE(Menu::pax_edit_button["p2"]->visible());
-    EXPECT_EQ(Menu::text_player->text(), "Editing Player 200002");
+    EXPECT_EQ(Menu::text_player->text(), "Editing Player 100002");
 
     // A three-person emoji: moved to "p3", the friend leaves "p2".
     apply_emoji("13");
     tap("tab_bot/pax");
-    choose("p3", "200002");
+    choose("p3", "100002");
     EXPECT_EQ(place_of("p3"), friend_id);
     EXPECT_EQ(place_of("p2"), "");
     EXPECT_FALSE(GameState::config_fb_players.contains("p2"));
     EXPECT_EQ(name_on("p2"), "");
-    EXPECT_EQ(name_on("p3"), "Player 200002");
+    EXPECT_EQ(name_on("p3"), "Player 100002");
 
     // The own row moves the user: "p1" is emptied.
     choose("p2", ME);
@@ -404,7 +410,7 @@ TEST_F(CharactersServerTest, AnInviteThatIsNotSentKeepsTheFlowOpenAndCloseSendsN
     EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_PAX);
     EXPECT_EQ(place_of("p2"), "");
     // Nothing reached the server.
-    auto session = server.client().start_session(player_id);
+    auto session = server.client().start_session(player_id, access_token);
     auto found = server.client().signed_call(session, "player_friend/get_friend_data", { { "friend_id", "600006" } });
     EXPECT_TRUE(found["data"].is_null()) << found.dump();
 }
