@@ -166,8 +166,8 @@ void Menu::build(Needs const& needs)
     btn_done->triggered.connect([] { done_clicked(); });
     s_side_drawer->edit().triggered.connect([] { edit_character_mode(); });
     Mannequin::touch_actions.edit_player = [](std::string const& slot) {
-        tab_bot->set_selected_index(TAB_EQUIP);
         change_current_player(slot);
+        tab_bot->set_selected_index(TAB_EQUIP);
     };
     Mannequin::touch_actions.pick_friend = [](std::string const& slot) { MenuPaxTab::pick_for(slot); };
 
