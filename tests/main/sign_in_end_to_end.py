@@ -80,7 +80,14 @@ def main():
         check(channel.ask(cmd="wait", name="menu", timeout=120)["ok"], "the main interface is built")
         check(channel.ask(cmd="idle", timeout=60)["ok"], "quiet in the menu")
         state = channel.ask(cmd="state")
-        check(state["mode"] in ("welcome", "normal") and state["tab"] == "emoji", "the menu starts on the emoji tab")
+        # A new player makes the first avatar before anything else.
+        check(state["mode"] == "create" and state["tab"] == "equip", "a new player starts making the first avatar")
+        check(channel.ask(cmd="screenshot", path=os.path.join(options.out, "create.png"))["ok"], "create screenshot")
+        check(channel.ask(cmd="tap", name="btn_done")["ok"], "tap Done")
+        check(channel.ask(cmd="idle", timeout=60)["ok"], "quiet after the save")
+        state = channel.ask(cmd="state")
+        check(state["mode"] in ("welcome", "normal") and state["tab"] == "emoji", "the saved avatar leads to the emoji tab")
+        check(state["curr_emoji"] == "11", "saved, with the default emoji shown")
         check(state["player_id"] != "" and state["balance"] is not None and state["balance_shown"] is not None,
               "signed in with a player")
         check(not channel.ask(cmd="find", name="login_facebook")["ok"], "the button is gone")
