@@ -2,6 +2,7 @@
 #include "platform/social/RunUntil.h"
 #include "server/TestBackEnd.h"
 
+#include "app/Mannequin.h"
 #include "app/menu/ItemPax.h"
 #include "app/menu/Menu.h"
 #include "app/menu/MenuEditFlow.h"
@@ -519,6 +520,38 @@ TEST_F(CharactersServerTest, TheChangePlayerNoticeSlidesAwayBeforeTheNextOne)
     EXPECT_NEAR(band.y(), 0, 0.01) << "then the new one comes down";
     frames(60 + 18);
     EXPECT_NEAR(band.y(), hidden, 0.01);
+}
+
+TEST_F(CharactersServerTest, ARefusedLookUpClosesThePickerAndLeavesThePlacesAsTheyWere)
+{
+    make_player(ME, "male");
+    make_player("100002");
+    add_friend("100002", "Player 100002", true);
+    // An id the server refuses to look up.
+    add_friend("../x", "Broken Id", true);
+    start_app();
+    apply_emoji("13");
+    tap("tab_bot/pax");
+    choose("p2", "100002");
+    ASSERT_EQ(GameState::config_fb_players["p2"], "100002");
+    auto friend_id = place_of("p2");
+
+    // The frame's empty place opens the picker for its place, as a place button does.
+    Mannequin::touch_actions.pick_friend("p3");
+    frames(1);
+    ASSERT_TRUE(picker_open());
+    EXPECT_EQ(Menu::current_selected_player, "p3");
+    for (auto* row : Menu::pax_list->renderers())
+        if (vx::Json::text(*row->data().get<nlohmann::json>(), "id") == "../x")
+            touches.tap(*row);
+    frames(1);
+    settle();
+    Dialog::close();
+    EXPECT_FALSE(picker_open());
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(place_of("p3"), "");
+    EXPECT_EQ(place_of("p2"), friend_id) << "p2 is untouched";
+    EXPECT_FALSE(Menu::bCreateMode);
 }
 
 }
