@@ -436,6 +436,9 @@ void MenuPaxTab::place_person(nlohmann::json const& record)
         [place] {
             if (!Menu::instance())
                 return;
+            // The frame shows who now stands there, whether or not the wardrobe redraws it too.
+            if (auto* frame = EmojiFrame::instance())
+                frame->update_equip(place);
             Menu::change_current_player(place);
             close_picker();
             Popup::hide();
