@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libcairo2-dev libpugixml-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev
+  libcairo2-dev libpugixml-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev
   fonts-noto-core fonts-noto-cjk
   libzip-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev

@@ -7,12 +7,30 @@
 #include "platform/gfx/Texture.h"
 #include "platform/net/ImageDownload.h"
 
+#include <nlohmann/json.hpp>
+
 ImageProfile::ImageProfile(std::shared_ptr<vx::Texture> placeholder)
     : m_placeholder(std::move(placeholder))
     , m_picture(std::make_shared<vx::Image>(m_placeholder))
 {
     m_picture->set_visible(false);
     add_child(m_picture);
+}
+
+std::optional<std::string> ImageProfile::address_of(nlohmann::json const& record)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    auto picture = record.find("picture");
+    if (picture == record.end() || !picture->is_object())
+        return std::nullopt;
+    auto data = picture->find("data");
+    if (data == picture->end() || !data->is_object())
+        return std::nullopt;
+    auto url = data->find("url");
+    if (url == data->end() || !url->is_string())
+        return std::nullopt;
+    return url->get<std::string>();
 }
 
 void ImageProfile::set_source(std::optional<std::string> address)

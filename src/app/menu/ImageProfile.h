@@ -2,6 +2,8 @@
 
 #include "platform/ui/Control.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,9 @@ class Texture;
 class ImageProfile : public vx::Control {
 public:
     explicit ImageProfile(std::shared_ptr<vx::Texture> placeholder);
+
+    // The picture address of a social record ("picture"."data"."url"), if it has one.
+    static std::optional<std::string> address_of(nlohmann::json const& record);
 
     std::optional<std::string> const& source() const { return m_source; }
     // No address hides the picture. A download that completes after the source moved on to

@@ -171,6 +171,7 @@ void ItemEmoji::changeSelected()
             if (auto* frame = EmojiFrame::instance())
                 frame->update_emoji();
             update_buttons();
+            Menu::update_pax_buttons();
         } else if (current_selected != index()) {
             Menu::show_emoji_buy(*emoji);
         }

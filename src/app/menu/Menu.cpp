@@ -1,13 +1,16 @@
 #include "app/menu/Menu.h"
 
 #include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
 
 #include "app/menu/BuyBar.h"
 #include "app/menu/CoinDisplay.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
+#include "app/menu/MenuEditFlow.h"
 #include "app/menu/MenuEmojiTab.h"
+#include "app/menu/MenuPaxTab.h"
 #include "app/menu/MenuWelcome.h"
 #include "app/menu/Popup.h"
 #include "app/menu/SideDrawer.h"
@@ -22,9 +25,12 @@
 #include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawers.h"
+#include "platform/ui/GroupedList.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/List.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TextInput.h"
 
 #include <stdexcept>
 
@@ -58,6 +64,18 @@ std::string Menu::btn_buy_new_price;
 std::shared_ptr<vx::Control> Menu::group_welcome;
 std::shared_ptr<vx::TabBar> Menu::tab_emoji;
 std::shared_ptr<vx::List> Menu::emoji_list;
+std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> Menu::pax_button;
+std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> Menu::pax_edit_button;
+std::shared_ptr<vx::Control> Menu::pax_container;
+std::shared_ptr<vx::GroupedList> Menu::pax_list;
+std::shared_ptr<vx::TextInput> Menu::pax_search;
+std::shared_ptr<vx::Control> Menu::edit_container;
+std::shared_ptr<Mannequin> Menu::edit_mannequin;
+std::shared_ptr<vx::DisplayObject> Menu::edit_watermark;
+std::shared_ptr<vx::Label> Menu::edit_text;
+std::shared_ptr<vx::Button> Menu::btn_edit_close;
+std::shared_ptr<vx::Control> Menu::group_player;
+std::shared_ptr<vx::Label> Menu::text_player;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;
@@ -68,6 +86,8 @@ std::shared_ptr<SideDrawer> Menu::s_side_drawer;
 std::shared_ptr<CoinDisplay> Menu::s_coins;
 std::shared_ptr<MenuWelcome> Menu::s_welcome;
 std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
+std::shared_ptr<MenuPaxTab> Menu::s_pax_tab;
+std::shared_ptr<MenuEditFlow> Menu::s_edit_flow;
 
 Menu::Menu(Needs const& needs)
 {
@@ -122,21 +142,34 @@ void Menu::build(Needs const& needs)
 
     s_emoji_tab = std::make_shared<MenuEmojiTab>();
     content["emoji"] = s_emoji_tab->panel();
+    init_pax_content(needs.pop_ups);
+    s_edit_flow = std::make_shared<MenuEditFlow>(s_welcome->cover());
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
     add_child(s_emoji_tab->panel());
+    add_child(s_pax_tab->panel());
     add_child(s_welcome->cover());
+    add_child(edit_container);
     add_child(tab_bot);
     add_child(group_done);
     add_child(group_buy);
     add_child(group_welcome);
     add_child(btn_zeny);
     add_child(btn_side_open);
+    add_child(group_player);
 
     current_selected_player = "p1";
     auto p1 = GameState::config_players.find("p1");
     current_selected_player_id = p1 != GameState::config_players.end() ? p1->second : std::string();
+
+    btn_done->triggered.connect([] { done_clicked(); });
+    s_side_drawer->edit().triggered.connect([] { edit_character_mode(); });
+    Mannequin::touch_actions.edit_player = [](std::string const& slot) {
+        change_current_player(slot);
+        tab_bot->set_selected_index(TAB_EQUIP);
+    };
+    Mannequin::touch_actions.pick_friend = [](std::string const& slot) { MenuPaxTab::pick_for(slot); };
 
     Locale::subscribe(Locale::Screen::Menu, [] { update_text(); });
     NetworkData::coins_granted = [](std::int64_t coins) { update_zeny(coins); };
@@ -218,6 +251,7 @@ void Menu::start()
     if (GameState::me && GameState::me->status == "pending") {
         // A new player makes the first avatar before anything else.
         exit_welcome_mode();
+        character_creation_mode();
         return;
     }
     if (Network::login_reward != 0) {
@@ -249,6 +283,7 @@ void Menu::update_text()
     btn_done->set_label(Locale::t("Done"));
     group_buy->update_text();
     s_side_drawer->update_text();
+    s_pax_tab->update_text();
 }
 
 void Menu::exit_welcome_mode()
@@ -259,6 +294,7 @@ void Menu::exit_welcome_mode()
     s_welcome->leave();
     tab_bot->set_enabled(true);
     btn_side_open->set_visible(true);
+    MenuEditFlow::welcome_ended();
 }
 
 void Menu::open_drawer()
@@ -285,6 +321,64 @@ void Menu::update_emoji_list()
 {
     if (s_emoji_tab)
         s_emoji_tab->update_emoji_list();
+}
+
+void Menu::init_pax_content(vx::PopUpLayer& pop_ups)
+{
+    s_pax_tab = std::make_shared<MenuPaxTab>(pop_ups);
+    content["pax"] = s_pax_tab->panel();
+}
+
+void Menu::update_pax_buttons()
+{
+    MenuPaxTab::update_pax_buttons();
+}
+
+void Menu::update_pax_list()
+{
+    MenuPaxTab::update_pax_list();
+}
+
+void Menu::change_current_player(std::string const& id)
+{
+    if (s_instance)
+        MenuEditFlow::change_current_player(id);
+}
+
+void Menu::enter_edit_mode()
+{
+    if (s_instance)
+        MenuEditFlow::enter_edit_mode();
+}
+
+void Menu::exit_edit_mode(int tab)
+{
+    if (s_instance)
+        MenuEditFlow::exit_edit_mode(tab);
+}
+
+void Menu::edit_character_mode()
+{
+    if (s_instance)
+        MenuEditFlow::edit_character_mode();
+}
+
+void Menu::character_creation_mode()
+{
+    if (s_instance)
+        MenuEditFlow::character_creation_mode();
+}
+
+void Menu::new_character_mode(nlohmann::json const& info)
+{
+    if (s_instance)
+        MenuEditFlow::new_character_mode(info);
+}
+
+void Menu::done_clicked()
+{
+    if (s_instance)
+        MenuEditFlow::done_clicked();
 }
 
 void Menu::show_emoji_buy(Emoji const& emoji)
@@ -379,6 +473,10 @@ void Menu::reset()
         if (group_welcome)
             s_juggler->remove_tweens_of(group_welcome.get());
     }
+    MenuPaxTab::close_picker();
+    MenuEditFlow::reset();
+    MenuPaxTab::reset();
+    Mannequin::touch_actions = {};
     NetworkData::coins_granted = nullptr;
     s_instance = nullptr;
     sWidth = sHeight = 0;
@@ -400,6 +498,18 @@ void Menu::reset()
     group_welcome.reset();
     tab_emoji.reset();
     emoji_list.reset();
+    pax_button.clear();
+    pax_edit_button.clear();
+    pax_container.reset();
+    pax_list.reset();
+    pax_search.reset();
+    edit_container.reset();
+    edit_mannequin.reset();
+    edit_watermark.reset();
+    edit_text.reset();
+    btn_edit_close.reset();
+    group_player.reset();
+    text_player.reset();
     s_pictures.clear();
     s_juggler = nullptr;
     s_drawers = nullptr;
@@ -408,6 +518,8 @@ void Menu::reset()
     s_coins.reset();
     s_welcome.reset();
     s_emoji_tab.reset();
+    s_pax_tab.reset();
+    s_edit_flow.reset();
     ItemCustom::reset();
     Popup::reset();
     DialogLanguage::reset();

@@ -3,6 +3,8 @@
 #include "app/menu/StaticPictures.h"
 #include "platform/ui/Control.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,18 +14,24 @@
 class BuyBar;
 class CoinDisplay;
 class Emoji;
+class Mannequin;
+class MenuEditFlow;
 class MenuEmojiTab;
+class MenuPaxTab;
 class MenuWelcome;
 class SideDrawer;
 
 namespace vx {
 class Button;
 class Drawers;
+class GroupedList;
+class Label;
 class Juggler;
 class List;
 class PopUpLayer;
 class SimpleScrollBar;
 class TabBar;
+class TextInput;
 }
 
 // Everything on the screen around the emoji frame: the bottom tabs and their panels, the side
@@ -93,6 +101,23 @@ public:
     static std::shared_ptr<vx::Control> group_welcome;
     static std::shared_ptr<vx::TabBar> tab_emoji;
     static std::shared_ptr<vx::List> emoji_list;
+    // The characters tab: place key to its place button and to its Edit button, and the friend
+    // picker with its list and search field.
+    static std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> pax_button;
+    static std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> pax_edit_button;
+    static std::shared_ptr<vx::Control> pax_container;
+    static std::shared_ptr<vx::GroupedList> pax_list;
+    static std::shared_ptr<vx::TextInput> pax_search;
+    // The edit area over the frame while a character is edited or made, and the change-player
+    // notice at the top of the screen.
+    static std::shared_ptr<vx::Control> edit_container;
+    // Null when no skeleton pack is loaded.
+    static std::shared_ptr<Mannequin> edit_mannequin;
+    static std::shared_ptr<vx::DisplayObject> edit_watermark;
+    static std::shared_ptr<vx::Label> edit_text;
+    static std::shared_ptr<vx::Button> btn_edit_close;
+    static std::shared_ptr<vx::Control> group_player;
+    static std::shared_ptr<vx::Label> text_player;
 
     // The one menu, or null.
     static Menu* instance();
@@ -112,6 +137,21 @@ public:
 
     // The emoji tab and the buy bar.
     static void update_emoji_list();
+    // The characters tab: fills the place buttons for the current emoji; rebuilds the picker's
+    // list from the search text.
+    static void update_pax_buttons();
+    static void update_pax_list();
+
+    // Whose avatar the wardrobe dresses, and the editing flows.
+    static void change_current_player(std::string const& id);
+    static void enter_edit_mode();
+    // `tab`: TAB_EMOJI or TAB_PAX.
+    static void exit_edit_mode(int tab);
+    static void edit_character_mode();
+    static void character_creation_mode();
+    // `info`: the friend's social record ("id", "name", "gender").
+    static void new_character_mode(nlohmann::json const& info);
+    static void done_clicked();
     static void show_emoji_buy(Emoji const& emoji);
     static void show_group_buy();
     static void hide_group_buy();
@@ -133,6 +173,7 @@ private:
     void make_menu_button();
     void make_done_strip();
     void start();
+    void init_pax_content(vx::PopUpLayer& pop_ups);
     static void tab_changed();
     static bool places_filled();
 
@@ -145,4 +186,6 @@ private:
     static std::shared_ptr<CoinDisplay> s_coins;
     static std::shared_ptr<MenuWelcome> s_welcome;
     static std::shared_ptr<MenuEmojiTab> s_emoji_tab;
+    static std::shared_ptr<MenuPaxTab> s_pax_tab;
+    static std::shared_ptr<MenuEditFlow> s_edit_flow;
 };

@@ -175,6 +175,7 @@ void MenuEmojiTab::bought(std::string const& id)
     Menu::hide_group_buy();
     redraw_cells();
     select_applied();
+    Menu::update_pax_buttons();
 }
 
 void MenuEmojiTab::withdraw()

@@ -18,23 +18,6 @@ constexpr std::uint32_t BACKGROUND = 0x3A3340;
 constexpr std::uint32_t PROFILE_BACKGROUND = 0x2C2631;
 constexpr std::uint32_t DIVIDER = 0x4E4655;
 
-std::optional<std::string> profile_picture_address()
-{
-    auto const& me = GameState::fb_me;
-    if (!me.is_object())
-        return std::nullopt;
-    auto picture = me.find("picture");
-    if (picture == me.end() || !picture->is_object())
-        return std::nullopt;
-    auto data = picture->find("data");
-    if (data == picture->end() || !data->is_object())
-        return std::nullopt;
-    auto url = data->find("url");
-    if (url == data->end() || !url->is_string())
-        return std::nullopt;
-    return url->get<std::string>();
-}
-
 }
 
 SideDrawer::SideDrawer(float width, float height)
@@ -57,7 +40,7 @@ SideDrawer::SideDrawer(float width, float height)
     m_picture->set_size(side, side);
     m_picture->set_position(margin, margin);
     profile->add_child(m_picture);
-    m_picture->set_source(profile_picture_address());
+    m_picture->set_source(ImageProfile::address_of(GameState::fb_me));
 
     vx::TextStyle name_style;
     name_style.size = m_row_height * 0.32f;

@@ -152,10 +152,9 @@ void NetworkData::create_player(Callback callback)
             vx::Log::error("social: the profile for a new player could not be read: " + error);
             return ask_for_restart();
         }
-        auto device_id = Common::os == Common::WINDOWS ? std::string("SIMULATOR") : Services::device().unique_id();
         Network::call(
             Network::create_player_data,
-            { { "player_name", vx::Json::text(*profile, "name") }, { "device_id", device_id },
+            { { "player_name", vx::Json::text(*profile, "name") }, { "device_id", device_id() },
                 { "portal_id", vx::Json::text(*profile, "id") },
                 { "portal_gender", vx::Json::text(*profile, "gender") },
                 { "portal_email", vx::Json::text(*profile, "email") } },
@@ -193,6 +192,11 @@ void NetworkData::facebook_request(
             else
                 failed(error);
         });
+}
+
+std::string NetworkData::device_id()
+{
+    return Common::os == Common::WINDOWS ? std::string("SIMULATOR") : Services::device().unique_id();
 }
 
 void NetworkData::appRater()

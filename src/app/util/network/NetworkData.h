@@ -44,6 +44,8 @@ public:
     // Sends the app's invitation to one person; `failed` gets the social network's error text.
     static void facebook_request(
         std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
+    // The device id the game server keeps with a player: "SIMULATOR" on the desktop build.
+    static std::string device_id();
     // Arms the rating prompt for this run; choosing "Rate" grants the rating coins.
     static void appRater();
 

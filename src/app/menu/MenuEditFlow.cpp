@@ -1,0 +1,504 @@
+#include "app/menu/MenuEditFlow.h"
+
+#include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/Menu.h"
+#include "app/menu/MenuWelcome.h"
+#include "app/menu/Popup.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/network/Network.h"
+#include "app/util/network/NetworkData.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/DelayedCall.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Juggler.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/TiledImage.h"
+#include "platform/gfx/Tween.h"
+#include "platform/skeleton/SkeletonDisplay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBar.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t NOTICE_BAND = 0xE2568F;
+constexpr std::uint32_t EDIT_TEXT = 0x5A4A66;
+
+// The ids of a record's worn outfit, as the server takes them.
+nlohmann::json casual_ids(PlayerConfig const& player)
+{
+    nlohmann::json ids = nlohmann::json::array();
+    auto casual = player.presets.find("casual");
+    if (casual != player.presets.end())
+        for (auto const& [type, id] : casual->second)
+            ids.push_back(id);
+    return ids;
+}
+
+std::string own_email()
+{
+    return GameState::fb_me.is_object() ? vx::Json::text(GameState::fb_me, "email") : std::string();
+}
+
+bool pending()
+{
+    return GameState::me && GameState::me->status == "pending";
+}
+
+}
+
+MenuEditFlow::Wardrobe MenuEditFlow::wardrobe;
+std::shared_ptr<vx::DelayedCall> MenuEditFlow::s_unlock;
+std::weak_ptr<vx::Control> MenuEditFlow::s_cover;
+vx::Juggler* MenuEditFlow::s_juggler = nullptr;
+
+MenuEditFlow::MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover)
+{
+    s_cover = welcome_cover;
+    s_juggler = &Menu::juggler();
+    if (!GameState::player_id.empty())
+        GameState::config_players["pe"] = GameState::player_id;
+    make_edit_area();
+    make_notice();
+}
+
+void MenuEditFlow::make_edit_area()
+{
+    float width = Menu::sWidth;
+    float height = Menu::frame_height() + EDIT_EXTRA;
+    auto area = std::make_shared<vx::Control>();
+    area->set_name("edit_container");
+    area->set_size(width, height);
+    auto background = std::make_shared<vx::Image>(Menu::picture("edit_bg"));
+    background->set_width(width);
+    background->set_height(height);
+    area->add_child(background);
+
+    if (Assets::mannequin_factory) {
+        Menu::edit_mannequin = std::make_shared<Mannequin>("e");
+        Menu::edit_mannequin->display()->set_name("edit_mannequin");
+    }
+
+    auto watermark = std::make_shared<vx::TiledImage>(Menu::picture("watermark"), width, height);
+    watermark->set_name("edit_watermark");
+    watermark->set_alpha(0.06f);
+    watermark->set_touchable(false);
+    watermark->set_visible(false);
+    area->add_child(watermark);
+    Menu::edit_watermark = watermark;
+
+    vx::TextStyle style;
+    style.size = height / 22;
+    style.color = EDIT_TEXT;
+    Menu::edit_text = std::make_shared<vx::Label>(std::string(), style);
+    Menu::edit_text->set_name("edit_text");
+    Menu::edit_text->set_position(height / 30, height - style.size * 1.8f);
+    area->add_child(Menu::edit_text);
+
+    auto close = std::make_shared<vx::Button>();
+    close->set_name("btn_edit_close");
+    close->set_skin(vx::ButtonState::Up, Menu::picture("btn_close_off"));
+    close->set_skin(vx::ButtonState::Down, Menu::picture("btn_close_on"));
+    float side = Menu::bar_height() * 0.6f;
+    close->set_size(side, side);
+    close->set_position(side * 0.3f, side * 0.3f);
+    close->set_visible(false);
+    close->triggered.connect([] { close_clicked(); });
+    area->add_child(close);
+    Menu::btn_edit_close = close;
+
+    area->set_visible(false);
+    Menu::edit_container = area;
+    redress_mannequin();
+    lay_out_mannequin(Layout::Welcome);
+}
+
+void MenuEditFlow::make_notice()
+{
+    float width = Menu::sWidth;
+    float height = Menu::bar_height() * 0.7f;
+    auto band = std::make_shared<vx::Control>();
+    band->set_name("group_player");
+    band->set_size(width, height);
+    band->add_child(std::make_shared<vx::Quad>(width, height, NOTICE_BAND));
+    vx::TextStyle style;
+    style.size = height * 0.42f;
+    style.bold = true;
+    style.color = 0xFFFFFF;
+    style.align = vx::TextAlign::Center;
+    Menu::text_player = std::make_shared<vx::Label>(std::string(), style);
+    Menu::text_player->set_name("text_player");
+    Menu::text_player->set_size(width, 0);
+    band->add_child(Menu::text_player);
+    band->set_y(-height);
+    band->set_visible(false);
+    band->set_touchable(false);
+    Menu::group_player = band;
+}
+
+MenuEditFlow::Categories MenuEditFlow::categories_for(std::string const& player_id)
+{
+    if (player_id != GameState::player_id && player_id != "new")
+        return Categories::Friend;
+    if (Menu::bEditMode)
+        return Categories::Edit;
+    if (Menu::bCreateMode)
+        return Categories::Create;
+    return Categories::Own;
+}
+
+void MenuEditFlow::welcome_ended()
+{
+    Menu::btn_edit_close->set_visible(true);
+    Menu::edit_container->set_visible(false);
+    lay_out_mannequin(Layout::Editing);
+}
+
+void MenuEditFlow::lay_out_mannequin(Layout layout)
+{
+    auto const& mannequin = Menu::edit_mannequin;
+    if (!mannequin)
+        return;
+    auto& display = *mannequin->display();
+    display.remove_from_parent();
+    // The avatar's own size, fitted into the frame's keeping its proportions.
+    display.set_scale(1);
+    auto own = display.bounds_in(display);
+    if (own.width <= 0 || own.height <= 0)
+        return;
+    float fit = std::min(Menu::sWidth / own.width, Menu::frame_height() / own.height);
+    float share = layout == Layout::Welcome ? 0.75f : 0.9f;
+    float scale = fit * share;
+    float height = own.height * scale;
+    float centre_x = layout == Layout::Welcome ? Menu::sWidth * 0.75f : Menu::sWidth / 2;
+    // Mirrored while editing, so that it faces the wardrobe's pictures.
+    display.set_scale_x(layout == Layout::Welcome ? scale : -scale);
+    display.set_scale_y(scale);
+    float own_centre_x = own.x + own.width / 2;
+    float own_centre_y = own.y + own.height / 2;
+    display.set_x(centre_x - display.scale_x() * own_centre_x);
+    display.set_y(height * 0.7f - scale * own_centre_y);
+    display.set_touchable(false);
+    auto cover = s_cover.lock();
+    if (layout == Layout::Welcome && cover)
+        cover->add_child(mannequin->display());
+    else
+        Menu::edit_container->add_child_at(mannequin->display(), 1);
+}
+
+void MenuEditFlow::redress_mannequin()
+{
+    if (!Menu::edit_mannequin)
+        return;
+    try {
+        Menu::edit_mannequin->update_equip();
+    } catch (std::exception const& error) {
+        vx::Log::warning(std::string("the editing avatar could not be dressed: ") + error.what());
+    }
+}
+
+void MenuEditFlow::change_current_player(std::string const& id)
+{
+    Menu::current_selected_player = id;
+    auto placed = GameState::config_players.find(id);
+    Menu::current_selected_player_id = placed != GameState::config_players.end() ? placed->second : std::string();
+
+    auto set = categories_for(Menu::current_selected_player_id);
+    bool changed = wardrobe.set_categories && wardrobe.set_categories(set);
+    bool own_or_friend = set == Categories::Own || set == Categories::Friend;
+    if (!changed && own_or_friend && !Menu::bEditMode && !Menu::bCreateMode && wardrobe.refill)
+        wardrobe.refill();
+
+    if (id != "pe")
+        Menu::update_pax_buttons();
+    else
+        redress_mannequin();
+
+    if (auto const* player = GameState::player_at(id)) {
+        if (wardrobe.show_gender)
+            wardrobe.show_gender(player->gender);
+        show_notice(Locale::s(Locale::t("Editing %s"), player->portal_name));
+    }
+}
+
+void MenuEditFlow::show_notice(std::string const& text)
+{
+    auto* band = Menu::group_player.get();
+    auto& juggler = Menu::juggler();
+    if (!juggler.has_tweens_of(band)) {
+        run_notice(text);
+        return;
+    }
+    // The notice still on its way goes up first.
+    juggler.remove_tweens_of(band);
+    juggler.tween(band, NOTICE_SLIDE_SECONDS, vx::Transitions::ease_out)
+        .move_to(*band, 0, -band->explicit_height())
+        .on_complete([text] {
+            if (Menu::group_player)
+                run_notice(text);
+        });
+}
+
+void MenuEditFlow::run_notice(std::string const& text)
+{
+    auto* band = Menu::group_player.get();
+    Menu::text_player->set_text(text);
+    Menu::text_player->set_y((band->explicit_height() - Menu::text_player->layout().height()) / 2);
+    band->set_y(-band->explicit_height());
+    band->set_visible(true);
+    auto& juggler = Menu::juggler();
+    juggler.tween(band, NOTICE_SLIDE_SECONDS, vx::Transitions::ease_out).move_to(*band, 0, 0).on_complete([band] {
+        Menu::juggler()
+            .tween(band, NOTICE_SLIDE_SECONDS)
+            .set_delay(NOTICE_SECONDS)
+            .move_to(*band, 0, -band->explicit_height())
+            .on_complete([band] { band->set_visible(false); });
+    });
+}
+
+void MenuEditFlow::enter_edit_mode()
+{
+    Menu::prev_selected_player = Menu::current_selected_player;
+    Menu::btn_side_open->set_visible(false);
+    if (auto* frame = EmojiFrame::instance())
+        frame->set_visible(false);
+    Menu::hide_group_buy();
+    Menu::group_done->set_visible(true);
+    Menu::edit_container->set_visible(true);
+    Menu::btn_edit_close->set_visible(true);
+    Menu::tab_bot->set_selected_index(Menu::TAB_EQUIP);
+    if (wardrobe.select_first_category)
+        wardrobe.select_first_category();
+    if (wardrobe.make_room)
+        wardrobe.make_room(true);
+    lay_out_mannequin(Layout::Editing);
+}
+
+void MenuEditFlow::exit_edit_mode(int tab)
+{
+    Menu::tab_bot->set_selected_index(tab);
+    Menu::bCreateMode = false;
+    Menu::bEditMode = false;
+    Menu::btn_zeny->set_visible(true);
+    Menu::btn_side_open->set_visible(true);
+    if (auto* frame = EmojiFrame::instance())
+        frame->set_visible(true);
+    Menu::group_done->set_visible(false);
+    Menu::edit_container->set_visible(false);
+    if (wardrobe.enable_gender)
+        wardrobe.enable_gender(false);
+    if (wardrobe.make_room)
+        wardrobe.make_room(false);
+    change_current_player(Menu::prev_selected_player);
+    if (auto* frame = EmojiFrame::instance())
+        frame->update_equip();
+    lock_menu_button();
+}
+
+void MenuEditFlow::lock_menu_button()
+{
+    auto& juggler = Menu::juggler();
+    if (s_unlock)
+        juggler.remove(s_unlock.get());
+    Menu::btn_side_open->set_enabled(false);
+    s_unlock = juggler.delayed_call(MENU_LOCK_SECONDS, [] {
+        s_unlock.reset();
+        if (Menu::btn_side_open)
+            Menu::btn_side_open->set_enabled(true);
+    });
+}
+
+void MenuEditFlow::edit_character_mode()
+{
+    if (Menu::bWelcomeMode || Menu::bEditMode || Menu::bCreateMode)
+        return;
+    Popup::show(Locale::t("Loading Character..."));
+    auto found = [] {
+        if (!Menu::instance())
+            return;
+        Menu::bEditMode = true;
+        enter_edit_mode();
+        if (wardrobe.enable_gender)
+            wardrobe.enable_gender(true);
+        Menu::close_drawer();
+        Popup::hide();
+        change_current_player("pe");
+    };
+    auto gone = [] {
+        if (Menu::instance())
+            Popup::hide();
+    };
+    GameState::get_player_config(GameState::fb_id, "pe", found, gone, gone);
+}
+
+void MenuEditFlow::character_creation_mode()
+{
+    Menu::bCreateMode = true;
+    enter_edit_mode();
+    // The first avatar cannot be abandoned, and there are no coins to spend yet.
+    Menu::btn_zeny->set_visible(false);
+    Menu::btn_edit_close->set_visible(false);
+    change_current_player("pe");
+}
+
+void MenuEditFlow::new_character_mode(nlohmann::json const& info)
+{
+    Menu::bCreateMode = true;
+    enter_edit_mode();
+    Menu::btn_zeny->set_visible(false);
+
+    std::int64_t gender = vx::Json::text(info, "gender") == "male" ? 0 : 1;
+    nlohmann::json wardrobe_rows = nlohmann::json::array();
+    auto const& outfit = gender == 0 ? Common::DEFAULT_MALE_EQUIP : Common::DEFAULT_FEMALE_EQUIP;
+    for (int equip : outfit)
+        wardrobe_rows.push_back({ { "equip_id", equip }, { "status", 3 } });
+    std::string name = vx::Json::text(info, "name");
+    nlohmann::json data = {
+        { "player_data",
+            { { "portal_id", vx::Json::text(info, "id") }, { "name", name }, { "portal_name", name },
+                { "gender", gender }, { "skin", 1 } } },
+        { "player_wardrobe", wardrobe_rows },
+    };
+    GameState::config_list["new"] = std::make_shared<PlayerConfig>(data);
+    GameState::config_players["pe"] = "new";
+    GameState::config_fb_players["pe"] = "new";
+    change_current_player("pe");
+}
+
+void MenuEditFlow::done_clicked()
+{
+    if (!Menu::bCreateMode) {
+        if (Menu::bEditMode)
+            exit_edit_mode(Menu::TAB_EMOJI);
+        return;
+    }
+    Popup::show(Locale::t("Creating Character..."));
+    if (pending())
+        save_first_avatar();
+    else
+        save_friend_avatar();
+}
+
+void MenuEditFlow::save_first_avatar()
+{
+    auto const& me = *GameState::me;
+    Network::call(
+        Network::update_player_data,
+        { { "device_id", NetworkData::device_id() }, { "portal_email", own_email() }, { "player_skin", me.skin },
+            { "player_equip", casual_ids(me) } },
+        [](nlohmann::json const&) {
+            if (!Menu::instance())
+                return;
+            GameState::get_player_config(GameState::fb_id, "p1", [] {
+                if (!Menu::instance())
+                    return;
+                GameState::curr_emoji = GameState::prev_emoji;
+                if (auto* frame = EmojiFrame::instance())
+                    frame->update_emoji();
+                GameState::me->status = "player";
+                Popup::hide();
+                exit_edit_mode(Menu::TAB_EMOJI);
+                if (auto reward = Network::login_reward; reward != 0)
+                    Dialog::show(Locale::s(Locale::t("You have received %s coins for logging in today!%s%s / 10"),
+                        reward, "\n", static_cast<double>(reward) / 50));
+            });
+        },
+        // The connection message has been shown; the avatar stays as made, so Done can be tried again.
+        [](Network::Failure const&) {
+            if (Menu::instance())
+                Popup::hide();
+        });
+}
+
+void MenuEditFlow::save_friend_avatar()
+{
+    auto made = GameState::config_list.find("new");
+    if (made == GameState::config_list.end() || !made->second) {
+        Popup::hide();
+        return;
+    }
+    NetworkData::facebook_request(
+        made->second->portal_id,
+        [] {
+            if (!Menu::instance())
+                return;
+            auto record = GameState::config_list.find("new");
+            if (record == GameState::config_list.end() || !record->second) {
+                Popup::hide();
+                return;
+            }
+            auto const& avatar = *record->second;
+            Network::call(
+                Network::create_friend_data,
+                { { "player_name", avatar.name }, { "device_id", NetworkData::device_id() },
+                    { "portal_id", avatar.portal_id }, { "portal_gender", avatar.gender == 1 ? "female" : "male" },
+                    { "portal_email", own_email() }, { "player_skin", avatar.skin },
+                    { "player_equip", casual_ids(avatar) } },
+                [](nlohmann::json const& data) {
+                    if (Menu::instance())
+                        friend_saved(data);
+                },
+                [](Network::Failure const&) {
+                    if (!Menu::instance())
+                        return;
+                    Popup::hide();
+                    exit_edit_mode(Menu::TAB_PAX);
+                });
+        },
+        // Not sent: the flow stays open, so Done can be tried again or the flow closed.
+        [](std::string const&) {
+            if (Menu::instance())
+                Popup::hide();
+        });
+}
+
+void MenuEditFlow::friend_saved(nlohmann::json const& data)
+{
+    Popup::hide();
+    auto made = GameState::config_list.find("new");
+    std::string id = vx::Json::text(data, "id");
+    if (made != GameState::config_list.end() && made->second && !id.empty()) {
+        auto avatar = made->second;
+        avatar->id = id;
+        GameState::config_list[id] = avatar;
+        GameState::config_players[Menu::prev_selected_player] = id;
+        GameState::config_fb_players[Menu::prev_selected_player] = avatar->portal_id;
+    }
+    auto count = vx::Json::integer(data, "daily_create_count");
+    if (count <= REWARDED_PER_DAY) {
+        Dialog::show(Locale::s(Locale::t("You have received %s coins for creating an avatar for your friend!%s%s / 3"),
+            FRIEND_REWARD, "\n", count));
+        Menu::update_zeny(FRIEND_REWARD);
+    }
+    exit_edit_mode(Menu::TAB_PAX);
+}
+
+void MenuEditFlow::close_clicked()
+{
+    exit_edit_mode(Menu::bEditMode ? Menu::TAB_EMOJI : Menu::TAB_PAX);
+}
+
+void MenuEditFlow::reset()
+{
+    if (s_juggler) {
+        if (s_unlock)
+            s_juggler->remove(s_unlock.get());
+        if (Menu::group_player)
+            s_juggler->remove_tweens_of(Menu::group_player.get());
+    }
+    s_juggler = nullptr;
+    s_unlock.reset();
+    s_cover.reset();
+    wardrobe = {};
+}

@@ -1,0 +1,479 @@
+#include "app/menu/MenuPaxTab.h"
+
+#include "app/EmojiFrame.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/ImageProfile.h"
+#include "app/menu/ItemPax.h"
+#include "app/menu/Menu.h"
+#include "app/menu/Popup.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/Emoji.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/network/NetworkData.h"
+#include "platform/core/Json.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Texture.h"
+#include "platform/text/CaseFold.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GroupHeader.h"
+#include "platform/ui/GroupedList.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/SimpleScrollBar.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextInput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace {
+
+std::string const PLACES[] = { "p1", "p2", "p3" };
+constexpr float CENTRES[] = { 0.2f, 0.5f, 0.8f };
+constexpr std::uint32_t PICKER_BACKGROUND = 0xF7F2F5;
+constexpr std::uint32_t PROMPT = 0x9A949A;
+
+// A header row on a white band; the band is lower than the row, so groups stand apart.
+class PaxHeader : public vx::GroupHeader {
+public:
+    PaxHeader(float width, float height, float band)
+    {
+        set_size(width, height);
+        // The band sits in the middle of the row, behind the title.
+        auto white = std::make_shared<vx::Quad>(width, band, 0xFFFFFF);
+        white->set_y((height - band) / 2);
+        set_background(white);
+        vx::TextStyle style;
+        style.size = height / 4;
+        style.bold = true;
+        style.color = MenuPaxTab::NAME;
+        style.align = vx::TextAlign::Center;
+        label().set_style(style);
+        label().set_size(width, 0);
+    }
+};
+
+bool is_installed(nlohmann::json const& record)
+{
+    auto const* installed = vx::Json::find(record, "installed");
+    return installed && vx::Json::truth(*installed);
+}
+
+std::vector<vx::ListItem> sorted_by_name(std::vector<nlohmann::json const*> people)
+{
+    // Character codes decide, so capitals come before small letters.
+    std::stable_sort(people.begin(), people.end(),
+        [](auto const* a, auto const* b) { return vx::Json::text(*a, "name") < vx::Json::text(*b, "name"); });
+    std::vector<vx::ListItem> items;
+    for (auto const* person : people)
+        items.push_back(vx::ListItem::ref(*person));
+    return items;
+}
+
+}
+
+std::map<std::string, MenuPaxTab::Place, std::less<>> MenuPaxTab::s_places;
+vx::PopUpLayer* MenuPaxTab::s_pop_ups = nullptr;
+
+MenuPaxTab::MenuPaxTab(vx::PopUpLayer& pop_ups)
+    : m_panel(std::make_shared<vx::Control>())
+{
+    s_pop_ups = &pop_ups;
+    m_panel->set_name("panel_pax");
+    m_panel->set_size(Menu::sWidth, Menu::panel_height());
+    m_panel->set_y(Menu::frame_height());
+    m_panel->add_child(std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height(), PANEL));
+    m_panel->set_visible(false);
+    make_places();
+    make_picker();
+    update_text();
+}
+
+void MenuPaxTab::make_places()
+{
+    float width = Menu::sWidth;
+    float side = width / 4;
+    float middle = Menu::panel_height() / 2;
+    auto places = std::make_shared<vx::Control>();
+    places->set_name("places");
+    auto edits = std::make_shared<vx::Control>();
+    edits->set_name("edit");
+    m_panel->add_child(places);
+    m_panel->add_child(edits);
+    for (int i = 0; i < 3; ++i) {
+        std::string const& key = PLACES[i];
+        Place place;
+        float left = width * CENTRES[i] - side / 2;
+        float top = middle - side / 2;
+
+        place.button = std::make_shared<vx::Button>();
+        place.button->set_name(key);
+        place.button->set_skin(vx::ButtonState::Up, Menu::picture("btn_pax_on"));
+        place.button->set_skin(vx::ButtonState::Disabled, Menu::picture("btn_pax_off"));
+        place.button->set_size(side, side);
+        place.button->set_position(left, top);
+        place.button->triggered.connect([key] { pick_for(key); });
+        places->add_child(place.button);
+
+        float inner = side * 0.9f;
+        place.picture = std::make_shared<ImageProfile>(Menu::picture("loading_profile_pic"));
+        place.picture->set_name("picture_" + key);
+        place.picture->set_size(inner, inner);
+        place.picture->set_position(left + (side - inner) / 2, top + (side - inner) / 2);
+        // The button under it takes the touch.
+        place.picture->set_touchable(false);
+        places->add_child(place.picture);
+
+        place.mark = std::make_shared<vx::Image>(Menu::picture("ico_change"));
+        float mark = side / 4;
+        place.mark->set_width(mark);
+        place.mark->set_height(mark * place.mark->texture()->height() / place.mark->texture()->width());
+        place.mark->set_position(left, top);
+        place.mark->set_touchable(false);
+        place.mark->set_visible(false);
+        places->add_child(place.mark);
+
+        vx::TextStyle name;
+        name.size = side / 7;
+        name.bold = true;
+        name.color = NAME;
+        name.align = vx::TextAlign::Center;
+        place.name = std::make_shared<vx::Label>(std::string(), name);
+        place.name->set_name("name_" + key);
+        place.name->set_size(side * 1.15f, 0);
+        place.name->set_position(left - side * 0.075f, top - name.size * 1.6f);
+        places->add_child(place.name);
+
+        auto edit_skin = Menu::picture("btn_pax_edit_off");
+        float edit_width = side * 0.75f;
+        float edit_height = edit_width * edit_skin->height() / edit_skin->width();
+        place.edit = std::make_shared<vx::Button>();
+        place.edit->set_name(key);
+        place.edit->set_skin(vx::ButtonState::Up, edit_skin);
+        place.edit->set_skin(vx::ButtonState::Down, Menu::picture("btn_pax_edit_on"));
+        vx::TextStyle label;
+        label.size = edit_height * 0.45f;
+        label.bold = true;
+        label.color = 0xFFFFFF;
+        place.edit->set_label_style(label);
+        place.edit->set_size(edit_width, edit_height);
+        place.edit->set_position(left + (side - edit_width) / 2, top + side + side * 0.08f);
+        place.edit->set_visible(false);
+        place.edit->triggered.connect([key] {
+            Menu::change_current_player(key);
+            Menu::tab_bot->set_selected_index(Menu::TAB_EQUIP);
+        });
+        edits->add_child(place.edit);
+
+        Menu::pax_button[key] = place.button;
+        Menu::pax_edit_button[key] = place.edit;
+        s_places[key] = std::move(place);
+        clear(key);
+    }
+}
+
+void MenuPaxTab::make_picker()
+{
+    float width = Menu::sWidth;
+    float height = Menu::sHeight;
+    auto picker = std::make_shared<vx::Control>();
+    picker->set_name("pax_container");
+    picker->set_size(width, height);
+    picker->add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
+
+    float header = height / 15;
+    picker->add_child(std::make_shared<vx::Quad>(width, header, ACCENT));
+    vx::TextStyle title;
+    title.size = height / 40;
+    title.bold = true;
+    title.color = 0xFFFFFF;
+    title.align = vx::TextAlign::Center;
+    m_title = std::make_shared<vx::Label>(std::string(), title);
+    m_title->set_name("title");
+    m_title->set_size(width, 0);
+    picker->add_child(m_title);
+
+    auto close = std::make_shared<vx::Button>();
+    close->set_name("btn_close");
+    close->set_skin(vx::ButtonState::Up, Menu::picture("btn_close_off"));
+    close->set_skin(vx::ButtonState::Down, Menu::picture("btn_close_on"));
+    float side = header * 0.7f;
+    close->set_size(side, side);
+    close->set_position((header - side) / 2, (header - side) / 2);
+    close->triggered.connect([] { close_picker(); });
+    picker->add_child(close);
+
+    float bar_width = width * 0.9f;
+    float bar_height = height * 0.06f;
+    float bar_top = header + bar_height * 0.25f;
+    auto bar = std::make_shared<vx::Image>(Menu::picture("search_bar"));
+    bar->set_width(bar_width);
+    bar->set_height(bar_height);
+    bar->set_position((width - bar_width) / 2, bar_top);
+    bar->set_touchable(false);
+    picker->add_child(bar);
+    auto icon = std::make_shared<vx::Image>(Menu::picture("ico_search"));
+    float icon_side = bar_height * 0.55f;
+    icon->set_width(icon_side);
+    icon->set_height(icon_side);
+    icon->set_position(bar->x() + bar_height * 0.3f, bar_top + (bar_height - icon_side) / 2);
+    icon->set_touchable(false);
+    picker->add_child(icon);
+
+    auto search = std::make_shared<vx::TextInput>();
+    search->set_name("pax_search");
+    vx::TextStyle typed;
+    typed.size = bar_height * 0.4f;
+    typed.color = NAME;
+    vx::TextStyle prompt = typed;
+    prompt.color = PROMPT;
+    search->set_text_style(typed);
+    search->set_prompt_style(prompt);
+    float field_left = icon->x() + icon_side + bar_height * 0.25f;
+    search->set_size(bar->x() + bar_width - field_left - bar_height * 0.3f, bar_height);
+    search->set_position(field_left, bar_top);
+    search->changed.connect([] { update_pax_list(); });
+    picker->add_child(search);
+    Menu::pax_search = search;
+    Menu::pax_container = picker;
+
+    m_title->set_y((header - m_title->layout().height()) / 2);
+    make_list(bar_top + bar_height * 1.25f);
+}
+
+void MenuPaxTab::make_list(float top)
+{
+    float width = Menu::sWidth;
+    float height = Menu::sHeight - top;
+    auto list = std::make_shared<vx::GroupedList>();
+    list->set_name("pax_list");
+    list->set_size(width, height);
+    list->set_y(top);
+    list->set_row_height(Menu::sHeight / 12);
+    list->set_header_height(height / 8);
+    list->set_item_renderer_factory([] { return std::make_shared<ItemPax>(); });
+    list->set_header_factory([width, height] { return std::make_shared<PaxHeader>(width, height / 8, height / 12); });
+    if (auto bar = Menu::make_scroll_bar())
+        list->set_scroll_bar(bar);
+    list->changed.connect([] { chosen(); });
+    Menu::pax_container->add_child(list);
+    Menu::pax_list = list;
+}
+
+void MenuPaxTab::update_text()
+{
+    m_title->set_text(Locale::t("Select a Friend"));
+    Menu::pax_search->set_prompt(Locale::t("Search for Friend"));
+    for (auto const& [key, place] : s_places)
+        place.edit->set_label(Locale::t("Edit"));
+}
+
+void MenuPaxTab::update_pax_buttons()
+{
+    if (s_places.empty() || GameState::curr_emoji.empty())
+        return;
+    auto emoji = Assets::emoji_list.find(GameState::curr_emoji);
+    if (emoji == Assets::emoji_list.end())
+        return;
+    auto has_player = [](std::string const& place) { return GameState::player_at(place) != nullptr; };
+    switch (emoji->second.avatar_count) {
+    case 0:
+        fill("p1");
+        clear("p2");
+        clear("p3");
+        if (Menu::current_selected_player != "p1")
+            Menu::change_current_player("p1");
+        break;
+    case 1:
+        fill("p1");
+        fill("p2");
+        clear("p3");
+        if (Menu::current_selected_player == "p3")
+            Menu::change_current_player(has_player("p2") ? "p2" : "p1");
+        break;
+    case 2:
+        fill("p1");
+        fill("p2");
+        fill("p3");
+        break;
+    default:
+        break;
+    }
+}
+
+MenuPaxTab::Place* MenuPaxTab::place_named(std::string const& key)
+{
+    auto found = s_places.find(key);
+    return found == s_places.end() ? nullptr : &found->second;
+}
+
+void MenuPaxTab::fill(std::string const& key)
+{
+    auto* place = place_named(key);
+    if (!place)
+        return;
+    if (auto const* player = GameState::player_at(key)) {
+        std::optional<std::string> address;
+        if (GameState::fb_me.is_object() && player->portal_id == vx::Json::text(GameState::fb_me, "id")) {
+            address = ImageProfile::address_of(GameState::fb_me);
+        } else {
+            auto friend_record = GameState::fb_friend_list.find(player->portal_id);
+            if (friend_record != GameState::fb_friend_list.end())
+                address = ImageProfile::address_of(friend_record->second);
+        }
+        place->picture->set_source(address);
+        place->picture->set_visible(true);
+        place->name->set_text(player->portal_name);
+        place->mark->set_visible(true);
+        place->edit->set_enabled(true);
+        place->edit->set_visible(true);
+    } else {
+        clear(key);
+    }
+    place->edit->set_skin(vx::ButtonState::Up,
+        Menu::picture(key == Menu::current_selected_player ? "btn_pax_edit_off" : "btn_pax_selected"));
+    place->button->set_enabled(true);
+}
+
+void MenuPaxTab::clear(std::string const& key)
+{
+    auto* place = place_named(key);
+    if (!place)
+        return;
+    place->button->set_enabled(false);
+    place->picture->set_source(std::nullopt);
+    place->name->set_text({});
+    place->mark->set_visible(false);
+    place->edit->set_enabled(false);
+    place->edit->set_visible(false);
+}
+
+void MenuPaxTab::pick_for(std::string const& place)
+{
+    if (!Menu::pax_container)
+        return;
+    Menu::current_selected_player = place;
+    Menu::pax_search->set_text({});
+    update_pax_list();
+    if (s_pop_ups)
+        s_pop_ups->add_pop_up(Menu::pax_container);
+}
+
+void MenuPaxTab::close_picker()
+{
+    if (!Menu::pax_container)
+        return;
+    Menu::pax_search->clear_focus();
+    if (auto* layer = dynamic_cast<vx::PopUpLayer*>(Menu::pax_container->parent()))
+        layer->remove_pop_up(*Menu::pax_container);
+}
+
+void MenuPaxTab::update_pax_list()
+{
+    if (!Menu::pax_list)
+        return;
+    std::string const& search = Menu::pax_search->text();
+    std::vector<nlohmann::json const*> with_app;
+    std::vector<nlohmann::json const*> others;
+    for (auto const& [id, record] : GameState::fb_friend_list) {
+        if (!vx::CaseFold::contains(vx::Json::text(record, "name"), search))
+            continue;
+        (is_installed(record) ? with_app : others).push_back(&record);
+    }
+    std::vector<vx::ListGroup> groups;
+    if (GameState::me && GameState::fb_me.is_object() && vx::CaseFold::contains(GameState::me->portal_name, search))
+        groups.push_back({ {}, { vx::ListItem::ref(GameState::fb_me) } });
+    if (!with_app.empty())
+        groups.push_back({ Locale::t("Friends with Vexamo"), sorted_by_name(std::move(with_app)) });
+    if (!others.empty())
+        groups.push_back({ Locale::t("Other Friends"), sorted_by_name(std::move(others)) });
+    Menu::pax_list->set_groups(std::move(groups));
+    Menu::pax_list->validate();
+    for (auto* row : Menu::pax_list->renderers())
+        if (auto* pax = dynamic_cast<ItemPax*>(row)) {
+            pax->update_buttons();
+            break;
+        }
+}
+
+void MenuPaxTab::chosen()
+{
+    auto item = Menu::pax_list->selected_item();
+    auto const* record = item.get<nlohmann::json>();
+    if (!record)
+        return;
+    bool own = record == &GameState::fb_me;
+    if (own || is_installed(*record))
+        place_person(*record);
+    else
+        invite(vx::Json::text(*record, "id"));
+}
+
+void MenuPaxTab::place_person(nlohmann::json const& record)
+{
+    std::string id = vx::Json::text(record, "id");
+    std::string place = Menu::current_selected_player;
+    auto here = GameState::config_fb_players.find(place);
+    if (here == GameState::config_fb_players.end() || here->second != id) {
+        // A person stands in one place at most.
+        for (auto const& other : PLACES) {
+            auto there = GameState::config_fb_players.find(other);
+            if (other == place || there == GameState::config_fb_players.end() || there->second != id)
+                continue;
+            GameState::config_fb_players.erase(there);
+            GameState::config_players.erase(other);
+            if (auto* frame = EmojiFrame::instance())
+                frame->update_equip(other);
+        }
+    }
+    Popup::show(Locale::t("Loading... Please Standby."));
+    GameState::get_player_config(
+        id, place,
+        [place] {
+            if (!Menu::instance())
+                return;
+            // The frame shows who now stands there, whether or not the wardrobe redraws it too.
+            if (auto* frame = EmojiFrame::instance())
+                frame->update_equip(place);
+            Menu::change_current_player(place);
+            close_picker();
+            Popup::hide();
+        },
+        [info = record] {
+            if (!Menu::instance())
+                return;
+            Menu::new_character_mode(info);
+            close_picker();
+            Popup::hide();
+        },
+        [] {
+            if (!Menu::instance())
+                return;
+            close_picker();
+            Popup::hide();
+        });
+}
+
+void MenuPaxTab::invite(std::string const& friend_id)
+{
+    NetworkData::facebook_request(
+        friend_id,
+        [] {
+            if (Menu::instance())
+                Dialog::show(Locale::t("You have sent an invite to your friend!"));
+        },
+        [](std::string const& error) {
+            if (Menu::instance())
+                Dialog::show(error);
+        });
+}
+
+void MenuPaxTab::reset()
+{
+    s_places.clear();
+    s_pop_ups = nullptr;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class ImageProfile;
+
+namespace vx {
+class Button;
+class Control;
+class Image;
+class Label;
+class PopUpLayer;
+}
+
+// The characters tab ("pax"): who stands in the places of the current emoji. One button per
+// place with the person's picture and name, an Edit button under each filled place, and the
+// friend picker, a full-screen pop-up listing the user and the friends with a search field.
+// Its controls are Menu's pax_button, pax_edit_button, pax_container, pax_list and pax_search.
+class MenuPaxTab {
+public:
+    static constexpr std::uint32_t ACCENT = 0xE2568F;
+    static constexpr std::uint32_t PANEL = 0xF4EEF2;
+    static constexpr std::uint32_t NAME = 0x3C3441;
+
+    explicit MenuPaxTab(vx::PopUpLayer& pop_ups);
+
+    std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
+
+    // Class-level, so that a reply that comes after the menu is gone finds nothing to touch.
+    static void update_pax_buttons();
+    static void update_pax_list();
+    // What a place button and a tap on an empty place of the frame do.
+    static void pick_for(std::string const& place);
+    static void close_picker();
+    void update_text();
+
+    static void reset();
+
+private:
+    struct Place {
+        std::shared_ptr<vx::Button> button;
+        std::shared_ptr<vx::Button> edit;
+        std::shared_ptr<ImageProfile> picture;
+        std::shared_ptr<vx::Label> name;
+        std::shared_ptr<vx::Image> mark;
+    };
+
+    void make_places();
+    void make_picker();
+    void make_list(float top);
+    static void fill(std::string const& place);
+    static void clear(std::string const& place);
+    static void chosen();
+    static void place_person(nlohmann::json const& record);
+    static void invite(std::string const& friend_id);
+    static Place* place_named(std::string const& place);
+
+    static std::map<std::string, Place, std::less<>> s_places;
+    static vx::PopUpLayer* s_pop_ups;
+
+    std::shared_ptr<vx::Control> m_panel;
+    std::shared_ptr<vx::Label> m_title;
+};

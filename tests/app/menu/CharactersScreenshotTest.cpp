@@ -1,0 +1,201 @@
+#include "MenuFixture.h"
+#include "SampleContent.h"
+
+#include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
+#include "app/menu/ImageProfile.h"
+#include "app/menu/MenuEditFlow.h"
+#include "app/menu/MenuPaxTab.h"
+#include "platform/codec/Png.h"
+#include "platform/ui/GroupedList.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TextInput.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
+
+// The characters tab, its picker and the edit screen on a phone-sized stage with the sample
+// content, written to build/<dir>/screenshots.
+struct CharactersScreenshotTest : ::testing::Test {
+    static constexpr float WIDTH = 720;
+    static constexpr float HEIGHT = 1280;
+
+    void SetUp() override
+    {
+        AppServices::clean();
+        vx::PackRegistry::reset();
+        AppServices::install(*this);
+        Common::os = Common::WINDOWS;
+        SampleContent::load();
+        pictures = SampleContent::static_pictures();
+
+        me = player("7", "100001", "Aiko Tanaka", 1, { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
+        me->zeny = 1250;
+        me->status = "player";
+        auto mate = player("8", "100002", "Ben Carter", 0, { 10057, 10080, 10084, 10163, 10180, 10181 });
+        GameState::player_id = "7";
+        GameState::fb_id = "100001";
+        GameState::me = me;
+        GameState::config_players["p1"] = "7";
+        GameState::config_fb_players["p1"] = "100001";
+        GameState::config_players["p2"] = "8";
+        GameState::config_fb_players["p2"] = "100002";
+        GameState::prev_emoji = "11";
+        GameState::fb_me = social_record("100001", "Aiko Tanaka", true);
+        for (auto const& [id, name, installed] :
+            std::initializer_list<std::tuple<char const*, char const*, bool>> { { "100002", "Ben Carter", true },
+                { "100003", "Chloé Dubois", true }, { "100004", "Дмитрий Орлов", false },
+                { "100005", "山田 花子", false }, { "100006", "สมชาย ใจดี", true } })
+            GameState::fb_friend_list[id] = social_record(id, name, installed);
+
+        stage.add_child(layer);
+        Dialog::create(*layer, WIDTH, HEIGHT);
+        group = std::make_shared<vx::Control>();
+        group->set_size(WIDTH, HEIGHT);
+        drawers = std::make_shared<vx::Drawers>(group);
+        stage.add_child_at(drawers, 0);
+        frame = std::make_shared<EmojiFrame>(pictures);
+        frame->fit_show_all(WIDTH, HEIGHT);
+        group->add_child(frame);
+        menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers, pictures,
+            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
+        group->add_child(menu);
+        settle();
+        fs::create_directories(SHOTS);
+    }
+    void TearDown() override
+    {
+        drawers->remove_from_parent();
+        Menu::reset();
+        group.reset();
+        frame.reset();
+        EmojiFrame::reset();
+        Mannequin::reset();
+        vx::PackRegistry::reset();
+        AppServices::clean();
+    }
+
+    std::shared_ptr<PlayerConfig> player(std::string const& id, std::string const& portal_id, std::string const& name,
+        int gender, std::vector<std::int64_t> const& outfit)
+    {
+        auto record = std::make_shared<PlayerConfig>(nlohmann::json { { "player_data",
+            { { "player_id", id }, { "portal_id", portal_id }, { "name", name }, { "portal_name", name },
+                { "gender", gender }, { "skin", 1 } } } });
+        PlayerConfig::Preset preset;
+        for (auto item : outfit)
+            if (auto const* equip = Assets::eq_list.find(item))
+                preset[equip->type] = item;
+        record->presets["casual"] = record->presets["preview"] = preset;
+        GameState::config_list[id] = record;
+        return record;
+    }
+    nlohmann::json social_record(std::string const& id, std::string const& name, bool installed)
+    {
+        std::string address = "http://127.0.0.1:9/social/pictures/" + id + ".png";
+        auto bytes = SampleContent::read(SampleContent::folder() / "social" / "pictures" / (id + ".png"));
+        // Every picture view downloads on its own until one has arrived.
+        for (int i = 0; i < 4; ++i)
+            http.queue(address, vx::HttpResult::reply(200, std::string(bytes.begin(), bytes.end())));
+        return { { "id", id }, { "name", name }, { "installed", installed },
+            { "picture", { { "data", { { "url", address } } } } } };
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            frames(2);
+            for (int j = 0; j < 8; ++j)
+                loop.run_pending();
+        }
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stage.advance_frame(1.0 / 60);
+    }
+    void tap(std::string_view path)
+    {
+        touches.tap(path);
+        frames(30);
+        settle();
+    }
+    vx::Bitmap shoot(std::string const& name)
+    {
+        stage.render();
+        auto bitmap = stage.read_back_buffer(0, 0, static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
+        auto png = vx::Png::encode(bitmap);
+        std::ofstream(SHOTS / name, std::ios::binary)
+            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
+        return bitmap;
+    }
+    static std::uint32_t rgb(std::uint32_t rgba) { return rgba >> 8; }
+
+    vx::ManualClock clock;
+    vx::MainLoop loop { clock };
+    vx::KeyValueStore store { ":memory:" };
+    vx::FakeHttpTransport http { loop };
+    vx::FakeReachability reachability;
+    vx::FakeSocialService social { loop };
+    vx::FakeDeviceInfo device;
+    vx::FakeRatingService rating;
+    vx::FakeAdvertService adverts;
+    vx::Settings settings;
+    vx::GraphicsContext context { vx::GraphicsOptions {
+        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "characters screenshots", true } };
+    vx::Stage stage { context };
+    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
+    vx::TouchDriver touches { stage };
+    StaticPictures pictures;
+    std::shared_ptr<PlayerConfig> me;
+    std::shared_ptr<vx::Control> group;
+    std::shared_ptr<vx::Drawers> drawers;
+    std::shared_ptr<EmojiFrame> frame;
+    std::shared_ptr<Menu> menu;
+};
+
+}
+
+TEST_F(CharactersScreenshotTest, TheCharactersTabThePickerAndTheEditScreen)
+{
+    ASSERT_TRUE(Menu::edit_mannequin) << "the sample content has the skeleton pack";
+    shoot("characters_welcome.png");
+
+    tap("tab_emoji/2");
+    tap("emoji_list/41");
+    frame->update_equip();
+    tap("tab_bot/pax");
+    auto tab = shoot("characters_tab.png");
+    auto box = vx::TreeSearch::find(stage, "panel_pax/places/picture_p2")->bounds_in(stage);
+    auto middle = rgb(tab.pixel(static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2)));
+    EXPECT_NE(middle, MenuPaxTab::PANEL) << "the friend's picture shows in p2";
+    EXPECT_FALSE(dynamic_cast<ImageProfile&>(*vx::TreeSearch::find(stage, "panel_pax/places/picture_p3")).source())
+        << "p3 is not in this emoji";
+
+    tap("panel_pax/places/p2");
+    shoot("characters_picker.png");
+    Menu::pax_search->set_text("дми");
+    settle();
+    shoot("characters_picker_search.png");
+    EXPECT_EQ(Menu::pax_list->groups().size(), 1u);
+    tap("pax_container/btn_close");
+
+    // What the drawer's "Edit Character" does once the own player is loaded.
+    Menu::bEditMode = true;
+    Menu::enter_edit_mode();
+    Menu::change_current_player("pe");
+    frames(20);
+    auto edit = shoot("characters_edit.png");
+    EXPECT_TRUE(Menu::edit_container->visible());
+    EXPECT_FALSE(frame->visible());
+    EXPECT_NE(rgb(edit.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))),
+        rgb(tab.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))))
+        << "the edit area covers the frame";
+}
