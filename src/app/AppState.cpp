@@ -5,6 +5,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemEmoji.h"
+#include "app/menu/ItemEquip.h"
 #include "app/menu/Menu.h"
 #include "app/menu/Popup.h"
 #include "app/util/AdMob.h"
@@ -22,6 +23,7 @@ void AppState::reset()
     // Screens first: they may still hold pictures of the state below them.
     Menu::reset();
     ItemEmoji::reset();
+    ItemEquip::reset();
     Dialog::reset();
     Popup::reset();
     DialogLanguage::reset();

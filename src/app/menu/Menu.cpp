@@ -1,13 +1,16 @@
 #include "app/menu/Menu.h"
 
 #include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
 
 #include "app/menu/BuyBar.h"
 #include "app/menu/CoinDisplay.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
+#include "app/menu/ItemEquip.h"
 #include "app/menu/MenuEmojiTab.h"
+#include "app/menu/MenuEquipTab.h"
 #include "app/menu/MenuWelcome.h"
 #include "app/menu/Popup.h"
 #include "app/menu/SideDrawer.h"
@@ -20,9 +23,12 @@
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gfx/TiledImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawers.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/List.h"
+#include "platform/ui/ScrollContainer.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TabBar.h"
 
@@ -58,6 +64,17 @@ std::string Menu::btn_buy_new_price;
 std::shared_ptr<vx::Control> Menu::group_welcome;
 std::shared_ptr<vx::TabBar> Menu::tab_emoji;
 std::shared_ptr<vx::List> Menu::emoji_list;
+std::shared_ptr<vx::List> Menu::equip_list;
+std::shared_ptr<vx::TabBar> Menu::tab_equip;
+std::shared_ptr<vx::ScrollContainer> Menu::tab_equip_container;
+std::shared_ptr<vx::Button> Menu::btn_gender;
+std::vector<std::string> Menu::collection_me;
+std::vector<std::string> Menu::collection_edit;
+std::vector<std::string> Menu::collection_create;
+std::vector<std::string> Menu::collection_friend;
+std::unique_ptr<Mannequin> Menu::edit_mannequin;
+std::shared_ptr<vx::Label> Menu::edit_text;
+std::shared_ptr<vx::TiledImage> Menu::edit_watermark;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;
@@ -68,6 +85,7 @@ std::shared_ptr<SideDrawer> Menu::s_side_drawer;
 std::shared_ptr<CoinDisplay> Menu::s_coins;
 std::shared_ptr<MenuWelcome> Menu::s_welcome;
 std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
+std::shared_ptr<MenuEquipTab> Menu::s_equip_tab;
 
 Menu::Menu(Needs const& needs)
 {
@@ -122,10 +140,12 @@ void Menu::build(Needs const& needs)
 
     s_emoji_tab = std::make_shared<MenuEmojiTab>();
     content["emoji"] = s_emoji_tab->panel();
+    init_equip_content();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
     add_child(s_emoji_tab->panel());
+    add_child(s_equip_tab->panel());
     add_child(s_welcome->cover());
     add_child(tab_bot);
     add_child(group_done);
@@ -211,6 +231,13 @@ void Menu::make_done_strip()
     btn_done->set_position(sWidth * 0.2f, (bar - height) / 2);
     group_done->add_child(btn_done);
     group_done->set_visible(false);
+}
+
+void Menu::init_equip_content()
+{
+    s_equip_tab = std::make_shared<MenuEquipTab>();
+    content["equip"] = s_equip_tab->panel();
+    s_equip_tab->panel()->set_visible(false);
 }
 
 void Menu::start()
@@ -303,6 +330,30 @@ void Menu::hide_group_buy()
 {
     if (group_buy)
         group_buy->lower();
+    if (edit_watermark)
+        edit_watermark->set_visible(false);
+}
+
+void Menu::update_equip_list()
+{
+    MenuEquipTab::update_equip_list();
+}
+
+void Menu::show_equip_buy(Equip const& equip)
+{
+    MenuEquipTab::show_equip_buy(equip);
+}
+
+void Menu::set_equip_collection(std::vector<std::string> const& set)
+{
+    if (tab_equip)
+        MenuEquipTab::set_collection(set);
+}
+
+void Menu::set_gender_button(std::int64_t gender)
+{
+    if (btn_gender)
+        MenuEquipTab::set_gender_button(gender);
 }
 
 bool Menu::places_filled()
@@ -336,6 +387,8 @@ void Menu::tab_changed()
     }
     for (auto const& [tab, panel] : content)
         panel->set_visible(tab == id);
+    if (id == "equip")
+        update_equip_list();
 }
 
 float Menu::bar_height()
@@ -400,6 +453,17 @@ void Menu::reset()
     group_welcome.reset();
     tab_emoji.reset();
     emoji_list.reset();
+    equip_list.reset();
+    tab_equip.reset();
+    tab_equip_container.reset();
+    btn_gender.reset();
+    collection_me.clear();
+    collection_edit.clear();
+    collection_create.clear();
+    collection_friend.clear();
+    edit_mannequin.reset();
+    edit_text.reset();
+    edit_watermark.reset();
     s_pictures.clear();
     s_juggler = nullptr;
     s_drawers = nullptr;
@@ -408,7 +472,9 @@ void Menu::reset()
     s_coins.reset();
     s_welcome.reset();
     s_emoji_tab.reset();
+    s_equip_tab.reset();
     ItemCustom::reset();
+    ItemEquip::reset();
     Popup::reset();
     DialogLanguage::reset();
 }

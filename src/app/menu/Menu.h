@@ -8,10 +8,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BuyBar;
 class CoinDisplay;
 class Emoji;
+class Equip;
+class Mannequin;
+class MenuEquipTab;
 class MenuEmojiTab;
 class MenuWelcome;
 class SideDrawer;
@@ -20,10 +24,13 @@ namespace vx {
 class Button;
 class Drawers;
 class Juggler;
+class Label;
 class List;
 class PopUpLayer;
+class ScrollContainer;
 class SimpleScrollBar;
 class TabBar;
+class TiledImage;
 }
 
 // Everything on the screen around the emoji frame: the bottom tabs and their panels, the side
@@ -93,6 +100,21 @@ public:
     static std::shared_ptr<vx::Control> group_welcome;
     static std::shared_ptr<vx::TabBar> tab_emoji;
     static std::shared_ptr<vx::List> emoji_list;
+    // The wardrobe: its grid, category tabs, the strip around them and the gender button.
+    static std::shared_ptr<vx::List> equip_list;
+    static std::shared_ptr<vx::TabBar> tab_equip;
+    static std::shared_ptr<vx::ScrollContainer> tab_equip_container;
+    static std::shared_ptr<vx::Button> btn_gender;
+    // The category sets the strip shows: the own avatar, the editor, the creation, a friend.
+    static std::vector<std::string> collection_me;
+    static std::vector<std::string> collection_edit;
+    static std::vector<std::string> collection_create;
+    static std::vector<std::string> collection_friend;
+    // The editing screen's avatar "e", its line of text and its watermark; the editing flow
+    // makes them, the wardrobe dresses and writes into them. Null until then.
+    static std::unique_ptr<Mannequin> edit_mannequin;
+    static std::shared_ptr<vx::Label> edit_text;
+    static std::shared_ptr<vx::TiledImage> edit_watermark;
 
     // The one menu, or null.
     static Menu* instance();
@@ -116,6 +138,15 @@ public:
     static void show_group_buy();
     static void hide_group_buy();
 
+    // The wardrobe tab.
+    static void update_equip_list();
+    static void show_equip_buy(Equip const& equip);
+    // Puts a category set into the strip, which selects its first tab and refills the grid; the
+    // set already shown refills the grid at once.
+    static void set_equip_collection(std::vector<std::string> const& set);
+    // The gender button's pictures for a gender (0 male, 1 female).
+    static void set_gender_button(std::int64_t gender);
+
     // Geometry shared by the panels.
     static float bar_height();
     static float frame_height();
@@ -133,6 +164,7 @@ private:
     void make_menu_button();
     void make_done_strip();
     void start();
+    void init_equip_content();
     static void tab_changed();
     static bool places_filled();
 
@@ -145,4 +177,5 @@ private:
     static std::shared_ptr<CoinDisplay> s_coins;
     static std::shared_ptr<MenuWelcome> s_welcome;
     static std::shared_ptr<MenuEmojiTab> s_emoji_tab;
+    static std::shared_ptr<MenuEquipTab> s_equip_tab;
 };
