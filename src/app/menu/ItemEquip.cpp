@@ -78,6 +78,8 @@ void ItemEquip::initialize()
     style.size = side / 7;
     style.bold = true;
     style.color = PRICE_COVERED;
+    // Keeps a dark price readable on the dark badge.
+    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
     m_price = std::make_shared<vx::Label>(std::string(), style);
     m_price->set_name("text");
     m_price->set_x(base_height * 0.3f + coin_side);

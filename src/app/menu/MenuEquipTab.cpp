@@ -12,6 +12,7 @@
 #include "app/util/network/Network.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
 #include "platform/gfx/TiledImage.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/Button.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr float GENDER_SHARE = 0.15f;
 constexpr float TAB_SHARE = 0.15f;
+// Behind the cells, so that the drawings of dark items stand out.
+constexpr std::uint32_t GRID_BACKGROUND = 0xF4EEF2;
 
 // The five skin tones of the "skin" category, entries the grid points at.
 std::array<ItemEquip::Skin, 5> const SKINS { { { 1 }, { 2 }, { 3 }, { 4 }, { 5 } } };
@@ -125,6 +128,9 @@ void MenuEquipTab::make_grid()
     grid->set_name("equip_list");
     grid->set_size(Menu::sWidth, Menu::panel_height() - bar);
     grid->set_y(bar);
+    auto background = std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height() - bar, GRID_BACKGROUND);
+    background->set_y(bar);
+    m_panel->add_child(background);
     grid->set_cell_size(side, side);
     grid->set_item_renderer_factory([] { return std::make_shared<ItemEquip>(); });
     if (auto scroll_bar = Menu::make_scroll_bar())
