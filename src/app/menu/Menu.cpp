@@ -387,8 +387,12 @@ void Menu::tab_changed()
     }
     for (auto const& [tab, panel] : content)
         panel->set_visible(tab == id);
-    if (id == "equip")
-        update_equip_list();
+    if (id == "equip") {
+        if (tab_equip->selected_index() != 0)
+            tab_equip->set_selected_index(0);
+        else
+            update_equip_list();
+    }
 }
 
 float Menu::bar_height()

@@ -491,3 +491,31 @@ TEST_F(WardrobeServerTest, TheCreationListsOnlyEntryItemsAndAllAreFree)
         EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 0) << id << " needs a level";
     EXPECT_FALSE(ids.empty());
 }
+
+TEST_F(WardrobeServerTest, ComingBackToTheWardrobeStartsAtTheFirstCategory)
+{
+    start_app();
+    tap("tab_bot/equip");
+    category("top");
+    tap("tab_bot/emoji");
+    tap("tab_bot/equip");
+    EXPECT_EQ(Menu::tab_equip->selected_index(), 0);
+    auto ids = grid_ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "10163"), ids.end()) << "the hair again";
+}
+
+TEST_F(WardrobeServerTest, TheStripCoastsAfterAFlickOnlyAndStopsAfterASlowRelease)
+{
+    start_app();
+    tap("tab_bot/equip");
+    auto& strip = *Menu::tab_equip_container;
+    auto box = strip.bounds_in(stage);
+    float y = box.y + box.height / 2;
+    touches.drag({ box.x + box.width - 10, y }, { box.x + 60, y }, 4, 4.0 / 60);
+    EXPECT_TRUE(strip.coasting()) << "a flick";
+    frames(120);
+    strip.scroll_to_start();
+    touches.drag({ box.x + box.width - 10, y }, { box.x + 100, y }, 100, 100.0 / 60);
+    EXPECT_FALSE(strip.coasting()) << "a slow release stops where it is";
+    EXPECT_GT(strip.scroll_position(), 0);
+}
