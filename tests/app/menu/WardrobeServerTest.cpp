@@ -61,6 +61,7 @@ struct WardrobeServerTest : ::testing::Test {
     StaticPictures pictures;
     std::shared_ptr<vx::Drawers> drawers;
     std::string player_id;
+    std::string access_token;
 
     void SetUp() override
     {
@@ -77,7 +78,9 @@ struct WardrobeServerTest : ::testing::Test {
         auto catalogue = SampleContent::read(SampleContent::folder() / "config_stream" / "equip");
         server.files().write("config_stream/equip", std::string(catalogue.begin(), catalogue.end()));
         pictures = MenuFixture::plain_pictures();
-        player_id = server.client().login("100001", "male").player_id;
+        auto session = server.client().login("100001", "male");
+        player_id = session.player_id;
+        access_token = session.access_token;
     }
     void TearDown() override
     {
@@ -98,6 +101,7 @@ struct WardrobeServerTest : ::testing::Test {
         Network::reset();
         GameState::reset();
         GameState::player_id = player_id;
+        GameState::fb_accessToken = access_token;
         bool open = false;
         Network::init([&] { open = true; });
         ASSERT_TRUE(run_until(loop, [&] { return open; }));
@@ -204,7 +208,7 @@ struct WardrobeServerTest : ::testing::Test {
     bool bar_raised() const { return Menu::group_buy->y() < HEIGHT - 1; }
     void spend_on_server(std::initializer_list<std::int64_t> items)
     {
-        auto session = server.client().start_session(player_id);
+        auto session = server.client().start_session(player_id, access_token);
         for (std::int64_t item : items) {
             auto reply = server.client().signed_call(session, "player_wardrobe/buy_wardrobe",
                 { { "equip_id", item }, { "unequip", vx::Amf3Value::Array {} }, { "isPlayer", 0 } });
