@@ -23,7 +23,6 @@
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
-#include "platform/gfx/TiledImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/Label.h"
@@ -72,9 +71,9 @@ std::vector<std::string> Menu::collection_me;
 std::vector<std::string> Menu::collection_edit;
 std::vector<std::string> Menu::collection_create;
 std::vector<std::string> Menu::collection_friend;
-std::unique_ptr<Mannequin> Menu::edit_mannequin;
+std::shared_ptr<Mannequin> Menu::edit_mannequin;
+std::shared_ptr<vx::DisplayObject> Menu::edit_watermark;
 std::shared_ptr<vx::Label> Menu::edit_text;
-std::shared_ptr<vx::TiledImage> Menu::edit_watermark;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;

@@ -29,8 +29,8 @@ class List;
 class PopUpLayer;
 class ScrollContainer;
 class SimpleScrollBar;
+class DisplayObject;
 class TabBar;
-class TiledImage;
 }
 
 // Everything on the screen around the emoji frame: the bottom tabs and their panels, the side
@@ -112,9 +112,9 @@ public:
     static std::vector<std::string> collection_friend;
     // The editing screen's avatar "e", its line of text and its watermark; the editing flow
     // makes them, the wardrobe dresses and writes into them. Null until then.
-    static std::unique_ptr<Mannequin> edit_mannequin;
+    static std::shared_ptr<Mannequin> edit_mannequin;
+    static std::shared_ptr<vx::DisplayObject> edit_watermark;
     static std::shared_ptr<vx::Label> edit_text;
-    static std::shared_ptr<vx::TiledImage> edit_watermark;
 
     // The one menu, or null.
     static Menu* instance();

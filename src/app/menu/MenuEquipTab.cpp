@@ -13,7 +13,6 @@
 #include "platform/core/Json.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
-#include "platform/gfx/TiledImage.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -29,6 +28,8 @@ namespace {
 
 constexpr float GENDER_SHARE = 0.15f;
 constexpr float TAB_SHARE = 0.15f;
+// How much taller the edit area is than the emoji frame, in the frame's units.
+constexpr float EDIT_ROOM = 50;
 // Behind the cells, so that the drawings of dark items stand out.
 constexpr std::uint32_t GRID_BACKGROUND = 0xF4EEF2;
 
@@ -153,15 +154,40 @@ void MenuEquipTab::on_strip_touch(vx::TouchEvent& event)
 
 void MenuEquipTab::set_collection(std::vector<std::string> const& set)
 {
-    auto& tabs = *Menu::tab_equip;
-    if (tabs.items() == set) {
+    if (!put_collection(set))
         update_equip_list();
-        return;
-    }
+}
+
+bool MenuEquipTab::put_collection(std::vector<std::string> const& set)
+{
+    auto& tabs = *Menu::tab_equip;
+    if (tabs.items() == set)
+        return false;
     tabs.set_size(Menu::sWidth * TAB_SHARE * static_cast<float>(set.size()), Menu::bar_height());
     Menu::tab_equip_container->scroll_to_start();
     Menu::tab_equip_container->invalidate();
     tabs.set_items(set);
+    return true;
+}
+
+void MenuEquipTab::select_first_category()
+{
+    Menu::tab_equip_container->scroll_to_start();
+    Menu::tab_equip->set_selected_index(0);
+}
+
+void MenuEquipTab::enable_gender(bool enabled)
+{
+    Menu::btn_gender->set_enabled(enabled);
+}
+
+void MenuEquipTab::make_room(bool lowered)
+{
+    float room = lowered ? EDIT_ROOM * Menu::sWidth / EmojiFrame::EMOJI_WIDTH : 0;
+    auto const& panel = Menu::content.at("equip");
+    panel->set_y(Menu::frame_height() + room);
+    auto& grid = *Menu::equip_list;
+    grid.set_size(Menu::sWidth, Menu::panel_height() - Menu::bar_height() - room);
 }
 
 void MenuEquipTab::set_gender_button(std::int64_t gender)

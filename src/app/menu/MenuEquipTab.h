@@ -30,7 +30,15 @@ public:
     static void update_equip_list();
     static void show_equip_buy(Equip const& equip);
     static void set_collection(std::vector<std::string> const& set);
+    // Puts a set into the strip only when another one is there (its first tab is selected, which
+    // refills the grid); true when it did.
+    static bool put_collection(std::vector<std::string> const& set);
+    // The first category, the strip scrolled to its start.
+    static void select_first_category();
     static void set_gender_button(std::int64_t gender);
+    static void enable_gender(bool enabled);
+    // Lowers the panel and shortens the grid under the taller edit area, or puts them back.
+    static void make_room(bool lowered);
 
     // What the cells do, for the player of the selected place.
     static PlayerConfig* selected_player();

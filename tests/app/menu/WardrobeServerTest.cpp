@@ -5,6 +5,7 @@
 
 #include "app/menu/ItemEquip.h"
 #include "app/menu/Menu.h"
+#include "app/menu/MenuEquipTab.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollContainer.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TouchDriver.h"
@@ -464,6 +466,37 @@ TEST_F(WardrobeServerTest, TheEditorSendsWearingTakingOffSkinAndGender)
     EXPECT_EQ(ids, (std::vector<std::string> { "10025", "10084" }));
     start_app();
     EXPECT_EQ(GameState::me->gender, 1);
+}
+
+TEST_F(WardrobeServerTest, WhatTheEditingFlowAsksOfTheWardrobe)
+{
+    start_app();
+    tap("tab_bot/equip");
+    category("top");
+    EXPECT_FALSE(MenuEquipTab::put_collection(Menu::collection_me)) << "already there";
+    EXPECT_EQ(Menu::tab_equip->selected_index(), 6);
+    EXPECT_TRUE(MenuEquipTab::put_collection(Menu::collection_friend));
+    EXPECT_EQ(Menu::tab_equip->selected_index(), 0);
+    EXPECT_EQ(Menu::tab_equip_container->scroll_position(), 0);
+    category("diving");
+    MenuEquipTab::select_first_category();
+    frames(1);
+    EXPECT_EQ(Menu::tab_equip->selected_index(), 0);
+    EXPECT_EQ(Menu::tab_equip_container->scroll_position(), 0);
+
+    auto& panel = *Menu::content.at("equip");
+    float y = panel.y();
+    float height = Menu::equip_list->explicit_height();
+    MenuEquipTab::make_room(true);
+    float room = 50 * WIDTH / 720;
+    EXPECT_FLOAT_EQ(panel.y(), y + room);
+    EXPECT_FLOAT_EQ(Menu::equip_list->explicit_height(), height - room);
+    MenuEquipTab::make_room(false);
+    EXPECT_FLOAT_EQ(panel.y(), y);
+    EXPECT_FLOAT_EQ(Menu::equip_list->explicit_height(), height);
+
+    MenuEquipTab::enable_gender(true);
+    EXPECT_TRUE(Menu::btn_gender->enabled());
 }
 
 TEST_F(WardrobeServerTest, TheCreationListsOnlyEntryItemsAndAllAreFree)
