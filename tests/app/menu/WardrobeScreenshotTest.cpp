@@ -198,3 +198,27 @@ TEST_F(WardrobeScreenshotTest, TheEditorsSkinTones)
     EXPECT_TRUE(first.visible()) << "the player's skin is marked";
     EXPECT_EQ(Menu::equip_list->items().size(), 5u);
 }
+
+TEST_F(WardrobeScreenshotTest, OnAndroidEachCellMakesItsOwnThumbnailAtEveryRedraw)
+{
+    ItemEquip::cache_texture.clear();
+    Common::os = Common::ANDROID;
+    tap("tab_bot/equip");
+    EXPECT_TRUE(ItemEquip::cache_texture.empty());
+    auto& thumbnail = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "equip_list/10013/thumbnail"));
+    auto before = thumbnail.texture();
+    ASSERT_TRUE(before);
+    static_cast<ItemEquip*>(Menu::equip_list->renderers().front())->update_buttons();
+    frames(1);
+    EXPECT_NE(thumbnail.texture(), before);
+    EXPECT_TRUE(ItemEquip::cache_texture.empty());
+
+    Menu::bEditMode = true;
+    GameState::config_players["pe"] = "7";
+    Menu::current_selected_player = "pe";
+    Menu::set_equip_collection(Menu::collection_edit);
+    frames(2);
+    auto& swatch = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "equip_list/2/thumbnail"));
+    EXPECT_TRUE(swatch.visible()) << "the skin tone drawn from the pack";
+    EXPECT_NE(swatch.texture(), pictures.at("equip_skin_2")) << "not the shared static picture";
+}
