@@ -7,6 +7,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemEmoji.h"
+#include "app/menu/ItemEquip.h"
 #include "app/menu/Menu.h"
 #include "app/menu/Popup.h"
 #include "app/util/AdMob.h"
@@ -24,6 +25,7 @@ void AppState::reset()
     // Screens first: they may still hold pictures of the state below them.
     Menu::reset();
     ItemEmoji::reset();
+    ItemEquip::reset();
     AppRoot::reset();
     Startup::reset();
     Dialog::reset();

@@ -31,7 +31,16 @@ class Run:
         app.channel.settle()
         self.shot(app, "sign-in")
         app.sign_in(self.session.options.sign_in)
+        state = app.channel.state()
+        check(state["mode"] == "create" and state["tab"] == "equip", "a new player starts making the first avatar")
+        self.shot(app, "create")
+        app.channel.tap("btn_done")
+        self.created = app.channel.state()
+        check(self.created["mode"] in ("welcome", "normal") and self.created["tab"] == "emoji",
+              "the saved avatar leads to the emoji tab")
         self.shot(app, "menu")
+        if self.created["dialog"]:
+            app.channel.tap("dialog/ok")
         return app
 
 
@@ -55,8 +64,9 @@ def visible_emojis(channel):
 
 def signs_in(run):
     app = run.signed_in()
+    check(run.created["dialog"], "the login message greets the new avatar")
     state = app.channel.state()
-    check(state["tab"] == "emoji", "the menu starts on the emoji tab")
+    check(state["curr_emoji"], "an emoji is shown")
     check(state["player_id"] != "" and state["balance"] is not None, "signed in with a player")
     check(state["places"].get("p1") == state["player_id"], "the user stands in the first place")
     check(not app.channel.ask(cmd="find", name="login_facebook")["ok"], "the sign-in button is gone")

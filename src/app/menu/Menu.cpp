@@ -8,8 +8,10 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
+#include "app/menu/ItemEquip.h"
 #include "app/menu/MenuEditFlow.h"
 #include "app/menu/MenuEmojiTab.h"
+#include "app/menu/MenuEquipTab.h"
 #include "app/menu/MenuPaxTab.h"
 #include "app/menu/MenuWelcome.h"
 #include "app/menu/Popup.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/GroupedList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
+#include "platform/ui/ScrollContainer.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
@@ -76,6 +79,14 @@ std::shared_ptr<vx::Label> Menu::edit_text;
 std::shared_ptr<vx::Button> Menu::btn_edit_close;
 std::shared_ptr<vx::Control> Menu::group_player;
 std::shared_ptr<vx::Label> Menu::text_player;
+std::shared_ptr<vx::List> Menu::equip_list;
+std::shared_ptr<vx::TabBar> Menu::tab_equip;
+std::shared_ptr<vx::ScrollContainer> Menu::tab_equip_container;
+std::shared_ptr<vx::Button> Menu::btn_gender;
+std::vector<std::string> Menu::collection_me;
+std::vector<std::string> Menu::collection_edit;
+std::vector<std::string> Menu::collection_create;
+std::vector<std::string> Menu::collection_friend;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;
@@ -88,6 +99,7 @@ std::shared_ptr<MenuWelcome> Menu::s_welcome;
 std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
 std::shared_ptr<MenuPaxTab> Menu::s_pax_tab;
 std::shared_ptr<MenuEditFlow> Menu::s_edit_flow;
+std::shared_ptr<MenuEquipTab> Menu::s_equip_tab;
 
 Menu::Menu(Needs const& needs)
 {
@@ -144,11 +156,13 @@ void Menu::build(Needs const& needs)
     content["emoji"] = s_emoji_tab->panel();
     init_pax_content(needs.pop_ups);
     s_edit_flow = std::make_shared<MenuEditFlow>(s_welcome->cover());
+    init_equip_content();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
     add_child(s_emoji_tab->panel());
     add_child(s_pax_tab->panel());
+    add_child(s_equip_tab->panel());
     add_child(s_welcome->cover());
     add_child(edit_container);
     add_child(tab_bot);
@@ -244,6 +258,28 @@ void Menu::make_done_strip()
     btn_done->set_position(sWidth * 0.2f, (bar - height) / 2);
     group_done->add_child(btn_done);
     group_done->set_visible(false);
+}
+
+void Menu::init_equip_content()
+{
+    s_equip_tab = std::make_shared<MenuEquipTab>();
+    content["equip"] = s_equip_tab->panel();
+    s_equip_tab->panel()->set_visible(false);
+
+    // The editor drives the wardrobe through these; the wardrobe does not know the editor.
+    MenuEditFlow::wardrobe.set_categories = [](MenuEditFlow::Categories which) {
+        using Categories = MenuEditFlow::Categories;
+        auto const& set = which == Categories::Edit ? collection_edit
+            : which == Categories::Create           ? collection_create
+            : which == Categories::Friend           ? collection_friend
+                                                    : collection_me;
+        return MenuEquipTab::put_collection(set);
+    };
+    MenuEditFlow::wardrobe.refill = [] { MenuEquipTab::update_equip_list(); };
+    MenuEditFlow::wardrobe.select_first_category = [] { MenuEquipTab::select_first_category(); };
+    MenuEditFlow::wardrobe.show_gender = [](std::int64_t gender) { MenuEquipTab::set_gender_button(gender); };
+    MenuEditFlow::wardrobe.enable_gender = [](bool enabled) { MenuEquipTab::enable_gender(enabled); };
+    MenuEditFlow::wardrobe.make_room = [](bool lowered) { MenuEquipTab::make_room(lowered); };
 }
 
 void Menu::start()
@@ -397,6 +433,30 @@ void Menu::hide_group_buy()
 {
     if (group_buy)
         group_buy->lower();
+    if (edit_watermark)
+        edit_watermark->set_visible(false);
+}
+
+void Menu::update_equip_list()
+{
+    MenuEquipTab::update_equip_list();
+}
+
+void Menu::show_equip_buy(Equip const& equip)
+{
+    MenuEquipTab::show_equip_buy(equip);
+}
+
+void Menu::set_equip_collection(std::vector<std::string> const& set)
+{
+    if (tab_equip)
+        MenuEquipTab::set_collection(set);
+}
+
+void Menu::set_gender_button(std::int64_t gender)
+{
+    if (btn_gender)
+        MenuEquipTab::set_gender_button(gender);
 }
 
 bool Menu::places_filled()
@@ -430,6 +490,12 @@ void Menu::tab_changed()
     }
     for (auto const& [tab, panel] : content)
         panel->set_visible(tab == id);
+    if (id == "equip") {
+        if (tab_equip->selected_index() != 0)
+            tab_equip->set_selected_index(0);
+        else
+            update_equip_list();
+    }
 }
 
 float Menu::bar_height()
@@ -510,6 +576,14 @@ void Menu::reset()
     btn_edit_close.reset();
     group_player.reset();
     text_player.reset();
+    equip_list.reset();
+    tab_equip.reset();
+    tab_equip_container.reset();
+    btn_gender.reset();
+    collection_me.clear();
+    collection_edit.clear();
+    collection_create.clear();
+    collection_friend.clear();
     s_pictures.clear();
     s_juggler = nullptr;
     s_drawers = nullptr;
@@ -520,7 +594,9 @@ void Menu::reset()
     s_emoji_tab.reset();
     s_pax_tab.reset();
     s_edit_flow.reset();
+    s_equip_tab.reset();
     ItemCustom::reset();
+    ItemEquip::reset();
     Popup::reset();
     DialogLanguage::reset();
 }

@@ -10,25 +10,30 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BuyBar;
 class CoinDisplay;
 class Emoji;
+class Equip;
 class Mannequin;
 class MenuEditFlow;
 class MenuEmojiTab;
+class MenuEquipTab;
 class MenuPaxTab;
 class MenuWelcome;
 class SideDrawer;
 
 namespace vx {
 class Button;
+class DisplayObject;
 class Drawers;
 class GroupedList;
-class Label;
 class Juggler;
+class Label;
 class List;
 class PopUpLayer;
+class ScrollContainer;
 class SimpleScrollBar;
 class TabBar;
 class TextInput;
@@ -118,6 +123,18 @@ public:
     static std::shared_ptr<vx::Button> btn_edit_close;
     static std::shared_ptr<vx::Control> group_player;
     static std::shared_ptr<vx::Label> text_player;
+    // The wardrobe: its grid, category tabs, the strip around them and the gender button.
+    static std::shared_ptr<vx::List> equip_list;
+    static std::shared_ptr<vx::TabBar> tab_equip;
+    static std::shared_ptr<vx::ScrollContainer> tab_equip_container;
+    static std::shared_ptr<vx::Button> btn_gender;
+    // The category sets the strip shows: the own avatar, the editor, the creation, a friend.
+    static std::vector<std::string> collection_me;
+    static std::vector<std::string> collection_edit;
+    static std::vector<std::string> collection_create;
+    static std::vector<std::string> collection_friend;
+    // The editing screen's avatar "e", its line of text and its watermark; the editing flow
+    // makes them, the wardrobe dresses and writes into them. Null until then.
 
     // The one menu, or null.
     static Menu* instance();
@@ -156,6 +173,15 @@ public:
     static void show_group_buy();
     static void hide_group_buy();
 
+    // The wardrobe tab.
+    static void update_equip_list();
+    static void show_equip_buy(Equip const& equip);
+    // Puts a category set into the strip, which selects its first tab and refills the grid; the
+    // set already shown refills the grid at once.
+    static void set_equip_collection(std::vector<std::string> const& set);
+    // The gender button's pictures for a gender (0 male, 1 female).
+    static void set_gender_button(std::int64_t gender);
+
     // Geometry shared by the panels.
     static float bar_height();
     static float frame_height();
@@ -174,6 +200,7 @@ private:
     void make_done_strip();
     void start();
     void init_pax_content(vx::PopUpLayer& pop_ups);
+    void init_equip_content();
     static void tab_changed();
     static bool places_filled();
 
@@ -188,4 +215,5 @@ private:
     static std::shared_ptr<MenuEmojiTab> s_emoji_tab;
     static std::shared_ptr<MenuPaxTab> s_pax_tab;
     static std::shared_ptr<MenuEditFlow> s_edit_flow;
+    static std::shared_ptr<MenuEquipTab> s_equip_tab;
 };

@@ -64,6 +64,15 @@ public:
                  "btn_pax_edit_on", "btn_pax_selected", "search_bar", "ico_search", "watermark" })
             pictures[name] = solid(24, 24, 0x808080FF);
         pictures["tab_equip_on"] = solid(30, 20, 0xFFFFFFFF);
+        // The wardrobe's.
+        for (std::string const category : { "skin", "hair", "eyebrows", "eyes", "mouth", "facial", "makeup", "top",
+                 "bottom", "onepiece", "feet", "accessories", "swimwear", "diving" })
+            for (char const* state : { "_off", "_on" })
+                pictures["tab_equip_" + category + state] = solid(24, 24, 0x808080FF);
+        for (char const* name : { "tab_equip_gender_male_on", "tab_equip_gender_male_off", "tab_equip_gender_female_on",
+                 "tab_equip_gender_female_off", "equip_thumb_selected", "equip_thumb_current", "equip_skin_1",
+                 "equip_skin_2", "equip_skin_3", "equip_skin_4", "equip_skin_5" })
+            pictures[name] = solid(24, 24, 0x808080FF);
         return pictures;
     }
 

@@ -1,0 +1,251 @@
+#include "app/menu/ItemEquip.h"
+
+#include "app/menu/Menu.h"
+#include "app/menu/MenuEquipTab.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameConfig/Equip.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "platform/core/Log.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Texture.h"
+#include "platform/ui/Label.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t DIVIDER = 0xFFFFFF;
+// The marks leave the dividers free, except in the last column, which has no right divider.
+constexpr float MARK_SHARE = 0.98f;
+constexpr float THUMBNAIL_SHARE = 0.75f;
+
+}
+
+std::map<std::int64_t, std::shared_ptr<vx::Texture>> ItemEquip::cache_texture;
+
+void ItemEquip::reset()
+{
+    cache_texture.clear();
+}
+
+void ItemEquip::initialize()
+{
+    ItemCustom::initialize();
+    float side = Menu::sWidth / 4 - 1;
+    float divider = side / 60;
+    set_size(side, side);
+
+    // A stand-in until a thumbnail is drawn, so the cell has a picture object to retexture.
+    m_thumbnail = std::make_shared<vx::Image>(Menu::picture("equip_thumb_current"));
+    m_thumbnail->set_name("thumbnail");
+    m_thumbnail->set_visible(false);
+    add_child(m_thumbnail);
+
+    auto bottom_divider = std::make_shared<vx::Quad>(side, divider, DIVIDER);
+    bottom_divider->set_y(side - divider);
+    add_child(bottom_divider);
+    m_right_divider = std::make_shared<vx::Quad>(divider, side, DIVIDER);
+    m_right_divider->set_x(side - divider);
+    add_child(m_right_divider);
+
+    m_worn_mark = std::make_shared<vx::Image>(Menu::picture("equip_thumb_selected"));
+    m_worn_mark->set_name("selected");
+    m_trial_mark = std::make_shared<vx::Image>(Menu::picture("equip_thumb_current"));
+    m_trial_mark->set_name("current");
+    for (auto const& mark : { m_worn_mark, m_trial_mark }) {
+        mark->set_visible(false);
+        add_child(mark);
+    }
+
+    m_badge = std::make_shared<vx::Control>();
+    m_badge->set_name("price");
+    float base_width = side * 0.9f;
+    float base_height = side / 4;
+    auto base = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny_base"));
+    base->set_width(base_width);
+    base->set_height(base_height);
+    m_badge->add_child(base);
+    float coin_side = side / 5;
+    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny"));
+    coin->set_width(coin_side);
+    coin->set_height(coin_side);
+    coin->set_position(base_height * 0.2f, (base_height - coin_side) / 2);
+    m_badge->add_child(coin);
+    vx::TextStyle style;
+    style.size = side / 7;
+    style.bold = true;
+    style.color = PRICE_COVERED;
+    // Keeps a dark price readable on the dark badge.
+    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
+    m_price = std::make_shared<vx::Label>(std::string(), style);
+    m_price->set_name("text");
+    m_price->set_x(base_height * 0.3f + coin_side);
+    m_badge->add_child(m_price);
+    m_badge->set_position((side - base_width) / 2, side - divider - base_height);
+    m_badge->set_touchable(false);
+    add_child(m_badge);
+}
+
+void ItemEquip::lay_out_column()
+{
+    float side = explicit_width();
+    bool last_column = (index() + 1) % 4 == 0;
+    float mark = last_column ? side : side * MARK_SHARE;
+    for (auto const& each : { m_worn_mark, m_trial_mark }) {
+        each->set_width(mark);
+        each->set_height(mark);
+    }
+    m_right_divider->set_visible(!last_column);
+}
+
+void ItemEquip::commitData()
+{
+    lay_out_column();
+    if (auto const* skin = data().get<Skin>())
+        draw_skin(*skin);
+    else if (auto const* equip = data().get<Equip>())
+        draw_equip(*equip);
+}
+
+void ItemEquip::draw_skin(Skin const& skin)
+{
+    set_name(std::to_string(skin.id));
+    bPurchased = true;
+    m_badge->set_visible(false);
+    m_trial_mark->set_visible(false);
+    auto* player = MenuEquipTab::selected_player();
+    m_worn_mark->set_visible(player && player->skin == skin.id);
+    auto texture = skin_picture(skin.id);
+    if (!texture) {
+        m_thumbnail->set_visible(false);
+        return;
+    }
+    float side = explicit_height();
+    float width = side * static_cast<float>(texture->width()) / std::max(1.0f, static_cast<float>(texture->height()));
+    show_thumbnail(std::move(texture), width, side);
+}
+
+std::shared_ptr<vx::Texture> ItemEquip::skin_picture(std::int64_t id)
+{
+    std::string name = "equip_skin_" + std::to_string(id);
+    if (Common::os != Common::ANDROID)
+        return Menu::picture(name);
+    // On Android the cell owns what it shows and makes it again on every redraw.
+    m_own_texture.reset();
+    if (auto bitmap = vx::PackRegistry::picture_bitmap(name + "::png"))
+        m_own_texture = vx::Texture::from_bitmap(std::move(*bitmap));
+    return m_own_texture;
+}
+
+void ItemEquip::draw_equip(Equip const& equip)
+{
+    set_name(std::to_string(equip.id));
+    auto* player = MenuEquipTab::selected_player();
+    bPurchased = player && MenuEquipTab::is_owned(*player, equip);
+
+    float side = explicit_width();
+    std::shared_ptr<vx::Texture> texture;
+    if (equip.drawing && equip.drawing->width() > 0 && equip.drawing->height() > 0) {
+        double scale = std::min(
+            THUMBNAIL_SHARE * side / equip.drawing->width(), THUMBNAIL_SHARE * side / equip.drawing->height());
+        texture = thumbnail_of(equip, static_cast<float>(scale));
+    }
+    if (texture) {
+        float width = static_cast<float>(texture->width());
+        float height = static_cast<float>(texture->height());
+        show_thumbnail(std::move(texture), width, height);
+    } else {
+        m_thumbnail->set_visible(false);
+    }
+
+    show_marks(equip);
+    m_badge->set_visible(!bPurchased);
+    if (!bPurchased) {
+        auto style = m_price->style();
+        style.color = GameState::me && GameState::me->zeny >= equip.zeny ? PRICE_COVERED : PRICE_SHORT;
+        m_price->set_style(style);
+        m_price->set_text(std::to_string(equip.zeny));
+        m_price->set_y((side / 4 - m_price->layout().height()) / 2);
+    }
+}
+
+void ItemEquip::show_thumbnail(std::shared_ptr<vx::Texture> texture, float width, float height)
+{
+    float side = explicit_width();
+    m_thumbnail->set_texture(std::move(texture));
+    m_thumbnail->set_width(width);
+    m_thumbnail->set_height(height);
+    m_thumbnail->set_position((side - width) / 2, (side - height) / 2);
+    m_thumbnail->set_visible(true);
+}
+
+std::shared_ptr<vx::Texture> ItemEquip::thumbnail_of(Equip const& equip, float scale)
+{
+    bool own_texture = Common::os == Common::ANDROID;
+    if (!own_texture) {
+        auto cached = cache_texture.find(equip.id);
+        if (cached != cache_texture.end())
+            return cached->second;
+    }
+    std::shared_ptr<vx::Texture> texture;
+    try {
+        if (auto bitmap = equip.bitmapdata(scale))
+            texture = vx::Texture::from_bitmap(std::move(*bitmap));
+    } catch (std::exception const& error) {
+        vx::Log::warning("equipment " + std::to_string(equip.id) + ": thumbnail: " + error.what());
+    }
+    if (own_texture) {
+        // The texture shown before goes with this redraw.
+        m_own_texture = texture;
+        return texture;
+    }
+    if (texture)
+        cache_texture[equip.id] = texture;
+    return texture;
+}
+
+void ItemEquip::changeSelected()
+{
+    if (auto const* skin = data().get<Skin>()) {
+        if (is_selected())
+            MenuEquipTab::choose_skin(skin->id);
+        return;
+    }
+    auto const* equip = data().get<Equip>();
+    if (!equip)
+        return;
+    bool handled = is_selected();
+    if (handled) {
+        if (bPurchased) {
+            MenuEquipTab::wear(*equip, index());
+            // In the editor the cell stays selected until the server has answered.
+            if (!Menu::bEditMode)
+                set_is_selected(false);
+        } else {
+            if (current_selected != index())
+                Menu::show_equip_buy(*equip);
+            current_selected = index();
+        }
+    }
+    show_marks(*equip);
+    if (is_selected() || (handled && Menu::bCreateMode))
+        MenuEquipTab::show_edit_text(std::to_string(equip->id));
+}
+
+void ItemEquip::reSelected()
+{
+    if (bPurchased || !data().get<Equip>())
+        return;
+    MenuEquipTab::withdraw();
+}
+
+void ItemEquip::show_marks(Equip const& equip)
+{
+    auto* player = MenuEquipTab::selected_player();
+    bool worn = player && MenuEquipTab::is_worn(*player, equip);
+    m_worn_mark->set_visible(!is_selected() && worn);
+    m_trial_mark->set_visible(is_selected() && !worn && !bPurchased);
+}

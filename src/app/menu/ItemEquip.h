@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/menu/ItemCustom.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class Equip;
+class PlayerConfig;
+
+namespace vx {
+class Image;
+class Label;
+class Quad;
+class Texture;
+}
+
+// A cell of the wardrobe grid: the item's thumbnail (or a skin swatch), white dividers, the
+// worn and trial marks, and a price badge while the item is not owned. Selecting an owned item
+// wears it or takes it off; selecting another one tries it on with the buy bar raised.
+class ItemEquip : public ItemCustom {
+public:
+    // The entry of one of the five skin tones in the "skin" category.
+    struct Skin {
+        std::int64_t id { 1 };
+    };
+
+    static constexpr std::uint32_t PRICE_COVERED = 0x2B2430;
+    static constexpr std::uint32_t PRICE_SHORT = 0xE0203A;
+
+    // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
+    // where each cell owns the texture of what it shows).
+    static std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+
+    // The item counts as owned for the selected player (always while a character is created).
+    bool bPurchased { false };
+
+    static void reset();
+
+protected:
+    void initialize() override;
+    void commitData() override;
+    void changeSelected() override;
+    void reSelected() override;
+
+private:
+    void lay_out_column();
+    void draw_skin(Skin const& skin);
+    void draw_equip(Equip const& equip);
+    void show_thumbnail(std::shared_ptr<vx::Texture> texture, float width, float height);
+    void show_marks(Equip const& equip);
+    std::shared_ptr<vx::Texture> thumbnail_of(Equip const& equip, float scale);
+    std::shared_ptr<vx::Texture> skin_picture(std::int64_t id);
+
+    std::shared_ptr<vx::Image> m_thumbnail;
+    std::shared_ptr<vx::Texture> m_own_texture;
+    std::shared_ptr<vx::Image> m_worn_mark;
+    std::shared_ptr<vx::Image> m_trial_mark;
+    std::shared_ptr<vx::Quad> m_right_divider;
+    std::shared_ptr<vx::Control> m_badge;
+    std::shared_ptr<vx::Label> m_price;
+};
