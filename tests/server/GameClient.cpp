@@ -130,3 +130,13 @@ GameClient::Session GameClient::login(std::string const& portal_id, std::string 
             { "portal_gender", gender }, { "portal_email", portal_id + "@example.test" }, { "access_token", token } });
     return start_session(created.value("data", std::string("-1")), token);
 }
+
+nlohmann::json GameClient::make_avatar(
+    Session const& session, std::vector<std::int64_t> const& outfit, std::int64_t skin)
+{
+    vx::Amf3Value::Array items;
+    for (auto id : outfit)
+        items.dense.emplace_back(id);
+    return signed_call(session, "player/update_player_data",
+        { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", skin }, { "player_equip", items } });
+}

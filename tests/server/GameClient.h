@@ -40,6 +40,8 @@ public:
     // Signs the social user in, creates a player for them (or finds it) and opens a session.
     Session login(std::string const& portal_id, std::string const& gender = "female");
     Session start_session(std::string const& player_id, std::string const& access_token);
+    // Makes the player's first avatar, as the app does when its creation is done; the envelope.
+    nlohmann::json make_avatar(Session const& session, std::vector<std::int64_t> const& outfit, std::int64_t skin = 1);
 
     httplib::Client& http() { return m_http; }
 

@@ -64,7 +64,18 @@ struct CharactersServerTest : ::testing::Test {
     std::shared_ptr<vx::Drawers> drawers;
     std::string player_id;
     std::string access_token;
-    std::vector<Categories> strip;
+    // The category set the wardrobe's strip shows.
+    static Categories strip()
+    {
+        auto const& items = Menu::tab_equip->items();
+        if (items == Menu::collection_edit)
+            return Categories::Edit;
+        if (items == Menu::collection_create)
+            return Categories::Create;
+        if (items == Menu::collection_friend)
+            return Categories::Friend;
+        return Categories::Own;
+    }
 
     void SetUp() override
     {
@@ -97,12 +108,8 @@ struct CharactersServerTest : ::testing::Test {
         auto session = server.client().login(portal_id, gender);
         if (portal_id == ME)
             access_token = session.access_token;
-        vx::Amf3Value::Array outfit;
         auto const& defaults = gender == "male" ? Common::DEFAULT_MALE_EQUIP : Common::DEFAULT_FEMALE_EQUIP;
-        for (int id : defaults)
-            outfit.dense.emplace_back(static_cast<std::int64_t>(id));
-        auto made = server.client().signed_call(session, "player/update_player_data",
-            { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", 1 }, { "player_equip", outfit } });
+        auto made = server.client().make_avatar(session, { defaults.begin(), defaults.end() });
         ASSERT_EQ(made["status"], true) << made.dump();
     }
     static void add_friend(
@@ -137,11 +144,6 @@ struct CharactersServerTest : ::testing::Test {
         group->set_size(WIDTH, HEIGHT);
         drawers = std::make_shared<vx::Drawers>(group);
         stage.add_child_at(drawers, 0);
-        MenuEditFlow::wardrobe.set_categories = [this](Categories set) {
-            bool changed = strip.empty() || strip.back() != set;
-            strip.push_back(set);
-            return changed;
-        };
         group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
             pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
         // Past the welcome strip's slide.
@@ -224,7 +226,7 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     EXPECT_FALSE(picker_open());
     EXPECT_EQ(Menu::current_selected_player, "p2");
     EXPECT_EQ(Menu::current_selected_player_id, friend_id);
-    EXPECT_EQ(strip.back(), Categories::Friend);
+    EXPECT_EQ(strip(), Categories::Friend);
     EXPECT_EQ(name_on("p2"), "Player 100002");
     EXPECT_TRUE(Menu::pax_edit_button["p2"]->visible());
     EXPECT_EQ(Menu::text_player->text(), "Editing Player 100002");
@@ -243,7 +245,7 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     choose("p2", ME);
     EXPECT_EQ(place_of("p2"), player_id);
     EXPECT_EQ(place_of("p1"), "");
-    EXPECT_EQ(strip.back(), Categories::Own);
+    EXPECT_EQ(strip(), Categories::Own);
 
     // Back to a two-person emoji: the friend left in "p3" has a grey frame, the user an accent one.
     apply_emoji("12");
@@ -355,7 +357,7 @@ TEST_F(CharactersServerTest, AFriendsAvatarIsMadeWithTheRewardUntilTheDaysThird)
         EXPECT_TRUE(Menu::btn_edit_close->visible());
         EXPECT_EQ(place_of("pe"), "new");
         EXPECT_EQ(GameState::config_fb_players["pe"], "new");
-        EXPECT_EQ(strip.back(), Categories::Create);
+        EXPECT_EQ(strip(), Categories::Create);
         auto const& made = *GameState::config_list["new"];
         EXPECT_EQ(made.gender, i % 2 ? 0 : 1);
         EXPECT_EQ(made.portal_name, "Friend " + std::to_string(i));
@@ -429,7 +431,7 @@ TEST_F(CharactersServerTest, ANewPlayerMakesTheFirstAvatarThenSeesTheLoginMessag
     EXPECT_TRUE(Menu::edit_container->visible());
     EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EQUIP);
     EXPECT_EQ(Menu::current_selected_player, "pe");
-    EXPECT_EQ(strip.back(), Categories::Create);
+    EXPECT_EQ(strip(), Categories::Create);
     EXPECT_TRUE(GameState::curr_emoji.empty());
     // Today's reward as the session granted it.
     Network::login_reward = 150;
@@ -474,7 +476,7 @@ TEST_F(CharactersServerTest, TheOwnAvatarIsEditedFromTheDrawerAndDoneReturnsToTh
     EXPECT_FALSE(drawers->is_left_drawer_open());
     EXPECT_EQ(Menu::current_selected_player, "pe");
     EXPECT_EQ(Menu::prev_selected_player, "p1");
-    EXPECT_EQ(strip.back(), Categories::Edit);
+    EXPECT_EQ(strip(), Categories::Edit);
     EXPECT_TRUE(Menu::btn_zeny->visible());
     EXPECT_EQ(Menu::text_player->text(), "Editing Player 100001");
 
@@ -482,7 +484,7 @@ TEST_F(CharactersServerTest, TheOwnAvatarIsEditedFromTheDrawerAndDoneReturnsToTh
     EXPECT_FALSE(Menu::bEditMode);
     EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EMOJI);
     EXPECT_EQ(Menu::current_selected_player, "p1");
-    EXPECT_EQ(strip.back(), Categories::Own);
+    EXPECT_EQ(strip(), Categories::Own);
     EXPECT_FALSE(Menu::btn_side_open->enabled());
     tap("btn_side_open");
     frames(30);

@@ -74,11 +74,8 @@ struct MenuServerTest : ::testing::Test {
         auto session = server.client().login("100001", "male");
         player_id = session.player_id;
         // A player who has made the first avatar, so the menu opens on the emoji tab.
-        vx::Amf3Value::Array outfit;
-        for (int id : Common::DEFAULT_MALE_EQUIP)
-            outfit.dense.emplace_back(static_cast<std::int64_t>(id));
-        auto made = server.client().signed_call(session, "player/update_player_data",
-            { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", 1 }, { "player_equip", outfit } });
+        auto made = server.client().make_avatar(
+            session, { Common::DEFAULT_MALE_EQUIP.begin(), Common::DEFAULT_MALE_EQUIP.end() });
         ASSERT_EQ(made["status"], true) << made.dump();
         access_token = session.access_token;
     }

@@ -83,6 +83,10 @@ struct WardrobeServerTest : ::testing::Test {
         auto session = server.client().login("100001", "male");
         player_id = session.player_id;
         access_token = session.access_token;
+        // A player who has made the first avatar: the wardrobe is met outside the creation.
+        auto made = server.client().make_avatar(
+            session, { Common::DEFAULT_MALE_EQUIP.begin(), Common::DEFAULT_MALE_EQUIP.end() });
+        ASSERT_EQ(made["status"], true) << made.dump();
     }
     void TearDown() override
     {
@@ -119,7 +123,8 @@ struct WardrobeServerTest : ::testing::Test {
         frames(2);
         Dialog::close();
         Menu::exit_welcome_mode();
-        frames(2);
+        // Past the welcome strip's slide off the tab bar.
+        frames(30);
     }
     // The user edits the own character, as the editing flow sets it up.
     void edit_own_character()
@@ -138,11 +143,7 @@ struct WardrobeServerTest : ::testing::Test {
     {
         // A friend who has made an avatar.
         auto session = server.client().login("100002", "female");
-        vx::Amf3Value::Array outfit;
-        for (std::int64_t item : { 10057, 10080, 10084, 10090, 10182, 10183 })
-            outfit.dense.emplace_back(item);
-        auto made = server.client().signed_call(session, "player/update_player_data",
-            { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", 2 }, { "player_equip", outfit } });
+        auto made = server.client().make_avatar(session, { 10057, 10080, 10084, 10090, 10182, 10183 }, 2);
         EXPECT_EQ(made["status"], true) << made.dump();
         bool found = false;
         GameState::get_player_config("100002", "p2", [&] { found = true; });
