@@ -7,6 +7,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
+#include "app/menu/MenuDoneTab.h"
 #include "app/menu/MenuEmojiTab.h"
 #include "app/menu/MenuWelcome.h"
 #include "app/menu/Popup.h"
@@ -58,6 +59,9 @@ std::string Menu::btn_buy_new_price;
 std::shared_ptr<vx::Control> Menu::group_welcome;
 std::shared_ptr<vx::TabBar> Menu::tab_emoji;
 std::shared_ptr<vx::List> Menu::emoji_list;
+std::shared_ptr<vx::Button> Menu::btn_facebook;
+std::shared_ptr<vx::Button> Menu::btn_line;
+std::shared_ptr<vx::Button> Menu::btn_gallery;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;
@@ -68,6 +72,7 @@ std::shared_ptr<SideDrawer> Menu::s_side_drawer;
 std::shared_ptr<CoinDisplay> Menu::s_coins;
 std::shared_ptr<MenuWelcome> Menu::s_welcome;
 std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
+std::shared_ptr<MenuDoneTab> Menu::s_done_tab;
 
 Menu::Menu(Needs const& needs)
 {
@@ -122,10 +127,13 @@ void Menu::build(Needs const& needs)
 
     s_emoji_tab = std::make_shared<MenuEmojiTab>();
     content["emoji"] = s_emoji_tab->panel();
+    s_done_tab = std::make_shared<MenuDoneTab>();
+    content["done"] = s_done_tab->panel();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
     add_child(s_emoji_tab->panel());
+    add_child(s_done_tab->panel());
     add_child(s_welcome->cover());
     add_child(tab_bot);
     add_child(group_done);
@@ -249,6 +257,7 @@ void Menu::update_text()
     btn_done->set_label(Locale::t("Done"));
     group_buy->update_text();
     s_side_drawer->update_text();
+    s_done_tab->update_text();
 }
 
 void Menu::exit_welcome_mode()
@@ -303,6 +312,26 @@ void Menu::hide_group_buy()
 {
     if (group_buy)
         group_buy->lower();
+}
+
+void Menu::done_share_clicked(std::string const& name)
+{
+    MenuDoneTab::done_share_clicked(name);
+}
+
+void Menu::done_share_line()
+{
+    MenuDoneTab::done_share_line();
+}
+
+void Menu::done_share_facebook()
+{
+    MenuDoneTab::done_share_facebook();
+}
+
+void Menu::done_share_gallery()
+{
+    MenuDoneTab::done_share_gallery();
 }
 
 bool Menu::places_filled()
@@ -400,6 +429,9 @@ void Menu::reset()
     group_welcome.reset();
     tab_emoji.reset();
     emoji_list.reset();
+    btn_facebook.reset();
+    btn_line.reset();
+    btn_gallery.reset();
     s_pictures.clear();
     s_juggler = nullptr;
     s_drawers = nullptr;
@@ -408,6 +440,7 @@ void Menu::reset()
     s_coins.reset();
     s_welcome.reset();
     s_emoji_tab.reset();
+    s_done_tab.reset();
     ItemCustom::reset();
     Popup::reset();
     DialogLanguage::reset();

@@ -12,6 +12,7 @@
 class BuyBar;
 class CoinDisplay;
 class Emoji;
+class MenuDoneTab;
 class MenuEmojiTab;
 class MenuWelcome;
 class SideDrawer;
@@ -93,6 +94,10 @@ public:
     static std::shared_ptr<vx::Control> group_welcome;
     static std::shared_ptr<vx::TabBar> tab_emoji;
     static std::shared_ptr<vx::List> emoji_list;
+    // The share buttons of the done tab; btn_line only on "Android".
+    static std::shared_ptr<vx::Button> btn_facebook;
+    static std::shared_ptr<vx::Button> btn_line;
+    static std::shared_ptr<vx::Button> btn_gallery;
 
     // The one menu, or null.
     static Menu* instance();
@@ -115,6 +120,12 @@ public:
     static void show_emoji_buy(Emoji const& emoji);
     static void show_group_buy();
     static void hide_group_buy();
+
+    // The done tab's shares.
+    static void done_share_clicked(std::string const& name);
+    static void done_share_line();
+    static void done_share_facebook();
+    static void done_share_gallery();
 
     // Geometry shared by the panels.
     static float bar_height();
@@ -145,4 +156,5 @@ private:
     static std::shared_ptr<CoinDisplay> s_coins;
     static std::shared_ptr<MenuWelcome> s_welcome;
     static std::shared_ptr<MenuEmojiTab> s_emoji_tab;
+    static std::shared_ptr<MenuDoneTab> s_done_tab;
 };
