@@ -1,13 +1,12 @@
 #include "server/BackEnd.h"
 
+#include "server/HttpServer.h"
 #include "server/Manifest.h"
 #include "server/PostgresStorage.h"
 #include "server/SessionKey.h"
 #include "server/SqliteStorage.h"
 
 #include "platform/core/Log.h"
-
-#include <httplib.h>
 
 namespace vx {
 
@@ -33,11 +32,41 @@ static std::filesystem::path session_key_file(ServerOptions const& options)
     return options.session_key.empty() ? options.data / "session.key" : options.session_key;
 }
 
+static SocialSeed social_seed(ServerOptions const& options)
+{
+    if (!options.seed.empty())
+        return SocialSeed::load(options.seed);
+    auto own = options.content / "social" / "seed.json";
+    std::error_code error;
+    if (!std::filesystem::exists(own, error)) {
+        Log::info("social: no seed at " + own.string() + "; the social network has no users");
+        return SocialSeed();
+    }
+    return SocialSeed::load(own);
+}
+
 static void send_json(httplib::Response& response, int status, nlohmann::json const& body)
 {
     response.status = status;
     response.set_content(
         body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
+}
+
+// What httplib refused before any handler ran, said in the back end's envelope.
+static std::string refusal_reason(int status)
+{
+    switch (status) {
+    case 400:
+        return "malformed request";
+    case 404:
+        return "not found";
+    case 413:
+        return "request larger than " + std::to_string(BackEnd::MAX_REQUEST_BYTES) + " bytes";
+    case 414:
+        return "request line too long";
+    default:
+        return "request refused with HTTP status " + std::to_string(status);
+    }
 }
 
 BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock)
@@ -46,10 +75,10 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_catalogue(m_content)
     , m_storage(opened_storage(options))
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
-    , m_game(*m_storage, m_catalogue, m_sessions, calendar)
+    , m_social(social_seed(options), options.data / "photos", *m_storage, clock)
+    , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social)
     , m_resources(m_content)
-    , m_social(SocialSeed::load(options.seed), options.data / "photos", *m_storage, clock)
-    , m_http(std::make_unique<httplib::Server>())
+    , m_http(std::make_unique<HttpServer>(clock))
 {
     install_routes();
 }
@@ -63,8 +92,6 @@ void BackEnd::install_routes()
 {
     auto& http = *m_http;
     http.set_payload_max_length(MAX_REQUEST_BYTES);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
     http.set_exception_handler([](httplib::Request const& request, httplib::Response& response, std::exception_ptr) {
         Log::error("http: " + request.path + ": a handler failed");
         send_json(response, 500, { { "status", false }, { "error", "internal error" } });
@@ -73,10 +100,37 @@ void BackEnd::install_routes()
     http.Get("/game/config_stream/version", [this](httplib::Request const&, httplib::Response& response) {
         send_json(response, 200, Manifest::build(m_content));
     });
-    http.Post(R"(/game/(.+))", [this](httplib::Request const& request, httplib::Response& response) {
-        auto endpoint = request.matches[1].str();
-        send_json(response, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, request.body));
-    });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](httplib::Request const&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            send_json(response, response.status, { { "status", false }, { "error", refusal_reason(response.status) } });
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // The body is read here: httplib itself refuses form bodies over 8 KiB before any handler.
+    // Beyond the form limit only the first byte is kept, enough for the parser to refuse it.
+    http.Post(R"(/game/(.+))",
+        [this](httplib::Request const& request, httplib::Response& response, httplib::ContentReader const& read) {
+            std::string body;
+            bool whole = read([&](char const* data, std::size_t size) {
+                auto room = FormBody::MAX_BYTES + 1 - body.size();
+                body.append(data, std::min(size, room));
+                return true;
+            });
+            if (!whole) {
+                // httplib names the cause (413 for too large) when it knows it.
+                auto status = response.status >= 400 ? response.status : 400;
+                response.set_header("Connection", "close");
+                return send_json(response, status, { { "status", false }, { "error", refusal_reason(status) } });
+            }
+            if (body.size() > FormBody::MAX_BYTES) {
+                return send_json(response, 413,
+                    { { "status", false },
+                        { "error", "form body: larger than " + std::to_string(FormBody::MAX_BYTES) + " bytes" } });
+            }
+            auto endpoint = request.matches[1].str();
+            send_json(response, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, body));
+        });
     http.Get(R"(/static/(.+))", [this](httplib::Request const& request, httplib::Response& response) {
         auto resource = m_resources.find(request.matches[1].str());
         if (!resource) {
@@ -103,7 +157,7 @@ int BackEnd::start()
     m_social.set_base_url(m_base_url);
     m_listening_ended = false;
     m_thread = std::thread([this] {
-        m_http->listen_after_bind();
+        m_http->serve();
         m_listening_ended = true;
     });
     // stop() before the server runs does nothing, and its join would then hang.

@@ -17,11 +17,9 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace vx {
+
+class HttpServer;
 
 // The whole local back end on one address: "/game/" (game server), "/static/" (resource
 // server) and "/social/" (social network stand-in).
@@ -51,10 +49,11 @@ private:
     Catalogue m_catalogue;
     std::unique_ptr<Storage> m_storage;
     SessionTable m_sessions;
+    // Before the game server, which checks its social tokens.
+    SocialStandIn m_social;
     GameApi m_game;
     ResourceServer m_resources;
-    SocialStandIn m_social;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     std::atomic<bool> m_listening_ended { false };
     std::string m_base_url;

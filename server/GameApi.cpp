@@ -203,11 +203,13 @@ std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
     { "player/rating_zeny", true, &GameApi::rating_zeny },
 } };
 
-GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar)
+GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
+    SocialTokens& tokens)
     : m_storage(storage)
     , m_catalogue(catalogue)
     , m_sessions(sessions)
     , m_calendar(calendar)
+    , m_tokens(tokens)
     , m_signatures(sessions)
 {
 }
@@ -242,15 +244,33 @@ nlohmann::json GameApi::call(std::string_view endpoint, std::string_view body)
     }
 }
 
+std::string GameApi::signed_in_user(FormBody const& form)
+{
+    auto user = m_tokens.user_of(form.text("access_token", 256));
+    if (!user)
+        throw GameRefusal("access_token is not a valid social sign-in");
+    return *user;
+}
+
+// Whoever knows a player id or a social id must not act for that player: each of these calls
+// stands only with a social sign-in of the user it is about.
+static void require_same_user(std::string const& signed_in, std::string const& portal_id)
+{
+    if (signed_in != portal_id)
+        throw GameRefusal("access_token belongs to another social user");
+}
+
 nlohmann::json GameApi::start_session(FormBody const& form, std::int64_t)
 {
     auto player_id = form.integer("player_id", 1, ID_MAX);
+    auto user = signed_in_user(form);
     auto today = m_calendar.today();
     // The reward and the session are committed together: a failed grant leaves no session behind.
     return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
         auto player = require_player(tx, player_id);
         if (player.owner_id != 0)
             throw GameRefusal("no such player");
+        require_same_user(user, player.portal_id);
         std::int64_t reward = 0;
         if (player.login_day != today) {
             player.login_streak = player.login_day == today - 1 ? player.login_streak + 1 : 1;
@@ -269,6 +289,7 @@ nlohmann::json GameApi::check_player_exists(FormBody const& form, std::int64_t)
     if (form.text("portal", 32) != PORTAL)
         throw FormError("form variable \"portal\" must be \"facebook\"");
     auto const& id = portal_id(form, "portal_id");
+    require_same_user(signed_in_user(form), id);
     auto found = m_storage.read([&](StorageTransaction& tx) { return tx.find_player(PORTAL, id); });
     return found ? std::to_string(*found) : "-1";
 }
@@ -278,6 +299,7 @@ nlohmann::json GameApi::create_player_data(FormBody const& form, std::int64_t)
     PlayerRow player;
     player.portal = PORTAL;
     player.portal_id = portal_id(form, "portal_id");
+    require_same_user(signed_in_user(form), player.portal_id);
     player.name = form.text("player_name", 128);
     player.portal_name = player.name;
     player.device_id = form.text("device_id", 128);

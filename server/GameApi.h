@@ -5,6 +5,7 @@
 #include "server/FormBody.h"
 #include "server/SessionTable.h"
 #include "server/SignatureCheck.h"
+#include "server/SocialTokens.h"
 #include "server/Storage.h"
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,9 @@ public:
     static constexpr std::array<std::int64_t, 6> DEFAULT_MALE_EQUIP { 10057, 10080, 10084, 10163, 10180, 10181 };
     static constexpr std::array<std::int64_t, 6> DEFAULT_FEMALE_EQUIP { 10057, 10080, 10084, 10090, 10182, 10183 };
 
-    GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar);
+    // The calls before a session carry the user's social access_token, checked with tokens.
+    GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
+        SocialTokens& tokens);
 
     static bool is_endpoint(std::string_view endpoint);
     nlohmann::json call(std::string_view endpoint, std::string_view body);
@@ -57,11 +60,14 @@ private:
     nlohmann::json change_skin(FormBody const& form, std::int64_t player_id);
     nlohmann::json buy_emoji(FormBody const& form, std::int64_t player_id);
     nlohmann::json rating_zeny(FormBody const& form, std::int64_t player_id);
+    // The social user whose live access token the call carries.
+    std::string signed_in_user(FormBody const& form);
 
     Storage& m_storage;
     Catalogue const& m_catalogue;
     SessionTable& m_sessions;
     Calendar const& m_calendar;
+    SocialTokens& m_tokens;
     SignatureCheck m_signatures;
 };
 

@@ -52,8 +52,6 @@ ServerOptions ServerOptions::parse(std::vector<std::string> const& arguments)
     // The value is not repeated: it may hold a password.
     if (!options.database.empty() && !PostgresStorage::is_postgres_url(options.database))
         throw OptionsError("--database: expected a postgresql:// URL\n" + std::string(USAGE));
-    if (options.seed.empty())
-        options.seed = options.content / "social" / "seed.json";
     return options;
 }
 

@@ -21,7 +21,8 @@ public:
 
     std::filesystem::path content;
     std::filesystem::path data;
-    // The social stand-in's demo users; CONTENT/social/seed.json unless given.
+    // The social stand-in's demo users. When not given, CONTENT/social/seed.json if there is one,
+    // else none: the social network is empty, and nothing else needs it.
     std::filesystem::path seed;
     // A postgresql:// URL shared by several processes; empty: DATA/backend.sqlite.
     std::string database;

@@ -77,8 +77,7 @@ std::string join(std::set<std::string> const& items)
 // RFC 8252: a native app receives its code on a loopback address over plain HTTP.
 bool is_loopback_redirect(std::string const& uri)
 {
-    return uri.size() <= 512 && uri.starts_with("http://") && uri.find('#') == std::string::npos
-        && UrlPolicy::is_loopback_host(UrlPolicy::host_of(uri));
+    return uri.size() <= 512 && !UrlPolicy::loopback_refusal(uri);
 }
 
 std::string with_query(std::string const& uri, std::string const& query)
@@ -129,6 +128,17 @@ std::string form_value(FormBody const& form, std::string const& name)
     return form.has(name) ? form.text(name, 1024) : std::string();
 }
 
+using FormValues = std::map<std::string, std::string>;
+
+// The named single values of a form, empty when absent; a name given twice is a FormError.
+FormValues form_values(FormBody const& form, std::initializer_list<char const*> names)
+{
+    FormValues values;
+    for (auto const* name : names)
+        values[name] = form_value(form, name);
+    return values;
+}
+
 std::string random_token()
 {
     return Tokens::random_hex(32);
@@ -171,13 +181,19 @@ void SocialStandIn::install(httplib::Server& server)
     server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
 }
 
+bool SocialStandIn::is_known_app(std::string const& id) const
+{
+    // Without a seed there is no application, and an empty id must not match that.
+    return !m_seed.app_id().empty() && id == m_seed.app_id();
+}
+
 void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Response& response)
 {
     Authorization authorization;
     authorization.client_id = param(request, "client_id");
     authorization.redirect_uri = param(request, "redirect_uri");
     // Until the client and its redirect are known good, nothing is sent back to the redirect.
-    if (authorization.client_id != m_seed.app_id())
+    if (!is_known_app(authorization.client_id))
         return page(response, 400, "Sign-in refused", "<p>Unknown application.</p>");
     if (!is_loopback_redirect(authorization.redirect_uri))
         return page(response, 400, "Sign-in refused", "<p>The redirect address must be a loopback http address.</p>");
@@ -221,18 +237,20 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
 void SocialStandIn::authorize_decision(httplib::Request const& request, httplib::Response& response)
 {
     std::optional<FormBody> form;
+    FormValues values;
     try {
         form = FormBody::parse(request.body);
+        values = form_values(*form, { "request", "user", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Sign-in refused", "<p>" + html(error.what()) + "</p>");
     }
-    auto pending = m_tickets.take(PENDING, form_value(*form, "request"), now_ms());
+    auto pending = m_tickets.take(PENDING, values["request"], now_ms());
     if (!pending)
         return page(response, 400, "Sign-in refused", "<p>This sign-in has expired; start again from the app.</p>");
     auto authorization = pending->get<Authorization>();
     auto state = "&state=" + FormEncoding::escape(authorization.state);
-    auto const* user = m_seed.find(form_value(*form, "user"));
-    if (form_value(*form, "decision") != "allow" || !user)
+    auto const* user = m_seed.find(values["user"]);
+    if (values["decision"] != "allow" || !user)
         return redirect(response, with_query(authorization.redirect_uri, "error=access_denied" + state));
 
     Grant grant { user->id, { "public_profile" }, now_ms() + TOKEN_LIFETIME_MS };
@@ -254,24 +272,24 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
 
 void SocialStandIn::token(httplib::Request const& request, httplib::Response& response)
 {
-    std::optional<FormBody> form;
+    FormValues values;
     try {
-        form = FormBody::parse(request.body);
+        values = form_values(
+            FormBody::parse(request.body), { "grant_type", "code", "client_id", "redirect_uri", "code_verifier" });
     } catch (FormError const& error) {
         return oauth_error(response, "invalid_request", error.what());
     }
-    if (form_value(*form, "grant_type") != "authorization_code")
+    if (values["grant_type"] != "authorization_code")
         return oauth_error(response, "unsupported_grant_type", "grant_type must be authorization_code");
     // A code is spent by its first use, right or wrong.
-    auto spent = m_tickets.take(CODE, form_value(*form, "code"), now_ms());
+    auto spent = m_tickets.take(CODE, values["code"], now_ms());
     if (!spent)
         return oauth_error(response, "invalid_grant", "unknown, used or expired code");
     auto code = spent->get<Code>();
     auto const& authorization = code.authorization;
-    if (form_value(*form, "client_id") != authorization.client_id
-        || form_value(*form, "redirect_uri") != authorization.redirect_uri)
+    if (values["client_id"] != authorization.client_id || values["redirect_uri"] != authorization.redirect_uri)
         return oauth_error(response, "invalid_grant", "client_id or redirect_uri differ from the authorization");
-    auto verifier = form_value(*form, "code_verifier");
+    auto const& verifier = values["code_verifier"];
     if (verifier.size() < 43 || verifier.size() > 128 || Tokens::pkce_challenge(verifier) != authorization.challenge)
         return oauth_error(response, "invalid_grant", "code_verifier does not match the code_challenge");
 
@@ -283,6 +301,12 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
     json_reply(response, 200,
         { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
             { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
+}
+
+std::optional<std::string> SocialStandIn::user_of(std::string const& access_token)
+{
+    auto grant = m_tickets.find(TOKEN, access_token, now_ms());
+    return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
 std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const& request, httplib::Response& response)
@@ -466,7 +490,7 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
     dialog.redirect_uri = param(request, "redirect_uri");
     dialog.to = param(request, "to");
     dialog.state = param(request, "state");
-    if (param(request, "app_id") != m_seed.app_id() || !is_loopback_redirect(dialog.redirect_uri))
+    if (!is_known_app(param(request, "app_id")) || !is_loopback_redirect(dialog.redirect_uri))
         return page(response, 400, "Invitation refused", "<p>Unknown application or redirect address.</p>");
     auto user_id = browser_user(request);
     if (!user_id)
@@ -493,18 +517,18 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
 
 void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Response& response)
 {
-    std::optional<FormBody> form;
+    FormValues values;
     try {
-        form = FormBody::parse(request.body);
+        values = form_values(FormBody::parse(request.body), { "dialog", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Invitation refused", "<p>" + html(error.what()) + "</p>");
     }
-    auto pending = m_tickets.take(DIALOG, form_value(*form, "dialog"), now_ms());
+    auto pending = m_tickets.take(DIALOG, values["dialog"], now_ms());
     if (!pending)
         return page(response, 400, "Invitation refused", "<p>This invitation has expired.</p>");
     auto dialog = pending->get<Dialog>();
     auto state = "&state=" + FormEncoding::escape(dialog.state);
-    if (form_value(*form, "decision") != "send")
+    if (values["decision"] != "send")
         return redirect(response,
             with_query(dialog.redirect_uri,
                 "error_code=4201&error_message=" + FormEncoding::escape("User canceled the Dialog") + state));

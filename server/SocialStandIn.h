@@ -2,6 +2,7 @@
 
 #include "server/SocialSeed.h"
 #include "server/SocialTickets.h"
+#include "server/SocialTokens.h"
 
 #include "platform/core/Clock.h"
 
@@ -25,7 +26,7 @@ namespace vx {
 // page to pick a demo user and the permissions, bearer-checked graph paths, the app-request
 // dialog and photo uploads. Codes, tokens and browser sessions are kept in storage, so every
 // server process on one database serves them.
-class SocialStandIn {
+class SocialStandIn final : public SocialTokens {
 public:
     static constexpr std::set<std::string>::size_type MAX_PENDING = 1000;
     static constexpr long long CODE_LIFETIME_MS = 10 * 60 * 1000;
@@ -39,6 +40,7 @@ public:
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
     void install(httplib::Server& server);
+    std::optional<std::string> user_of(std::string const& access_token) override;
 
 private:
     struct Grant {
@@ -85,6 +87,7 @@ private:
     std::optional<std::string> browser_user(httplib::Request const& request);
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
+    bool is_known_app(std::string const& id) const;
     long long now_ms() const { return m_clock.now_ms(); }
 
     SocialSeed m_seed;

@@ -33,6 +33,10 @@ void run_calls(benchmark::State& state, bool postgres)
         return;
     }
     TestContent files;
+    std::vector<std::string> users;
+    for (std::size_t c = 0; c < CLIENTS; ++c)
+        users.push_back("5000" + std::to_string(c));
+    files.write_social_users(users);
     std::optional<TestPostgres> database;
     std::vector<std::string> arguments { "--session-key", (files.root() / "session.key").string() };
     if (postgres) {

@@ -1,15 +1,45 @@
 #pragma once
 
+#include "platform/gfx/Container.h"
+
+#include <memory>
 #include <string_view>
 
-// The root of the app. For now: the platform and language steps that its construction runs,
-// before the boot starts.
-class AppRoot {
+class Assets;
+
+namespace vx {
+class Control;
+class Drawers;
+class Stage;
+}
+
+// The root of the app on the stage. Its construction picks the platform and the language,
+// starts the boot, pauses and resumes the stage as the app leaves and comes back, and moves the
+// avatars' skeleton clock every frame; when the boot hands over, initialize() builds the main
+// interface inside the side-drawer shell: the emoji frame and the menu over it.
+class AppRoot : public vx::Container {
 public:
+    // The side-drawer shell that holds the whole main interface; null until the boot is done.
+    static std::shared_ptr<vx::Drawers> drawers;
+
+    explicit AppRoot(vx::Stage& stage);
+    ~AppRoot() override;
+
     // Sets `os` of Common from the operating system's description.
     static void set_platform(std::string_view os_description);
     // A saved non-empty "language" in area "data" wins unchanged; otherwise the device's
     // language code decides. The choice goes through Locale::change without refreshing,
     // which also stores it, so the device language counts only on the very first start.
     static void choose_language(std::string_view device_language);
+
+    static void reset();
+
+private:
+    // The boot's hand-over.
+    void initialize();
+
+    vx::Stage& m_stage;
+    std::unique_ptr<Assets> m_assets;
+    vx::ListenerId m_activate { 0 };
+    vx::ListenerId m_deactivate { 0 };
 };

@@ -1,7 +1,9 @@
 #include "app/AppState.h"
 
+#include "app/AppRoot.h"
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
+#include "app/Startup.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemEmoji.h"
@@ -22,6 +24,8 @@ void AppState::reset()
     // Screens first: they may still hold pictures of the state below them.
     Menu::reset();
     ItemEmoji::reset();
+    AppRoot::reset();
+    Startup::reset();
     Dialog::reset();
     Popup::reset();
     DialogLanguage::reset();

@@ -4,6 +4,7 @@
 #include "platform/codec/Base64.h"
 #include "platform/codec/FormEncoding.h"
 #include "platform/codec/Hmac.h"
+#include "platform/codec/Tokens.h"
 
 GameClient::GameClient(std::string const& base_url)
     : m_http(base_url.substr(0, base_url.size() - 1))
@@ -72,11 +73,47 @@ nlohmann::json GameClient::signed_call(Session const& session, std::string const
     return call(endpoint, all);
 }
 
-GameClient::Session GameClient::start_session(std::string const& player_id)
+// The text after marker up to the first of the end characters; empty when marker is absent.
+static std::string between(std::string const& text, std::string const& marker, char const* end)
 {
-    auto reply = call("game/start_session", { { "player_id", player_id } });
+    auto at = text.find(marker);
+    if (at == std::string::npos)
+        return {};
+    at += marker.size();
+    return text.substr(at, text.find_first_of(end, at) - at);
+}
+
+std::string GameClient::sign_in(std::string const& user_id)
+{
+    std::string const verifier = "a-verifier-for-the-game-client-long-enough-for-pkce";
+    std::string const redirect = "http://127.0.0.1:9/callback";
+    auto page = m_http.Get("/social/oauth/authorize?response_type=code&client_id=vexamo-desktop&redirect_uri="
+        + vx::FormEncoding::escape(redirect)
+        + "&state=game-client&code_challenge=" + vx::Tokens::pkce_challenge(verifier) + "&code_challenge_method=S256");
+    if (!page)
+        return {};
+    auto decision = m_http.Post("/social/oauth/authorize",
+        vx::FormEncoding::encode({ { "request", between(page->body, "name=\"request\" value=\"", "\"") },
+            { "user", user_id }, { "decision", "allow" } }),
+        "application/x-www-form-urlencoded");
+    if (!decision)
+        return {};
+    auto code = between(decision->get_header_value("Location"), "?code=", "&");
+    auto token = m_http.Post("/social/oauth/token",
+        vx::FormEncoding::encode({ { "grant_type", "authorization_code" }, { "code", code },
+            { "redirect_uri", redirect }, { "client_id", "vexamo-desktop" }, { "code_verifier", verifier } }),
+        "application/x-www-form-urlencoded");
+    if (!token)
+        return {};
+    return nlohmann::json::parse(token->body, nullptr, false).value("access_token", std::string());
+}
+
+GameClient::Session GameClient::start_session(std::string const& player_id, std::string const& access_token)
+{
+    auto reply = call("game/start_session", { { "player_id", player_id }, { "access_token", access_token } });
     Session session;
     session.player_id = player_id;
+    session.access_token = access_token;
     if (reply.value("status", false)) {
         session.session_id = reply["data"]["session_id"];
         session.secret = reply["data"]["hash_secret"];
@@ -87,8 +124,9 @@ GameClient::Session GameClient::start_session(std::string const& player_id)
 
 GameClient::Session GameClient::login(std::string const& portal_id, std::string const& gender)
 {
+    auto token = sign_in(portal_id);
     auto created = call("player/create_new_data",
         { { "player_name", "Player " + portal_id }, { "device_id", "SIMULATOR" }, { "portal_id", portal_id },
-            { "portal_gender", gender }, { "portal_email", portal_id + "@example.test" } });
-    return start_session(created.value("data", std::string("-1")));
+            { "portal_gender", gender }, { "portal_email", portal_id + "@example.test" }, { "access_token", token } });
+    return start_session(created.value("data", std::string("-1")), token);
 }

@@ -19,6 +19,8 @@ public:
         std::string session_id;
         std::string secret;
         long long login_reward { 0 };
+        // The social sign-in the session was opened with.
+        std::string access_token {};
     };
 
     explicit GameClient(std::string const& base_url);
@@ -32,9 +34,12 @@ public:
     static std::string form(Params const& params);
     static std::pair<std::string, std::string> signature(Session const& session, Params const& params);
 
-    // Creates a player for the social id (or finds it) and opens a session.
+    // Signs the social user in with the social stand-in, as the app's browser does; the access
+    // token, or empty when the sign-in failed.
+    std::string sign_in(std::string const& user_id);
+    // Signs the social user in, creates a player for them (or finds it) and opens a session.
     Session login(std::string const& portal_id, std::string const& gender = "female");
-    Session start_session(std::string const& player_id);
+    Session start_session(std::string const& player_id, std::string const& access_token);
 
     httplib::Client& http() { return m_http; }
 

@@ -96,7 +96,8 @@ TEST_P(GameRulesTest, ANewPlayerStartsPendingInTheDefaultOutfitAndMakesTheFirstA
     // Asking to create the same social id again finds the player made before.
     EXPECT_EQ(client->call("player/create_new_data",
                   { { "player_name", "Again" }, { "device_id", "SIMULATOR" }, { "portal_id", "100001" },
-                      { "portal_gender", "female" }, { "portal_email", "" } })["data"],
+                      { "portal_gender", "female" }, { "portal_email", "" },
+                      { "access_token", session.access_token } })["data"],
         session.player_id);
 
     auto update = [&](std::vector<long long> outfit) {
@@ -133,11 +134,11 @@ TEST_P(GameRulesTest, TheLoginRewardGrowsWithEachDayInARowAndComesOncePerDay)
     // Day 1 gave 50; the next days give 100, 150; the same day again nothing; a gap starts over.
     for (auto step : { Step { 1, 100 }, Step { 1, 150 }, Step { 0, 0 }, Step { 2, 50 } }) {
         server->calendar.set(server->calendar.today() + step.days_later);
-        EXPECT_EQ(client->start_session(session.player_id).login_reward, step.reward);
+        EXPECT_EQ(client->start_session(session.player_id, session.access_token).login_reward, step.reward);
     }
     for (int day = 0; day < 12; ++day) {
         server->calendar.next_day();
-        session = client->start_session(session.player_id);
+        session = client->start_session(session.player_id, session.access_token);
     }
     EXPECT_EQ(session.login_reward, GameApi::LOGIN_REWARD_STEP * GameApi::LOGIN_STREAK_CAP);
 }
@@ -311,7 +312,8 @@ TEST(GameRulesStorageTest, ACallWhoseDatabaseIsGoneGetsTheRefusalEnvelope)
     auto session = server.client().login("100001");
     database.drop();
     for (auto const& reply : { server.client().signed_call(session, "player/get_player_data", {}),
-             server.client().call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } }) }) {
+             server.client().call("player/check_player_exists",
+                 { { "portal", "facebook" }, { "portal_id", "100001" }, { "access_token", session.access_token } }) }) {
         EXPECT_EQ(reply["status"], false) << reply.dump();
         EXPECT_EQ(reply["error"], "internal error") << reply.dump();
     }

@@ -22,7 +22,9 @@ TEST(ProcessTest, SaysWhereItListensAndStopsCleanlyOnSignals)
         ServerProcess server(files.content(), files.data());
         ASSERT_EQ(server.first_line().rfind("listening http://127.0.0.1:", 0), 0u) << server.first_line();
         GameClient client(server.base_url());
-        EXPECT_EQ(client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "1" } })["data"],
+        EXPECT_EQ(client.call("player/check_player_exists",
+                      { { "portal", "facebook" }, { "portal_id", "100003" },
+                          { "access_token", client.sign_in("100003") } })["data"],
             "-1");
         server.signal(number);
         int status = server.wait();
@@ -109,11 +111,17 @@ TEST_P(KilledProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalf
     if (auto why = TestPostgres::unavailable(GetParam()); !why.empty())
         GTEST_SKIP() << why;
     TestDeployment deployment(GetParam());
+    constexpr int PLAYERS = 8;
+    auto social_id = [](int i) { return "30000" + std::to_string(i); };
+    std::vector<std::string> users;
+    for (int i = 0; i < PLAYERS; ++i)
+        users.push_back(social_id(i));
+    deployment.files().write_social_users(users);
     std::array<std::unique_ptr<ServerProcess>, 2> servers { deployment.start("a"), deployment.start("b") };
     GameClient setup(servers[0]->base_url());
     std::vector<GameClient::Session> players;
-    for (int i = 0; i < 8; ++i)
-        players.push_back(setup.login("30000" + std::to_string(i), "male"));
+    for (int i = 0; i < PLAYERS; ++i)
+        players.push_back(setup.login(social_id(i), "male"));
 
     Acknowledged acked;
     std::atomic<int> calls { 0 };
@@ -134,8 +142,10 @@ TEST_P(KilledProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalf
 
     auto server = deployment.start("a");
     GameClient client(server->base_url());
-    for (auto const& player : players) {
-        auto session = client.start_session(player.player_id);
+    for (int i = 0; i < PLAYERS; ++i) {
+        auto const& player = players[static_cast<std::size_t>(i)];
+        // The sign-in, kept in the database, outlives the kill.
+        auto session = client.start_session(player.player_id, player.access_token);
         auto data = client.signed_call(session, "player/get_player_data", {})["data"];
         auto const& profile = data["player_data"];
         long long spent = data["player_emoji"].empty() ? 0 : EMOJI_PRICE;

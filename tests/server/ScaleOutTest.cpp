@@ -48,7 +48,7 @@ TEST_P(ScaleOutTest, ASessionOpenedThroughOneProcessServesOnAnotherAndOutlivesAR
     EXPECT_TRUE(ok(restarted.signed_call(session, "player/get_player_data", {})));
 
     // A new session opened anywhere replaces the old one everywhere.
-    auto replacement = two.start_session(session.player_id);
+    auto replacement = two.start_session(session.player_id, session.access_token);
     auto refused = restarted.signed_call(session, "player/get_player_data", {});
     EXPECT_EQ(refused["error"], "unknown session");
     EXPECT_EQ(replacement.login_reward, 0);
@@ -57,6 +57,7 @@ TEST_P(ScaleOutTest, ASessionOpenedThroughOneProcessServesOnAnotherAndOutlivesAR
 
 TEST_P(ScaleOutTest, TheLastCoinsGoToExactlyOneOfTheCallsSpreadOverTwoProcesses)
 {
+    deployment->files().write_social_users({ "400000", "400001", "400002", "400003" });
     auto first = deployment->start("a");
     auto second = deployment->start("b");
     std::array<std::string, 2> urls { first->base_url(), second->base_url() };

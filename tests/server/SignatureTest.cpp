@@ -1,5 +1,7 @@
 #include "TestBackEnd.h"
 
+#include "server/SocialStandIn.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,10 +37,13 @@ TEST_F(SignatureTest, SignedAndUnsignedCallsWork)
 {
     ASSERT_FALSE(aiko.session_id.empty());
     EXPECT_EQ(
-        client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "100001" } })["data"],
+        client.call("player/check_player_exists",
+            { { "portal", "facebook" }, { "portal_id", "100001" }, { "access_token", aiko.access_token } })["data"],
         aiko.player_id);
-    EXPECT_EQ(
-        client.call("player/check_player_exists", { { "portal", "facebook" }, { "portal_id", "999" } })["data"], "-1");
+    EXPECT_EQ(client.call("player/check_player_exists",
+                  { { "portal", "facebook" }, { "portal_id", "100003" },
+                      { "access_token", client.sign_in("100003") } })["data"],
+        "-1");
 
     auto data = client.signed_call(aiko, "player/get_player_data", {});
     ASSERT_TRUE(ok(data)) << data.dump();
@@ -95,16 +100,66 @@ TEST_F(SignatureTest, TamperedOrForeignCallsAreRefusedAndChangeNothing)
 
 TEST_F(SignatureTest, ANewSessionReplacesTheOldOne)
 {
-    auto second = client.start_session(aiko.player_id);
+    auto second = client.start_session(aiko.player_id, aiko.access_token);
     EXPECT_EQ(client.signed_call(aiko, "player/get_player_data", {})["error"], "unknown session");
     EXPECT_TRUE(ok(client.signed_call(second, "player/get_player_data", {})));
 }
 
 TEST_F(SignatureTest, SessionsAreOnlyForPlayersOwnAccounts)
 {
-    EXPECT_EQ(client.call("game/start_session", { { "player_id", "999999" } })["error"], "no such player");
+    EXPECT_EQ(client.call(
+                  "game/start_session", { { "player_id", "999999" }, { "access_token", aiko.access_token } })["error"],
+        "no such player");
     EXPECT_EQ(client.call("game/start_session", { { "player_id", "12abc" } })["status"], false);
     EXPECT_EQ(client.post("player/no_such_call", "")["error"], "unknown endpoint");
+}
+
+TEST_F(SignatureTest, TheCallsBeforeASessionStandOnlyWithTheUsersOwnSignIn)
+{
+    // A stranger with a valid sign-in of their own, who knows Aiko's player id and social id.
+    auto stranger = client.login("100002", "male");
+    auto balance = zeny(aiko);
+    auto newcomer = [&](std::string const& token) {
+        return GameClient::Params { { "player_name", "Chika" }, { "device_id", "SIMULATOR" }, { "portal_id", "100003" },
+            { "portal_gender", "female" }, { "portal_email", "" }, { "access_token", token } };
+    };
+    struct Case {
+        char const* endpoint;
+        GameClient::Params params;
+        char const* error;
+    } cases[] = {
+        { "game/start_session", { { "player_id", aiko.player_id }, { "access_token", stranger.access_token } },
+            "another social user" },
+        { "game/start_session", { { "player_id", aiko.player_id } }, "\"access_token\" is missing" },
+        { "game/start_session", { { "player_id", aiko.player_id }, { "access_token", "forged" } },
+            "not a valid social sign-in" },
+        { "player/check_player_exists",
+            { { "portal", "facebook" }, { "portal_id", "100001" }, { "access_token", stranger.access_token } },
+            "another social user" },
+        { "player/create_new_data",
+            { { "player_name", "Aiko" }, { "device_id", "SIMULATOR" }, { "portal_id", "100001" },
+                { "portal_gender", "female" }, { "portal_email", "" }, { "access_token", stranger.access_token } },
+            "another social user" },
+        { "player/create_new_data", newcomer(stranger.access_token), "another social user" },
+        { "player/create_new_data", newcomer(aiko.access_token), "another social user" },
+    };
+    for (auto const& c : cases) {
+        auto reply = client.call(c.endpoint, c.params);
+        EXPECT_FALSE(ok(reply)) << c.endpoint;
+        EXPECT_NE(reply.value("error", std::string()).find(c.error), std::string::npos) << reply.dump();
+    }
+
+    EXPECT_EQ(zeny(aiko), balance) << "Aiko's session still stands and her coins are hers";
+    auto chika = client.sign_in("100003");
+    EXPECT_EQ(client.call("player/check_player_exists",
+                  { { "portal", "facebook" }, { "portal_id", "100003" }, { "access_token", chika } })["data"],
+        "-1")
+        << "no player was made for Chika";
+    EXPECT_FALSE(client.start_session(aiko.player_id, aiko.access_token).session_id.empty());
+
+    server.clock.advance(std::chrono::milliseconds(vx::SocialStandIn::TOKEN_LIFETIME_MS + 1));
+    auto expired = client.start_session(aiko.player_id, aiko.access_token);
+    EXPECT_TRUE(expired.session_id.empty()) << "a token is good for its lifetime only";
 }
 
 }

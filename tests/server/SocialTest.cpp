@@ -121,6 +121,10 @@ TEST_F(SocialTest, BadAuthorizationRequestsAreRefused)
     Case cases[] = {
         { authorize_query("email", "https://evil.example/cb"), 400, "" },
         { authorize_query("email", "http://192.168.1.5:80/cb"), 400, "" },
+        { authorize_query("email", "http://evil.example\\@127.0.0.1/cb"), 400, "" },
+        { authorize_query("email", "http://evil.example@127.0.0.1/cb"), 400, "" },
+        { authorize_query("email", "http://127.0.0.1.evil.example/cb"), 400, "" },
+        { authorize_query("email", "http://2130706433/cb"), 400, "" },
         { replaced(base, "client_id=vexamo-desktop", "client_id=other"), 400, "" },
         { replaced(base, "S256", "plain"), 302, "error=invalid_request" },
         { replaced(base, "&state=st-4815", ""), 302, "error=invalid_request" },

@@ -21,6 +21,14 @@ TestContent::~TestContent()
     fs::remove_all(m_root, error);
 }
 
+void TestContent::write_social_users(std::vector<std::string> const& ids) const
+{
+    std::string users;
+    for (auto const& id : ids)
+        users += std::string(users.empty() ? "" : ", ") + R"({"id": ")" + id + R"(", "name": "User )" + id + "\"}";
+    write("social/seed.json", R"({"app_id": "vexamo-desktop", "users": [)" + users + "]}");
+}
+
 void TestContent::write(fs::path const& relative, std::string const& bytes) const
 {
     std::ofstream(content() / relative, std::ios::binary | std::ios::trunc) << bytes;

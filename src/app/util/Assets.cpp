@@ -1,15 +1,658 @@
 #include "app/util/Assets.h"
 
+#include "app/Startup.h"
+#include "app/menu/Dialog.h"
+#include "app/util/AdMob.h"
+#include "app/util/BuiltInFiles.h"
+#include "app/util/Debug.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "app/util/network/NetworkData.h"
+#include "platform/codec/Png.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Stage.h"
+#include "platform/gfx/Texture.h"
+#include "platform/net/FetchQueue.h"
+#include "platform/net/HttpTransport.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonFactory.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/SimpleScrollBar.h"
+#include "platform/vector/PackRegistry.h"
 
+#include <algorithm>
+#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
+vx::Stage* Assets::stage = nullptr;
+std::shared_ptr<vx::PopUpLayer> Assets::pop_ups;
+std::string Assets::loading_text;
+std::shared_ptr<vx::Button> Assets::btn_login_facebook;
+StaticPictures Assets::static_pictures;
 IdMap<Equip> Assets::eq_list;
 std::map<std::string, Emoji, std::less<>> Assets::emoji_list;
-std::string Assets::loading_text;
 std::shared_ptr<vx::SkeletonFactory> Assets::mannequin_factory;
 vx::SkeletonClock Assets::skeleton_clock;
+std::filesystem::path Assets::cache_folder;
+std::filesystem::path Assets::app_folder;
+Assets* Assets::s_instance = nullptr;
+
+std::vector<std::string> const Assets::static_list {
+    "add_zeny_end::png",
+    "add_zeny_tile::png",
+    "btn_add_off::png",
+    "btn_add_on::png",
+    "btn_blue_off::png",
+    "btn_blue_on::png",
+    "btn_close_off::png",
+    "btn_close_on::png",
+    "btn_cross::png",
+    "btn_done_off::png",
+    "btn_done_on::png",
+    "btn_green_off::png",
+    "btn_green_on::png",
+    "btn_pax_edit_off::png",
+    "btn_pax_edit_on::png",
+    "btn_pax_off::png",
+    "btn_pax_on::png",
+    "btn_pax_selected::png",
+    "btn_red_off::png",
+    "btn_red_on::png",
+    "btn_subm::png",
+    "btn_tick::png",
+    "edit_bg::png",
+    "emoji_thumb_current::png",
+    "emoji_thumb_selected::png",
+    "equip_skin_1::png",
+    "equip_skin_2::png",
+    "equip_skin_3::png",
+    "equip_skin_4::png",
+    "equip_skin_5::png",
+    "equip_thumb_current::png",
+    "equip_thumb_selected::png",
+    "ico_caption_edit::png",
+    "ico_change::png",
+    "ico_checkbox::png",
+    "ico_checkbox_tick::png",
+    "ico_facebook::png",
+    "ico_gallery::png",
+    "ico_item_zeny::png",
+    "ico_item_zeny_base::png",
+    "ico_line::png",
+    "ico_search::png",
+    "ico_twitter::png",
+    "ico_zeny::png",
+    "loading_profile_pic::png",
+    "popup_bg::png",
+    "scrollbar::png",
+    "search_bar::png",
+    "subm_edit_off::png",
+    "subm_edit_on::png",
+    "subm_faq_off::png",
+    "subm_faq_on::png",
+    "subm_friends_off::png",
+    "subm_friends_on::png",
+    "subm_language_off::png",
+    "subm_language_on::png",
+    "subm_logout_off::png",
+    "subm_logout_on::png",
+    "subm_notifications_off::png",
+    "subm_notifications_on::png",
+    "tab_bot_done_off::png",
+    "tab_bot_done_on::png",
+    "tab_bot_emoji_off::png",
+    "tab_bot_emoji_on::png",
+    "tab_bot_equip_off::png",
+    "tab_bot_equip_on::png",
+    "tab_bot_off::png",
+    "tab_bot_on::png",
+    "tab_bot_pax_off::png",
+    "tab_bot_pax_on::png",
+    "tab_emoji_1_off::png",
+    "tab_emoji_1_on::png",
+    "tab_emoji_2_off::png",
+    "tab_emoji_2_on::png",
+    "tab_emoji_3_off::png",
+    "tab_emoji_3_on::png",
+    "tab_equip_accessories_off::png",
+    "tab_equip_accessories_on::png",
+    "tab_equip_base::png",
+    "tab_equip_bottom_off::png",
+    "tab_equip_bottom_on::png",
+    "tab_equip_diving_off::png",
+    "tab_equip_diving_on::png",
+    "tab_equip_eyebrows_off::png",
+    "tab_equip_eyebrows_on::png",
+    "tab_equip_eyes_off::png",
+    "tab_equip_eyes_on::png",
+    "tab_equip_facial_off::png",
+    "tab_equip_facial_on::png",
+    "tab_equip_feet_off::png",
+    "tab_equip_feet_on::png",
+    "tab_equip_gender_female_off::png",
+    "tab_equip_gender_female_on::png",
+    "tab_equip_gender_male_off::png",
+    "tab_equip_gender_male_on::png",
+    "tab_equip_hair_off::png",
+    "tab_equip_hair_on::png",
+    "tab_equip_makeup_off::png",
+    "tab_equip_makeup_on::png",
+    "tab_equip_mouth_off::png",
+    "tab_equip_mouth_on::png",
+    "tab_equip_on::png",
+    "tab_equip_onepiece_off::png",
+    "tab_equip_onepiece_on::png",
+    "tab_equip_skin_off::png",
+    "tab_equip_skin_on::png",
+    "tab_equip_swimwear_off::png",
+    "tab_equip_swimwear_on::png",
+    "tab_equip_top_off::png",
+    "tab_equip_top_on::png",
+    "watermark::png",
+};
+
+namespace {
+
+std::string const STREAM_PREFIX = "config_stream/";
+std::string const STREAM_EQUIP = "config_stream/equip";
+std::string const STREAM_EMOJI = "config_stream/emoji";
+std::string const STREAM_TEXT = "config_stream/txt_emoji";
+
+// A pack or stream id only ever names one file directly inside its folder.
+bool plain_id(std::string const& id)
+{
+    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string const& pack_extension()
+{
+    return Services::settings().pack_extension();
+}
+
+std::filesystem::path built_in_pack(std::string const& id)
+{
+    return Assets::app_folder / "assets" / "content" / (id + pack_extension());
+}
+
+std::vector<std::uint8_t> read_file(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A version value as the store keeps it: texts as they are, numbers as written.
+std::string version_text(nlohmann::json const& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+void remove_file(std::filesystem::path const& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        vx::Log::warning("Assets: cannot delete " + path.string() + ": " + error.message());
+}
+
+std::shared_ptr<vx::Texture> built_in_texture(std::string_view name)
+{
+    auto bytes = BuiltInFiles::get(name);
+    if (bytes.empty())
+        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing");
+    return vx::Texture::from_bitmap(vx::Png::decode(bytes));
+}
+
+}
+
+struct Assets::Screen {
+    std::shared_ptr<vx::Container> root;
+    std::shared_ptr<vx::Image> picture;
+    std::shared_ptr<vx::ProgressBar> bar;
+    std::shared_ptr<vx::Label> status;
+};
+
+Assets::Assets(vx::Stage& boot_stage, Callback callback)
+    : m_asset_complete_callback(std::move(callback))
+    , m_alive(std::make_shared<bool>(true))
+{
+    if (s_instance)
+        throw std::logic_error("Assets: the boot runs once per run");
+    s_instance = this;
+    stage = &boot_stage;
+    float width = stage->stage_width();
+    float height = stage->stage_height();
+    pop_ups = std::make_shared<vx::PopUpLayer>(width, height);
+    pop_ups->set_name("pop_ups");
+    stage->add_child(pop_ups);
+    Dialog::create(*pop_ups, width, height);
+    AdMob::initialize();
+    Locale::initialize();
+    show_boot_screen();
+    loading_text = Locale::t("Checking version...");
+    request_version(1);
+
+    ++m_load_count;
+    NetworkData::init_services([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            load_check();
+    });
+}
+
+Assets::~Assets()
+{
+    *m_alive = false;
+    if (m_fetch_queue)
+        m_fetch_queue->clear();
+    if (m_screen)
+        m_screen->root->remove_from_parent();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Assets::show_boot_screen()
+{
+    float width = stage->stage_width();
+    float height = stage->stage_height();
+    float unit = width / 720;
+    m_screen = std::make_unique<Screen>();
+    auto& screen = *m_screen;
+    screen.root = std::make_shared<vx::Container>();
+    screen.root->set_name("boot");
+
+    screen.picture = std::make_shared<vx::Image>(built_in_texture("loading_screen"));
+    screen.picture->set_name("loading_screen");
+    screen.picture->set_width(width);
+    screen.picture->set_height(height);
+    screen.root->add_child(screen.picture);
+
+    screen.bar
+        = std::make_shared<vx::ProgressBar>(built_in_texture("loading_bar_base"), built_in_texture("loading_bar"));
+    screen.bar->set_name("loading_bar");
+    screen.bar->set_size(400 * unit, 16 * unit);
+    screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
+    screen.root->add_child(screen.bar);
+
+    vx::TextStyle style;
+    style.size = 30 * unit;
+    style.bold = true;
+    style.color = 0xFFFFFF;
+    style.align = vx::TextAlign::Center;
+    screen.status = std::make_shared<vx::Label>(std::string(), style);
+    screen.status->set_name("loading_text");
+    screen.status->set_size(width, 0);
+    screen.status->set_touchable(false);
+    screen.root->add_child(screen.status);
+
+    // The status line follows loading_text, which the sign-in and the server link write too. It
+    // sits centred on the loading picture's deep band (y 830 to 906 of 1280), which gives the
+    // white text its contrast.
+    float line_middle = 868.0f / 1280 * height;
+    screen.root->add_enter_frame_listener([this, line_middle](vx::EnterFrameEvent const&) {
+        auto& status = *m_screen->status;
+        if (status.text() != loading_text)
+            status.set_text(loading_text);
+        // Centred by the laid-out text, which is there before the label first draws.
+        status.set_y(line_middle - status.layout().height() / 2);
+    });
+
+    // The loading picture shown before the stage existed gives way to this copy of it.
+    Startup::loading_screen.reset();
+    stage->add_child_at(screen.root, stage->num_children() - 1);
+}
+
+void Assets::request_version(int attempt)
+{
+    Debug::load_start("Version");
+    auto url = Common::SERVER_URL + "config_stream/version";
+    Services::http().send(
+        vx::HttpRequest::get(url), [this, attempt, alive = std::weak_ptr<bool>(m_alive)](vx::HttpResult result) {
+            if (!alive.lock())
+                return;
+            if (!result.ok()) {
+                vx::Log::warning("Assets: manifest attempt " + std::to_string(attempt)
+                    + " failed: " + (result.replied ? "status " + std::to_string(result.status) : result.error));
+                if (attempt < MANIFEST_ATTEMPTS)
+                    return request_version(attempt + 1);
+                return fail("the manifest did not answer", true);
+            }
+            Debug::load_stop("Version");
+            guarded("the manifest", [&] { read_manifest(result.body); });
+        });
+}
+
+void Assets::read_manifest(std::string const& body)
+{
+    auto manifest = nlohmann::json::parse(body);
+    auto const& data = manifest.at("data");
+    auto& store = Services::store();
+    if (Common::os == Common::ANDROID) {
+        for (auto const& pack : data.at("swf")) {
+            auto id = pack.at("id").get<std::string>();
+            auto path = pack.at("path").get<std::string>();
+            m_pack_list[id] = path;
+            if (!plain_id(id))
+                continue;
+            if (store.get("version", id) != path)
+                remove_file(cache_folder / (id + pack_extension()));
+        }
+    }
+    for (auto const& stream : data.at("stream")) {
+        auto key = STREAM_PREFIX + stream.at("id").get<std::string>();
+        auto version = version_text(stream.at("version"));
+        m_stream_list[key] = version;
+        if (!plain_id(key.substr(STREAM_PREFIX.size())))
+            continue;
+        if (store.get("version", key) != version)
+            remove_file(cache_folder / key);
+    }
+    for (auto const& needed : { STREAM_EQUIP, STREAM_EMOJI, STREAM_TEXT })
+        if (!m_stream_list.contains(needed))
+            throw std::runtime_error("it lists no stream \"" + needed + "\"");
+    if (Common::os == Common::ANDROID && !m_pack_list.contains(MANNEQUIN))
+        throw std::runtime_error("it lists no pack \"" + MANNEQUIN + "\"");
+    load_queue();
+}
+
+void Assets::load_queue()
+{
+    m_phase = Phase::Loading;
+    m_fetch_queue = std::make_unique<vx::FetchQueue>(Services::loop(), Services::http());
+    auto& queue = *m_fetch_queue;
+    bool update = false;
+    auto alive = std::weak_ptr<bool>(m_alive);
+    // Each completion first checks that the boot is still there and still going.
+    auto step = [this, alive](std::function<void()> next) {
+        return [this, alive, next](std::string const&) {
+            if (alive.lock() && m_phase != Phase::Failed)
+                guarded("a content item", next);
+        };
+    };
+    auto const& extension = pack_extension();
+    if (Common::os == Common::ANDROID) {
+        for (auto const& [id, path] : m_pack_list) {
+            if (!plain_id(id))
+                return fail("the pack id \"" + id + "\" is not a plain file name", true);
+            auto name = id + extension;
+            if (std::filesystem::exists(cache_folder / name)) {
+                queue.add_file(name, cache_folder / name, step([this, id] { parse_pack(id); }));
+            } else {
+                update = true;
+                queue.add_download(name, Common::SERVER_STATIC_URL + id + "_" + path + extension,
+                    step([this, name] { store_item(name, true); }));
+            }
+        }
+    } else {
+        for (std::string id : built_in_pack_list)
+            queue.add_file(id + extension, built_in_pack(id), step([this, id] { parse_pack(id); }));
+    }
+    for (auto const& [key, version] : m_stream_list) {
+        if (!plain_id(key.substr(STREAM_PREFIX.size())))
+            return fail("the stream key \"" + key + "\" is not a plain file name", true);
+        if (std::filesystem::exists(cache_folder / key)) {
+            queue.add_file(key, cache_folder / key, step([this] { load_check(); }));
+        } else {
+            update = true;
+            queue.add_download(key, Common::SERVER_STATIC_URL + key, step([this, key] { store_item(key, false); }));
+        }
+    }
+    loading_text = Locale::t(update ? "Downloading updates..." : "Loading assets...");
+    queue.on_progress([this](double fraction) {
+        if (m_screen && m_screen->bar)
+            m_screen->bar->set_value(static_cast<float>(std::min(fraction, MAX_PROGRESS)));
+    });
+    queue.on_failure([this, alive](std::string const& id, std::string const& error) {
+        if (alive.lock())
+            fail("the content item \"" + id + "\" failed: " + error, true);
+    });
+    queue.start();
+    m_load_count += static_cast<int>(queue.size());
+    m_bulk_started = true;
+    Debug::load_start("Queue");
+}
+
+void Assets::store_item(std::string const& id, bool pack)
+{
+    auto const* bytes = m_fetch_queue->content(id);
+    auto target = cache_folder / id;
+    std::filesystem::create_directories(target.parent_path());
+    // Written aside and renamed, so a file under its own name is always whole; its version is
+    // recorded only after that, so a file without its record is known to be unfinished.
+    auto part = target;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + part.string());
+    }
+    std::filesystem::rename(part, target);
+    auto& store = Services::store();
+    if (pack) {
+        auto pack_id = id.substr(0, id.size() - pack_extension().size());
+        store.set("version", pack_id, m_pack_list.at(pack_id));
+        parse_pack(pack_id);
+    } else {
+        store.set("version", id, m_stream_list.at(id));
+        load_check();
+    }
+}
+
+void Assets::parse_pack(std::string const& id)
+{
+    // The skeleton pack is read by the content step, not registered with the pictures.
+    if (id != MANNEQUIN)
+        vx::PackRegistry::register_pack(id, item_bytes(id + pack_extension()));
+    load_check();
+}
+
+void Assets::load_check()
+{
+    --m_load_count;
+    if (m_bulk_started && m_fetch_queue->all_fetched())
+        Debug::load_stop("Queue");
+    if (m_load_count == 0 && m_bulk_started)
+        load_content();
+}
+
+void Assets::load_content()
+{
+    m_phase = Phase::Content;
+    Debug::load_start("JSON");
+    build_eq_list(stream_json(STREAM_EQUIP));
+    build_emoji_list(stream_json(STREAM_EMOJI));
+    Locale::loaded(stream_json(STREAM_TEXT));
+    Debug::load_stop("JSON");
+    Debug::load_start("Initialize");
+
+    ++m_load_count;
+    auto skeleton = Common::os == Common::ANDROID ? item_bytes(MANNEQUIN + pack_extension())
+                                                  : read_file(built_in_pack(MANNEQUIN));
+    Services::loop().post([this, alive = std::weak_ptr<bool>(m_alive), skeleton = std::move(skeleton)]() mutable {
+        if (!alive.lock() || m_phase == Phase::Failed)
+            return;
+        guarded("the skeleton pack", [&] {
+            mannequin_factory = vx::SkeletonFactory::parse(MANNEQUIN, std::move(skeleton));
+            load_complete();
+        });
+    });
+
+    ++m_load_count;
+    load_static();
+    load_complete();
+}
+
+void Assets::load_static()
+{
+    Debug::load_start("Static");
+    static_pictures = {};
+    std::vector<std::string> names;
+    if (Common::os == Common::IOS) {
+        names = static_list;
+    } else {
+        for (auto& name : vx::PackRegistry::names())
+            if (name.ends_with(":png"))
+                names.push_back(std::move(name));
+    }
+    for (auto const& name : names) {
+        auto bitmap = vx::PackRegistry::picture_bitmap(name);
+        if (!bitmap) {
+            vx::Log::warning("Assets: no static picture \"" + name + "\" in the loaded packs");
+            continue;
+        }
+        static_pictures[name.substr(0, name.find(':'))] = vx::Texture::from_bitmap(std::move(*bitmap));
+    }
+    Debug::load_stop("Static");
+    Dialog::initialize(scrollbar_vertical());
+}
+
+void Assets::load_complete()
+{
+    if (--m_load_count != 0)
+        return;
+    m_phase = Phase::SignIn;
+    NetworkData::facebook_init([this, alive = std::weak_ptr<bool>(m_alive)](bool signed_in) {
+        if (alive.lock())
+            on_facebook_init(signed_in);
+    });
+}
+
+void Assets::on_facebook_init(bool signed_in)
+{
+    if (m_phase == Phase::Failed || m_phase == Phase::Done)
+        return;
+    if (signed_in) {
+        m_phase = Phase::Player;
+        GameState::initialize([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock())
+                all_complete();
+        });
+        return;
+    }
+    m_phase = Phase::SignIn;
+    if (m_screen->bar) {
+        m_screen->bar->remove_from_parent();
+        m_screen->bar.reset();
+    }
+    loading_text.clear();
+    show_login_button();
+}
+
+void Assets::show_login_button()
+{
+    if (btn_login_facebook)
+        return;
+    float width = stage->stage_width();
+    float unit = width / 720;
+    auto button = std::make_shared<vx::Button>();
+    button->set_name("login_facebook");
+    button->set_skin(vx::ButtonState::Up, static_picture(static_pictures, "btn_done_off", "the sign-in button"));
+    button->set_skin(vx::ButtonState::Down, static_picture(static_pictures, "btn_done_on", "the sign-in button"));
+    button->set_skin_color(SOCIAL_BLUE);
+    button->set_icon(vx::ButtonState::Up, static_picture(static_pictures, "ico_facebook", "the sign-in button"));
+    button->set_icon_size(60 * unit, 60 * unit);
+    button->set_label(Locale::t("Login with Facebook"));
+    vx::TextStyle style;
+    style.size = 30 * unit;
+    style.bold = true;
+    style.color = 0xFFFFFF;
+    button->set_label_style(style);
+    button->set_gap(16 * unit);
+    float button_width = 480 * unit;
+    float button_height = 96 * unit;
+    button->set_size(button_width, button_height);
+    button->set_position((width - button_width) / 2, stage->stage_height() * 0.82f);
+    button->triggered.connect([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            on_facebook_login_clicked();
+    });
+    btn_login_facebook = button;
+    m_screen->root->add_child(button);
+}
+
+void Assets::on_facebook_login_clicked()
+{
+    // The native service reports a session on its own; the desktop's web sign-in answers here.
+    NetworkData::facebook_login([this, alive = std::weak_ptr<bool>(m_alive)](bool signed_in) {
+        if (alive.lock())
+            on_facebook_init(signed_in);
+    });
+}
+
+void Assets::all_complete()
+{
+    Debug::load_stop("Initialize");
+    m_fetch_queue->clear();
+    m_fetch_queue.reset();
+    m_screen->root->remove_from_parent();
+    m_screen->root->dispose();
+    m_screen.reset();
+    btn_login_facebook.reset();
+    m_phase = Phase::Done;
+    m_asset_complete_callback();
+}
+
+void Assets::fail(std::string const& reason, bool connection)
+{
+    vx::Log::error("Assets: the boot stops: " + reason);
+    m_phase = Phase::Failed;
+    if (m_fetch_queue)
+        m_fetch_queue->clear();
+    loading_text = Locale::t("Please restart Vexamo");
+    if (connection)
+        Dialog::show(Locale::s(Locale::t("Internet connection failed.%sPlease retry."), "\n"));
+}
+
+void Assets::guarded(std::string const& what, std::function<void()> const& step)
+{
+    try {
+        step();
+    } catch (std::exception const& error) {
+        fail(what + ": " + error.what(), false);
+    }
+}
+
+std::vector<std::uint8_t> Assets::item_bytes(std::string const& id) const
+{
+    auto const* bytes = m_fetch_queue ? m_fetch_queue->content(id) : nullptr;
+    if (!bytes)
+        throw std::runtime_error("the item \"" + id + "\" was not fetched");
+    return { bytes->begin(), bytes->end() };
+}
+
+nlohmann::json Assets::stream_json(std::string const& key) const
+{
+    auto const* bytes = m_fetch_queue->content(key);
+    if (!bytes)
+        throw std::runtime_error("the stream \"" + key + "\" was not fetched");
+    try {
+        return nlohmann::json::parse(*bytes);
+    } catch (nlohmann::json::exception const& error) {
+        throw std::runtime_error(key + " is not valid JSON: " + error.what());
+    }
+}
+
+std::shared_ptr<vx::SimpleScrollBar> Assets::scrollbar_vertical()
+{
+    auto bar = std::make_shared<vx::SimpleScrollBar>(
+        static_picture(static_pictures, "scrollbar", "Assets::scrollbar_vertical"));
+    float width = stage->stage_width() / 100;
+    bar->set_thumb_width(width);
+    bar->set_padding(width);
+    return bar;
+}
 
 static void check_list(nlohmann::json const& stream, char const* name)
 {
@@ -59,8 +702,14 @@ void Assets::build_emoji_list(nlohmann::json const& stream)
 
 void Assets::reset()
 {
+    stage = nullptr;
+    pop_ups.reset();
+    loading_text.clear();
+    btn_login_facebook.reset();
+    static_pictures.clear();
     eq_list = {};
     emoji_list.clear();
-    loading_text.clear();
     mannequin_factory.reset();
+    cache_folder.clear();
+    app_folder.clear();
 }

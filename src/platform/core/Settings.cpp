@@ -12,7 +12,7 @@ namespace vx {
 
 namespace {
 
-enum class Kind { BaseUrl, Extension, Text, Device, WindowSide, Path };
+enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path };
 
 struct Key {
     char const* name;
@@ -27,17 +27,18 @@ std::span<Key const> keys()
         { "server_url", Kind::BaseUrl, "http://127.0.0.1:8080/game/" },
         { "server_static_url", Kind::BaseUrl, "http://127.0.0.1:8080/static/" },
         { "pack_extension", Kind::Extension, ".vxp" },
-        { "social_app_id", Kind::Text, "vexamo-local" },
+        { "social_app_id", Kind::Text, "vexamo-desktop" },
         { "social_auth_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
         { "social_graph_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
         { "app_store_id", Kind::Text, "1000000000" },
         { "play_store_id", Kind::Text, "com.vexamo.app" },
         { "advert_unit_id", Kind::Text, "vexamo-local-interstitial" },
         { "device", Kind::Device, "desktop" },
-        { "window_width", Kind::WindowSide, 720 },
-        { "window_height", Kind::WindowSide, 1280 },
+        { "screen_width", Kind::ScreenSide, 720 },
+        { "screen_height", Kind::ScreenSide, 1280 },
         { "ca_bundle", Kind::Path, "" },
         { "cache_dir", Kind::Path, "" },
+        { "data_dir", Kind::Path, "" },
         { "app_dir", Kind::Path, "" },
         { "documents_dir", Kind::Path, "" },
         { "desktop_dir", Kind::Path, "" },
@@ -60,10 +61,10 @@ bool has_control_character(std::string const& text)
 // The reason a value does not fit its key, or nullopt when it does.
 std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
 {
-    if (kind == Kind::WindowSide) {
+    if (kind == Kind::ScreenSide) {
         if (!value.is_number_integer() || value.get<std::int64_t>() < 1
-            || value.get<std::int64_t>() > Settings::MAX_WINDOW_SIDE)
-            return "must be a whole number from 1 to " + std::to_string(Settings::MAX_WINDOW_SIDE);
+            || value.get<std::int64_t>() > Settings::MAX_SCREEN_SIDE)
+            return "must be a whole number from 1 to " + std::to_string(Settings::MAX_SCREEN_SIDE);
         return std::nullopt;
     }
     if (!value.is_string())
@@ -92,7 +93,7 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
             return "must be an absolute path or empty: " + text;
         return std::nullopt;
     case Kind::Text:
-    case Kind::WindowSide:
+    case Kind::ScreenSide:
         break;
     }
     return std::nullopt;

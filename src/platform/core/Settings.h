@@ -48,12 +48,14 @@ public:
     std::string const& advert_unit_id() const { return text("advert_unit_id"); }
     // "desktop", "android" or "ios".
     std::string const& device() const { return text("device"); }
-    int window_width() const { return m_values.at("window_width").get<int>(); }
-    int window_height() const { return m_values.at("window_height").get<int>(); }
+    // The simulated device's screen in pixels; the stage has one unit per pixel of it.
+    int screen_width() const { return m_values.at("screen_width").get<int>(); }
+    int screen_height() const { return m_values.at("screen_height").get<int>(); }
     // Empty: the system's certificate store.
     std::string const& ca_bundle() const { return text("ca_bundle"); }
     // Empty: the standard folder.
     std::string const& cache_dir() const { return text("cache_dir"); }
+    std::string const& data_dir() const { return text("data_dir"); }
     std::string const& app_dir() const { return text("app_dir"); }
     std::string const& documents_dir() const { return text("documents_dir"); }
     std::string const& desktop_dir() const { return text("desktop_dir"); }
@@ -61,7 +63,7 @@ public:
     // Every key with its current value.
     nlohmann::json const& values() const { return m_values; }
 
-    static constexpr int MAX_WINDOW_SIDE = 16384;
+    static constexpr int MAX_SCREEN_SIDE = 16384;
 
 private:
     void apply(std::string_view key, nlohmann::json const& value, std::string_view source);

@@ -3,6 +3,7 @@
 #include "platform/gfx/GfxError.h"
 #include "platform/gfx/GpuResource.h"
 #include "platform/gfx/Painter.h"
+#include "platform/gfx/RenderTexture.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -10,6 +11,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -42,18 +45,33 @@ void pin_loaded_libraries()
         nullptr);
 }
 
+// The part of the desktop a window may fill, keeping room for its frame.
+constexpr double DESKTOP_SHARE = 0.92;
+
+// The largest factor, at most 1, at which the screen fits the desktop's usable area.
+double desktop_fit(int width, int height)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1)
+        return 1;
+    return std::min({ 1.0, DESKTOP_SHARE * usable.w / width, DESKTOP_SHARE * usable.h / height });
 }
 
-// Mesa, LLVM and the EGL loader keep allocations for the life of the process.
+}
+
+// Mesa, LLVM, the EGL loader and (with a display) the D-Bus library SDL opens keep allocations
+// for the life of the process.
 extern "C" char const* __lsan_default_suppressions()
 {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libGLX_mesa.so\n"
-           "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\n";
+           "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\nleak:libdbus-1.so\n";
 }
 
 GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     : m_width(options.width)
     , m_height(options.height)
+    , m_window_width(options.width)
+    , m_window_height(options.height)
     , m_headless(options.headless || !has_display())
 {
     if (s_current)
@@ -76,14 +94,21 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options.antialiasing > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(0, options.antialiasing));
 
-    m_window = SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_width, m_height, SDL_WINDOW_OPENGL);
+    if (options.fit_to_desktop && !m_headless) {
+        double fit = desktop_fit(m_width, m_height);
+        m_window_width = std::max(1, static_cast<int>(std::lround(m_width * fit)));
+        m_window_height = std::max(1, static_cast<int>(std::lround(m_height * fit)));
+    }
+    m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_window_width,
+        m_window_height, SDL_WINDOW_OPENGL);
     if (!m_window) {
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw GfxError("GraphicsContext: no window of " + std::to_string(m_width) + " x " + std::to_string(m_height)
-            + ": " + reason);
+        throw GfxError("GraphicsContext: no window of " + std::to_string(m_window_width) + " x "
+            + std::to_string(m_window_height) + ": " + reason);
     }
     try {
         make_gl_context();
@@ -96,10 +121,15 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
         throw;
     }
     s_current = this;
+    // Captures read the back buffer pixel for pixel, so a smaller window draws the screen at
+    // its full size first and shows it scaled.
+    if (m_window_width != m_width || m_window_height != m_height)
+        m_screen = RenderTexture::create(static_cast<float>(m_width), static_cast<float>(m_height), true, 1);
 }
 
 GraphicsContext::~GraphicsContext()
 {
+    m_screen.reset();
     for (auto* resource : std::vector<GpuResource*>(m_resources.begin(), m_resources.end())) {
         resource->lose();
         resource->detach();
@@ -178,7 +208,8 @@ Bitmap GraphicsContext::read_pixels(int x, int y, int width, int height) const
             + std::to_string(y) + ", " + std::to_string(width) + " x " + std::to_string(height)
             + ") is outside the back buffer of " + std::to_string(m_width) + " x " + std::to_string(m_height));
     Bitmap bitmap(width, height);
-    m_painter->begin_target({ 0, m_width, m_height, content_scale(), true }, std::nullopt);
+    auto buffer = back_buffer();
+    m_painter->begin_target({ buffer.framebuffer, buffer.width, buffer.height, content_scale(), true }, std::nullopt);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, m_height - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.data());
     m_painter->end_target();
@@ -192,9 +223,31 @@ Bitmap GraphicsContext::read_pixels(int x, int y, int width, int height) const
     return bitmap;
 }
 
+GraphicsContext::BackBuffer GraphicsContext::back_buffer() const
+{
+    return { m_screen ? m_screen->framebuffer() : 0u, m_width, m_height };
+}
+
+Point GraphicsContext::window_to_screen(float x, float y) const
+{
+    return { x * static_cast<float>(m_width) / static_cast<float>(m_window_width),
+        y * static_cast<float>(m_height) / static_cast<float>(m_window_height) };
+}
+
 void GraphicsContext::present()
 {
     m_painter->flush();
+    if (m_screen) {
+        int pixel_width = 0;
+        int pixel_height = 0;
+        SDL_GL_GetDrawableSize(m_window, &pixel_width, &pixel_height);
+        float scale = static_cast<float>(pixel_width) / static_cast<float>(m_width);
+        m_painter->begin_target({ 0, pixel_width, pixel_height, scale, true }, 0x000000FF);
+        // The screen holds its rows the way the window does, bottom first, so it is drawn upside down.
+        auto upright = Matrix { 1, 0, 0, -1, 0, static_cast<float>(m_height) };
+        m_painter->draw_texture(*m_screen, upright, 1);
+        m_painter->end_target();
+    }
     SDL_GL_SwapWindow(m_window);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/codec/Bitmap.h"
 #include "platform/gfx/DisplayObject.h"
+#include "platform/gfx/Point.h"
 
 #include <functional>
 #include <map>
@@ -15,15 +16,21 @@ namespace vx {
 
 class GpuResource;
 class Painter;
+class RenderTexture;
 
 struct GraphicsOptions {
-    // The window, and so the stage, in screen pixels.
+    // The screen, and so the stage, in pixels.
     int width { 720 };
     int height { 1280 };
     std::string title { "Vexamo" };
     // Use SDL's offscreen video driver (EGL) even when a display is there. Without a display
     // (no DISPLAY nor WAYLAND_DISPLAY) the offscreen driver is used anyway.
     bool headless { false };
+    // With a display: a screen taller or wider than the desktop is shown in a smaller window,
+    // scaled down as a whole; the stage and the back buffer keep the screen's size.
+    bool fit_to_desktop { false };
+    // Samples per pixel of the back buffer's multisampling; 0 for none.
+    int antialiasing { 0 };
 };
 
 // The window and its OpenGL ES 2 context. One exists at a time; textures and render textures
@@ -41,10 +48,16 @@ public:
     static GraphicsContext& current();
     static bool exists();
 
+    // The screen (the back buffer) in pixels.
     int width() const { return m_width; }
     int height() const { return m_height; }
     // Pixels per stage unit of the back buffer: 1 on this build.
     float content_scale() const { return 1; }
+    // The window on the desktop, smaller than the screen when it was fitted.
+    int window_width() const { return m_window_width; }
+    int window_height() const { return m_window_height; }
+    // A point of the window (mouse input) as a point of the screen.
+    Point window_to_screen(float x, float y) const;
     bool headless() const { return m_headless; }
     SDL_Window* window() const { return m_window; }
     Painter& painter() { return *m_painter; }
@@ -61,6 +74,14 @@ public:
     // A region of the back buffer, in stage units from the top-left, top row first.
     // Throws std::invalid_argument for a region outside the back buffer.
     Bitmap read_pixels(int x, int y, int width, int height) const;
+    // Where the stage draws: the window's own back buffer, or the screen-sized one that a
+    // fitted window shows scaled down.
+    struct BackBuffer {
+        unsigned framebuffer { 0 };
+        int width { 0 };
+        int height { 0 };
+    };
+    BackBuffer back_buffer() const;
     // Shows the back buffer.
     void present();
 
@@ -76,7 +97,11 @@ private:
     void* m_gl_context { nullptr };
     int m_width;
     int m_height;
+    int m_window_width;
+    int m_window_height;
     bool m_headless;
+    // Only for a fitted window: the screen-sized back buffer.
+    std::shared_ptr<RenderTexture> m_screen;
     int m_generation { 0 };
     std::unique_ptr<Painter> m_painter;
     std::set<GpuResource*> m_resources;

@@ -43,6 +43,11 @@ bool Juggler::has_tweens_of(void const* target) const
     });
 }
 
+bool Juggler::empty() const
+{
+    return std::none_of(m_objects.begin(), m_objects.end(), [](auto const& slot) { return slot != nullptr; });
+}
+
 void Juggler::purge()
 {
     for (auto& slot : m_objects)

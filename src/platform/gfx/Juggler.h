@@ -24,6 +24,8 @@ public:
     void remove_tweens_of(void const* target);
     bool has_tweens_of(void const* target) const;
     void purge();
+    // Nothing to animate and no delayed call waiting.
+    bool empty() const;
 
     // Makes a tween, adds it and returns it for setting up.
     Tween& tween(void const* target, double duration, Transition transition = Transitions::linear);

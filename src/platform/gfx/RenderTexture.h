@@ -24,6 +24,8 @@ public:
     ~RenderTexture() override;
 
     bool persistent() const { return m_persistent; }
+    // The GL framebuffer drawn into; it changes when the context is made again.
+    unsigned framebuffer() const { return m_framebuffer; }
 
     // Draws the object with its own transform (or the one given) at the alpha given (the object
     // multiplies in its own alpha), with its blend mode and filter.

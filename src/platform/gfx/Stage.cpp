@@ -75,8 +75,7 @@ void Stage::render()
     if (m_paused)
         return;
     Painter& painter = m_context->painter();
-    painter.begin_target(
-        { 0, m_context->width(), m_context->height(), m_context->content_scale(), true }, (m_color << 8) | 0xFF);
+    painter.begin_target(back_buffer_target(), (m_color << 8) | 0xFF);
     try {
         Container::render(painter, 1);
     } catch (...) {
@@ -89,7 +88,7 @@ void Stage::render()
 void Stage::draw_to_back_buffer(DisplayObject& object, Matrix const& transform, float alpha, std::uint32_t clear_rgba)
 {
     Painter& painter = m_context->painter();
-    painter.begin_target({ 0, m_context->width(), m_context->height(), m_context->content_scale(), true }, clear_rgba);
+    painter.begin_target(back_buffer_target(), clear_rgba);
     try {
         painter.draw_object(object, alpha, transform);
     } catch (...) {
@@ -97,6 +96,12 @@ void Stage::draw_to_back_buffer(DisplayObject& object, Matrix const& transform, 
         throw;
     }
     painter.end_target();
+}
+
+Painter::Target Stage::back_buffer_target() const
+{
+    auto buffer = m_context->back_buffer();
+    return { buffer.framebuffer, buffer.width, buffer.height, m_context->content_scale(), true };
 }
 
 Bitmap Stage::read_back_buffer(int x, int y, int width, int height) const
@@ -187,19 +192,31 @@ void Stage::process_events()
         case SDL_RENDER_DEVICE_RESET:
             m_context->recreate();
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m_activation.deactivate();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            m_activation.activate();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN)
+                m_activation.deactivate();
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                m_activation.activate();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Fingers come as finger events; SDL's mouse copies of them are dropped.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || m_paused)
                 break;
             inject_touch(0, event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
-                { static_cast<float>(event.button.x), static_cast<float>(event.button.y) });
+                m_context->window_to_screen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || m_paused)
                 break;
-            inject_touch(
-                0, TouchPhase::Moved, { static_cast<float>(event.motion.x), static_cast<float>(event.motion.y) });
+            inject_touch(0, TouchPhase::Moved,
+                m_context->window_to_screen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -2,8 +2,10 @@
 
 #include "platform/codec/Bitmap.h"
 #include "platform/core/MainLoop.h"
+#include "platform/gfx/Activation.h"
 #include "platform/gfx/Container.h"
 #include "platform/gfx/Juggler.h"
+#include "platform/gfx/Painter.h"
 #include "platform/gfx/Touch.h"
 
 #include <cstdint>
@@ -30,6 +32,8 @@ public:
     std::uint32_t color() const { return m_color; }
     void set_color(std::uint32_t rgb) { m_color = rgb; }
     Juggler& juggler() { return m_juggler; }
+    // Going to the background and back, as the window and the system report it.
+    Activation& activation() { return m_activation; }
 
     // Runs a frame on the loop at the given rate: input, advance_frame with the time since the
     // previous frame by the loop's clock, render, present.
@@ -74,12 +78,14 @@ private:
         std::weak_ptr<DisplayObject> alive;
     };
 
+    Painter::Target back_buffer_target() const;
     void dispatch_touches();
     DisplayObject* live_target(TouchState const& state) const;
 
     GraphicsContext* m_context;
     std::uint32_t m_color { 0x000000 };
     Juggler m_juggler;
+    Activation m_activation;
     bool m_paused { false };
     MainLoop* m_loop { nullptr };
     std::optional<TimerId> m_timer;

@@ -112,6 +112,8 @@ StandardDirectories StandardDirectories::resolve(
         = chosen(settings.documents_dir(), [&] { return resolver.user_folder("DOCUMENTS", "Documents", "documents"); });
     folders.m_desktop
         = chosen(settings.desktop_dir(), [&] { return resolver.user_folder("DESKTOP", "Desktop", "desktop"); });
+    folders.m_data = chosen(
+        settings.data_dir(), [&] { return resolver.base("XDG_DATA_HOME", ".local/share", "data") / "vexamo"; });
     return folders;
 }
 

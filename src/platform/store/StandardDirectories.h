@@ -22,6 +22,9 @@ public:
 
     // Downloaded content: $XDG_CACHE_HOME/vexamo, else ~/.cache/vexamo.
     std::filesystem::path const& cache() const { return m_cache; }
+    // What the app keeps between runs (its key-value store): $XDG_DATA_HOME/vexamo, else
+    // ~/.local/share/vexamo.
+    std::filesystem::path const& data() const { return m_data; }
     // The app's own files, its built-in content under "assets/".
     std::filesystem::path const& application() const { return m_application; }
     // The user's documents folder of xdg-user-dirs, else ~/Documents.
@@ -31,6 +34,7 @@ public:
 
 private:
     std::filesystem::path m_cache;
+    std::filesystem::path m_data;
     std::filesystem::path m_application;
     std::filesystem::path m_documents;
     std::filesystem::path m_desktop;

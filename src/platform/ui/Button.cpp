@@ -33,6 +33,12 @@ void Button::set_skin(ButtonState state, std::shared_ptr<Texture> texture)
     invalidate();
 }
 
+void Button::set_skin_color(std::uint32_t rgb)
+{
+    m_skin_color = rgb;
+    invalidate();
+}
+
 void Button::set_skin_slices(std::optional<Rect> middle)
 {
     m_slices = middle;
@@ -136,6 +142,7 @@ void Button::update()
         }
         m_skin->set_texture(skin);
         m_skin->set_slices(m_slices);
+        m_skin->set_color(m_skin_color);
         m_skin->set_size(width, height);
         m_skin->set_visible(true);
     } else if (m_skin) {

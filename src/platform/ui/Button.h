@@ -6,6 +6,7 @@
 #include "platform/ui/Signal.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
 
     void set_skin(ButtonState state, std::shared_ptr<Texture> texture);
     void set_skin_slices(std::optional<Rect> middle);
+    // A tint 0xRRGGBB that multiplies every skin picture (not the icon or the label).
+    void set_skin_color(std::uint32_t rgb);
     void set_icon(ButtonState state, std::shared_ptr<Texture> texture);
     // 0 keeps the icon's own size.
     void set_icon_size(float width, float height);
@@ -65,6 +68,7 @@ private:
     std::array<std::shared_ptr<Texture>, 5> m_skins;
     std::array<std::shared_ptr<Texture>, 5> m_icons;
     std::optional<Rect> m_slices;
+    std::uint32_t m_skin_color { 0xFFFFFF };
     float m_icon_width { 0 };
     float m_icon_height { 0 };
     TextAlign m_align { TextAlign::Center };

@@ -56,6 +56,7 @@ struct MenuServerTest : ::testing::Test {
     StaticPictures pictures;
     std::shared_ptr<vx::Drawers> drawers;
     std::string player_id;
+    std::string access_token;
 
     void SetUp() override
     {
@@ -70,7 +71,9 @@ struct MenuServerTest : ::testing::Test {
         std::ifstream in(server.files().content() / "config_stream" / "emoji");
         Assets::build_emoji_list(nlohmann::json::parse(in));
         pictures = MenuFixture::plain_pictures();
-        player_id = server.client().login("100001", "male").player_id;
+        auto session = server.client().login("100001", "male");
+        player_id = session.player_id;
+        access_token = session.access_token;
     }
     void TearDown() override
     {
@@ -90,6 +93,7 @@ struct MenuServerTest : ::testing::Test {
         Network::reset();
         GameState::reset();
         GameState::player_id = player_id;
+        GameState::fb_accessToken = access_token;
         bool open = false;
         Network::init([&] { open = true; });
         ASSERT_TRUE(run_until(loop, [&] { return open; }));
@@ -134,7 +138,7 @@ struct MenuServerTest : ::testing::Test {
 TEST_F(MenuServerTest, ABoughtEmojiIsPaidOnTheServerAndStaysBought)
 {
     // Down to exactly the price of emoji 12 (300) with wardrobe items, before the app starts.
-    auto session = server.client().start_session(player_id);
+    auto session = server.client().start_session(player_id, access_token);
     for (std::int64_t item : { 20001, 10059, 20007 }) {
         auto reply = server.client().signed_call(session, "player_wardrobe/buy_wardrobe",
             { { "equip_id", item }, { "unequip", vx::Amf3Value::Array {} }, { "isPlayer", 1 } });

@@ -101,7 +101,7 @@ TEST_F(LoginTest, AFetchRefusedAfterTheLoginLogsInAgain)
     auto existing = server.client().login("100001");
     ASSERT_TRUE(sign_in("100001"));
     // The same player opens a session elsewhere, so the app's is no longer good.
-    server.client().start_session(existing.player_id);
+    server.client().start_session(existing.player_id, existing.access_token);
     vx::LogCapture log;
     ASSERT_TRUE(load_player());
     EXPECT_TRUE(log.contains("COMPLETE CALL [false]: player/get_player_data"));

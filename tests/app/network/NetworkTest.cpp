@@ -113,11 +113,15 @@ TEST_F(NetworkTest, OnlyTheThreeCallsBeforeASessionGoUnsigned)
         { Network::rating_zeny, true },
     };
     GameState::player_id = "7";
+    GameState::fb_accessToken = "social-token";
     for (auto const& [endpoint, is_signed] : endpoints) {
         Network::call(endpoint, { { "portal", "facebook" } });
         auto const last = app.http.requests().size() - 1;
         EXPECT_EQ(field(last, "hash").has_value(), is_signed) << endpoint;
         EXPECT_EQ(field(last, "player_id").has_value(), is_signed) << endpoint;
+        // The calls before a session prove the sign-in instead; the signed ones never carry it.
+        EXPECT_EQ(field(last, "access_token"), is_signed ? std::nullopt : std::optional<std::string>("social-token"))
+            << endpoint;
         EXPECT_EQ(field(last, "portal"), "facebook") << endpoint;
     }
 }

@@ -32,8 +32,8 @@ TEST(SettingsTest, DefaultsPointAtTheLocalBackEnd)
     EXPECT_TRUE(settings.social_auth_url().starts_with("http://127.0.0.1:8080/social/"));
     EXPECT_TRUE(settings.social_graph_url().starts_with("http://127.0.0.1:8080/social/"));
     EXPECT_EQ(settings.device(), "desktop");
-    EXPECT_EQ(settings.window_width(), 720);
-    EXPECT_EQ(settings.window_height(), 1280);
+    EXPECT_EQ(settings.screen_width(), 720);
+    EXPECT_EQ(settings.screen_height(), 1280);
     EXPECT_EQ(settings.ca_bundle(), "");
     EXPECT_EQ(settings.cache_dir(), "");
     // The defaults must pass their own checks.
@@ -45,13 +45,13 @@ TEST(SettingsTest, AFileSetsOnlyTheKeysItNames)
     auto settings = Settings::from_json(R"({
         "server_url": "https://game.example.com/v1/",
         "device": "ios",
-        "window_width": 360,
+        "screen_width": 360,
         "cache_dir": "/tmp/vx-cache"
     })");
     EXPECT_EQ(settings.server_url(), "https://game.example.com/v1/");
     EXPECT_EQ(settings.device(), "ios");
-    EXPECT_EQ(settings.window_width(), 360);
-    EXPECT_EQ(settings.window_height(), 1280);
+    EXPECT_EQ(settings.screen_width(), 360);
+    EXPECT_EQ(settings.screen_height(), 1280);
     EXPECT_EQ(settings.cache_dir(), "/tmp/vx-cache");
     EXPECT_EQ(settings.server_static_url(), "http://127.0.0.1:8080/static/");
 }
@@ -88,10 +88,10 @@ TEST(SettingsTest, RefusalsNameTheKeyAndTheSource)
         { R"({"pack_extension": "vxp"})", "\"pack_extension\": must be a dot" },
         { R"({"pack_extension": "./../x"})", "\"pack_extension\": must be a dot" },
         { R"({"device": "windows"})", "\"device\": must be \"desktop\", \"android\" or \"ios\"" },
-        { R"({"window_width": 0})", "\"window_width\": must be a whole number from 1 to 16384" },
-        { R"({"window_height": 16385})", "\"window_height\": must be a whole number" },
-        { R"({"window_height": 720.5})", "\"window_height\": must be a whole number" },
-        { R"({"window_width": "720"})", "\"window_width\": must be a whole number" },
+        { R"({"screen_width": 0})", "\"screen_width\": must be a whole number from 1 to 16384" },
+        { R"({"screen_height": 16385})", "\"screen_height\": must be a whole number" },
+        { R"({"screen_height": 720.5})", "\"screen_height\": must be a whole number" },
+        { R"({"screen_width": "720"})", "\"screen_width\": must be a whole number" },
         { R"({"cache_dir": "relative/cache"})", "\"cache_dir\": must be an absolute path or empty" },
         { R"({"advert_unit_id": "a\nb"})", "\"advert_unit_id\": must not hold control characters" },
         { R"({"app_store_id": null})", "\"app_store_id\": must be a text" },
@@ -107,9 +107,9 @@ TEST(SettingsTest, RefusalsNameTheKeyAndTheSource)
 TEST(SettingsTest, WithReplacesOneKeyAndLeavesTheOriginal)
 {
     Settings original;
-    auto changed = original.with("server_url", "http://127.0.0.1:39001/game/").with("window_height", 800);
+    auto changed = original.with("server_url", "http://127.0.0.1:39001/game/").with("screen_height", 800);
     EXPECT_EQ(changed.server_url(), "http://127.0.0.1:39001/game/");
-    EXPECT_EQ(changed.window_height(), 800);
+    EXPECT_EQ(changed.screen_height(), 800);
     EXPECT_EQ(original.server_url(), "http://127.0.0.1:8080/game/");
     EXPECT_THROW(original.with("server_url", "http://example.com/game/"), SettingsError);
     EXPECT_THROW(original.with("no_such_key", 1), SettingsError);

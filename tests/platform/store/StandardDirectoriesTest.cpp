@@ -29,6 +29,7 @@ TEST(StandardDirectoriesTest, FallsBackToTheHomeFolder)
 {
     auto folders = resolve({ { "HOME", "/home/u" } });
     EXPECT_EQ(folders.cache(), Path("/home/u/.cache/vexamo"));
+    EXPECT_EQ(folders.data(), Path("/home/u/.local/share/vexamo"));
     EXPECT_EQ(folders.application(), Path("/opt/vexamo/bin"));
     EXPECT_EQ(folders.documents(), Path("/home/u/Documents"));
     EXPECT_EQ(folders.desktop(), Path("/home/u/Desktop"));
@@ -41,9 +42,10 @@ TEST(StandardDirectoriesTest, FollowsXdgVariablesAndUserDirs)
                                                        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                        "XDG_DOCUMENTS_DIR=\"/data/My \\\"Docs\\\"\"\n"
                                                        "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
-    auto folders = resolve(
-        { { "HOME", "/home/u" }, { "XDG_CACHE_HOME", "/var/cache/u" }, { "XDG_CONFIG_HOME", config.path().string() } });
+    auto folders = resolve({ { "HOME", "/home/u" }, { "XDG_CACHE_HOME", "/var/cache/u" },
+        { "XDG_DATA_HOME", "/var/lib/u" }, { "XDG_CONFIG_HOME", config.path().string() } });
     EXPECT_EQ(folders.cache(), Path("/var/cache/u/vexamo"));
+    EXPECT_EQ(folders.data(), Path("/var/lib/u/vexamo"));
     EXPECT_EQ(folders.documents(), Path("/data/My \"Docs\""));
     EXPECT_EQ(folders.desktop(), Path("/home/u/Schreibtisch"));
 
@@ -55,11 +57,13 @@ TEST(StandardDirectoriesTest, SettingsWinAndSpareTheHomeFolder)
 {
     auto settings = Settings()
                         .with("cache_dir", "/tmp/c")
+                        .with("data_dir", "/tmp/s")
                         .with("app_dir", "/tmp/a")
                         .with("documents_dir", "/tmp/d")
                         .with("desktop_dir", "/tmp/e");
     auto folders = resolve({}, settings);
     EXPECT_EQ(folders.cache(), Path("/tmp/c"));
+    EXPECT_EQ(folders.data(), Path("/tmp/s"));
     EXPECT_EQ(folders.application(), Path("/tmp/a"));
     EXPECT_EQ(folders.documents(), Path("/tmp/d"));
     EXPECT_EQ(folders.desktop(), Path("/tmp/e"));

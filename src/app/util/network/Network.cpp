@@ -134,6 +134,10 @@ void Network::call(std::string const& url, Params params, Success success, Error
     if (!hashstr.empty()) {
         form.push_back({ "hashstr", hashstr });
         form.push_back({ "hash", vx::Hmac::sha1_hex(s_hash_secret, hashstr) });
+    } else if (!GameState::fb_accessToken.empty()) {
+        // Ids alone would let anyone act as any player: the calls before a session carry the
+        // social sign-in, which our back end checks and another game server may ignore.
+        form.push_back({ "access_token", GameState::fb_accessToken });
     }
 
     Services::http().send(vx::HttpRequest::post(Common::SERVER_URL + url, std::move(form)),

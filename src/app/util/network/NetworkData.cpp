@@ -17,6 +17,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/social/SocialService.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ void NetworkData::facebook_login(Gate callback)
 
 void NetworkData::facebook_simulator_login_complete(vx::SocialSession const& session, Gate callback)
 {
+    if (Assets::btn_login_facebook)
+        Assets::btn_login_facebook->remove_from_parent();
     Assets::loading_text = Locale::t("Loading character data...");
     GameState::fb_accessToken = session.access_token;
     GameState::fb_id = session.user_id;

@@ -1,0 +1,119 @@
+// The boot to the sign-in gate against the whole back end over loopback, as Android (every pack
+// and stream from the resource server): cold (empty cache, everything downloaded) and warm (the
+// cache current, nothing downloaded). Goals: warm under 1 s, cold under 2 s. The boot's timer
+// lines of the last run are printed after the table.
+
+#include "server/BackEnd.h"
+#include "server/SystemCalendar.h"
+
+#include "app/AppState.h"
+#include "app/util/Assets.h"
+#include "app/util/Debug.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/Services.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/core/SystemClock.h"
+#include "platform/device/FakeDeviceInfo.h"
+#include "platform/device/UnavailableAdvertService.h"
+#include "platform/device/UnavailableRatingService.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/Stage.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/net/InterfaceReachability.h"
+#include "platform/social/FakeSocialService.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_BootToSignIn(benchmark::State& state)
+{
+    bool warm = state.range(0) != 0;
+    char pattern[] = "/tmp/vx-bench-boot-XXXXXX";
+    fs::path root = mkdtemp(pattern);
+    vx::ServerOptions options;
+    options.content = fs::path(VX_BINARY_DIR) / "content";
+    options.data = root / "server";
+    options.seed = options.content / "social/seed.json";
+    vx::SystemCalendar calendar;
+    vx::SystemClock clock;
+    vx::BackEnd backend(options, calendar, clock);
+    backend.start();
+
+    vx::MainLoop loop(clock);
+    vx::KeyValueStore store(":memory:");
+    vx::CurlTransport http(loop);
+    vx::InterfaceReachability reachability(backend.base_url() + "game/");
+    vx::FakeSocialService social(loop);
+    vx::FakeDeviceInfo device;
+    vx::UnavailableRatingService rating;
+    vx::UnavailableAdvertService adverts;
+    vx::Settings settings;
+    vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "boot bench", true });
+    vx::Stage stage(context);
+
+    auto boot = [&] {
+        AppState::reset();
+        vx::PackRegistry::reset();
+        stage.remove_children();
+        Services::set_loop(loop);
+        Services::set_store(store);
+        Services::set_http(http);
+        Services::set_reachability(reachability);
+        Services::set_social(social);
+        Services::set_device(device);
+        Services::set_rating(rating);
+        Services::set_adverts(adverts);
+        Services::set_settings(settings);
+        Common::os = Common::ANDROID;
+        Common::SERVER_URL = backend.base_url() + "game/";
+        Common::SERVER_STATIC_URL = backend.base_url() + "static/";
+        Assets::cache_folder = root / "cache";
+        Assets::app_folder = fs::path(VX_BINARY_DIR) / "src" / "main";
+        Assets assets(stage, [] {});
+        auto check = loop.call_every(std::chrono::milliseconds(1), [&] {
+            auto phase = assets.phase();
+            if (phase == Assets::Phase::Failed || (phase == Assets::Phase::SignIn && Assets::btn_login_facebook))
+                loop.quit();
+        });
+        loop.run();
+        loop.cancel(check);
+        if (assets.phase() == Assets::Phase::Failed)
+            throw std::runtime_error("the boot failed: " + Assets::loading_text);
+    };
+
+    if (warm)
+        boot();
+    for (auto _ : state) {
+        if (!warm) {
+            fs::remove_all(root / "cache");
+            for (auto const& entry : fs::directory_iterator(options.content / "packs"))
+                store.remove("version", entry.path().stem().string());
+            for (std::string stream : { "equip", "emoji", "txt_emoji" })
+                store.remove("version", "config_stream/" + stream);
+        }
+        auto started = std::chrono::steady_clock::now();
+        boot();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    std::cout << (warm ? "warm" : "cold") << " boot timers:\n" << Debug::load_result;
+    AppState::reset();
+    vx::PackRegistry::reset();
+    stage.remove_children();
+    backend.stop();
+    fs::remove_all(root);
+}
+
+}
+
+BENCHMARK(BM_BootToSignIn)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,64 @@
+#include "server/RequestFraming.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+namespace vx {
+
+static bool same_name(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+static std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+RequestFraming::State RequestFraming::state(std::string_view buffered)
+{
+    // Empty lines between requests are allowed before a request line.
+    auto start = buffered.find_first_not_of("\r\n");
+    if (start == std::string_view::npos)
+        return buffered.size() > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete;
+    auto head_end = buffered.find("\r\n\r\n", start);
+    if (head_end == std::string_view::npos)
+        return buffered.size() - start > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete;
+    if (head_end - start > MAX_HEAD_BYTES)
+        return State::TooLarge;
+
+    auto head = buffered.substr(start, head_end - start);
+    std::size_t body_length = 0;
+    for (auto line_start = head.find("\r\n"); line_start != std::string_view::npos;) {
+        line_start += 2;
+        auto line_end = head.find("\r\n", line_start);
+        auto line = head.substr(line_start, line_end == std::string_view::npos ? head.npos : line_end - line_start);
+        line_start = line_end;
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        auto name = trimmed(line.substr(0, colon));
+        auto value = trimmed(line.substr(colon + 1));
+        if (same_name(name, "Transfer-Encoding") || same_name(name, "Expect"))
+            return State::Ready;
+        if (same_name(name, "Content-Length")) {
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), body_length);
+            // A length the server cannot read is for its parser to refuse.
+            if (error != std::errc() || end != value.data() + value.size())
+                return State::Ready;
+        }
+    }
+    if (body_length > MAX_WAITED_BODY)
+        return State::Ready;
+    return buffered.size() - (head_end + 4) >= body_length ? State::Ready : State::Incomplete;
+}
+
+}

@@ -1,0 +1,109 @@
+// vexamo: the app, on the desktop as a simulated phone. With --control HOST:PORT the first line
+// on standard output is "control HOST:PORT", the automation channel's address.
+
+#include "ControlSocket.h"
+#include "ProgramOptions.h"
+#include "SignInAddress.h"
+
+#include "app/AppRoot.h"
+#include "app/AppState.h"
+#include "app/Startup.h"
+#include "app/automation/ControlChannel.h"
+#include "app/util/Assets.h"
+#include "app/util/Services.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/core/SystemClock.h"
+#include "platform/device/DesktopDeviceInfo.h"
+#include "platform/device/DesktopLinkOpener.h"
+#include "platform/device/UnavailableAdvertService.h"
+#include "platform/device/UnavailableRatingService.h"
+#include "platform/gfx/Stage.h"
+#include "platform/net/CountingTransport.h"
+#include "platform/net/CurlTransport.h"
+#include "platform/net/InterfaceReachability.h"
+#include "platform/social/WebSocialService.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/StandardDirectories.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+int run(std::span<char const* const> arguments)
+{
+    AppState::reset();
+    auto options = ProgramOptions::parse(arguments);
+    auto settings = vx::Settings::load(arguments);
+    auto folders = vx::StandardDirectories::resolve(settings);
+    std::filesystem::create_directories(folders.cache());
+    std::filesystem::create_directories(folders.data());
+
+    vx::SystemClock clock;
+    vx::MainLoop loop(clock);
+    vx::KeyValueStore store((folders.data() / "store.sqlite").string());
+    vx::CurlTransport curl(loop, vx::CurlTransport::Options { .ca_bundle = settings.ca_bundle() });
+    vx::CountingTransport http(curl);
+    vx::InterfaceReachability reachability(settings.server_url());
+    vx::DesktopLinkOpener desktop_browser;
+    SignInAddress browser(options.headless ? nullptr : &desktop_browser);
+    vx::WebSocialService social(
+        loop, http, browser, { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url() });
+    vx::DesktopDeviceInfo device(vx::DesktopDeviceInfo::kind_from_name(settings.device()));
+    vx::UnavailableRatingService rating;
+    vx::UnavailableAdvertService adverts;
+
+    Services::set_loop(loop);
+    Services::set_store(store);
+    Services::set_http(http);
+    Services::set_reachability(reachability);
+    Services::set_social(social);
+    Services::set_device(device);
+    Services::set_rating(rating);
+    Services::set_adverts(adverts);
+    Services::set_settings(settings);
+    Assets::cache_folder = folders.cache();
+    Assets::app_folder = folders.application();
+
+    vx::GraphicsOptions graphics;
+    graphics.width = settings.screen_width();
+    graphics.height = settings.screen_height();
+    graphics.headless = options.headless;
+    graphics.fit_to_desktop = true;
+    // The channel listens before the window opens, so a wrong address stops the start at once.
+    // Its address is printed once the app's own start is queued on the loop, so no request can
+    // come before it.
+    std::optional<ControlChannel> channel;
+    std::optional<ControlSocket> socket;
+    if (options.control)
+        socket.emplace(loop, *options.control, [&channel](std::string const& line, ControlSocket::Answer answer) {
+            channel->handle(line, std::move(answer));
+        });
+    Startup startup(loop, graphics);
+    if (socket) {
+        channel.emplace(startup.stage(), loop,
+            ControlChannel::Hooks {
+                [&http] { return http.pending(); }, [&browser] { return browser.last(); }, [&loop] { loop.quit(); } });
+        std::cout << "control " << socket->address() << std::endl;
+    }
+    loop.run();
+    // The socket goes first: nothing may reach the channel or the app once they are gone.
+    socket.reset();
+    channel.reset();
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(std::span<char const* const>(argv, static_cast<std::size_t>(argc)));
+    } catch (std::exception const& error) {
+        std::cerr << "vexamo: " << error.what() << std::endl;
+        return 1;
+    }
+}
