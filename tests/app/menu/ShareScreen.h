@@ -50,6 +50,7 @@ public:
         settings = settings.with("documents_dir", (folder / "Documents").string())
                        .with("desktop_dir", (folder / "Desktop").string())
                        .with("cache_dir", (folder / "cache").string())
+                       .with("data_dir", (folder / "data").string())
                        .with("app_dir", (folder / "app").string());
         directories = vx::StandardDirectories::resolve(
             settings, [](char const*) -> char const* { return nullptr; }, folder);
