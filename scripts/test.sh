@@ -14,6 +14,9 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen
+# Mesa's shader cache writes from a thread of its own that can still be running when the leak
+# checker stops the process at exit, which then crashes the checker.
+export MESA_SHADER_CACHE_DISABLE=true
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600
 cat "$build/tests/server/postgres.state.skipped" 2>/dev/null || true
 
