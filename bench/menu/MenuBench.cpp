@@ -5,6 +5,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/Menu.h"
+#include "app/menu/MenuDoneTab.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
@@ -103,5 +104,40 @@ void scroll_emoji_tab(benchmark::State& state)
     Services::reset();
 }
 BENCHMARK(scroll_emoji_tab)->Unit(benchmark::kMillisecond);
+
+// What a share costs before anything leaves the app: the frame's background read back at
+// 720 x 464 on a phone-sized stage (two tiles across) and encoded as JPEG. Goal: under 20 ms.
+void capture_and_encode_frame(benchmark::State& state)
+{
+    Common::os = Common::ANDROID;
+    vx::GraphicsContext context(vx::GraphicsOptions { 360, 640, "bench", true });
+    vx::Stage stage(context);
+    SampleContent::load();
+    auto pictures = SampleContent::static_pictures();
+    auto me = std::make_shared<PlayerConfig>(nlohmann::json {
+        { "player_data", { { "player_id", "7" }, { "name", "Aiko" }, { "zeny", 1250 }, { "status", "player" } } } });
+    GameState::me = me;
+    GameState::config_list["7"] = me;
+    GameState::config_players["p1"] = "7";
+    GameState::curr_emoji = "15";
+    auto frame = std::make_shared<EmojiFrame>(pictures);
+    frame->fit_show_all(360, 640);
+    stage.add_child(frame);
+    stage.advance_frame(1.0 / 60);
+
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes += MenuDoneTab::capture_jpeg().size();
+    benchmark::DoNotOptimize(bytes);
+
+    frame->remove_from_parent();
+    frame.reset();
+    EmojiFrame::reset();
+    Mannequin::reset();
+    GameState::reset();
+    vx::PackRegistry::reset();
+    Common::reset();
+}
+BENCHMARK(capture_and_encode_frame)->Unit(benchmark::kMillisecond);
 
 }

@@ -18,6 +18,7 @@
 #include "platform/device/DesktopDeviceInfo.h"
 #include "platform/device/DesktopLinkOpener.h"
 #include "platform/device/UnavailableAdvertService.h"
+#include "platform/device/UnavailablePhotoGallery.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/CountingTransport.h"
@@ -50,6 +51,9 @@ int run(std::span<char const* const> arguments)
     vx::InterfaceReachability reachability(settings.server_url());
     vx::DesktopLinkOpener desktop_browser;
     SignInAddress browser(options.headless ? nullptr : &desktop_browser);
+    // The messenger's share link goes to whatever handles its scheme; a headless run only keeps it.
+    SignInAddress share_links(options.headless ? nullptr : &desktop_browser);
+    vx::UnavailablePhotoGallery gallery;
     vx::WebSocialService social(
         loop, http, browser, { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url() });
     vx::DesktopDeviceInfo device(vx::DesktopDeviceInfo::kind_from_name(settings.device()));
@@ -65,6 +69,9 @@ int run(std::span<char const* const> arguments)
     Services::set_rating(rating);
     Services::set_adverts(adverts);
     Services::set_settings(settings);
+    Services::set_links(share_links);
+    Services::set_gallery(gallery);
+    Services::set_directories(folders);
     Assets::cache_folder = folders.cache();
     Assets::app_folder = folders.application();
 

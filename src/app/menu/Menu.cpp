@@ -9,6 +9,7 @@
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
 #include "app/menu/ItemEquip.h"
+#include "app/menu/MenuDoneTab.h"
 #include "app/menu/MenuEditFlow.h"
 #include "app/menu/MenuEmojiTab.h"
 #include "app/menu/MenuEquipTab.h"
@@ -87,6 +88,9 @@ std::vector<std::string> Menu::collection_me;
 std::vector<std::string> Menu::collection_edit;
 std::vector<std::string> Menu::collection_create;
 std::vector<std::string> Menu::collection_friend;
+std::shared_ptr<vx::Button> Menu::btn_facebook;
+std::shared_ptr<vx::Button> Menu::btn_line;
+std::shared_ptr<vx::Button> Menu::btn_gallery;
 
 Menu* Menu::s_instance = nullptr;
 StaticPictures Menu::s_pictures;
@@ -100,6 +104,7 @@ std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
 std::shared_ptr<MenuPaxTab> Menu::s_pax_tab;
 std::shared_ptr<MenuEditFlow> Menu::s_edit_flow;
 std::shared_ptr<MenuEquipTab> Menu::s_equip_tab;
+std::shared_ptr<MenuDoneTab> Menu::s_done_tab;
 
 Menu::Menu(Needs const& needs)
 {
@@ -157,12 +162,15 @@ void Menu::build(Needs const& needs)
     init_pax_content(needs.pop_ups);
     s_edit_flow = std::make_shared<MenuEditFlow>(s_welcome->cover());
     init_equip_content();
+    s_done_tab = std::make_shared<MenuDoneTab>();
+    content["done"] = s_done_tab->panel();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
     add_child(s_emoji_tab->panel());
     add_child(s_pax_tab->panel());
     add_child(s_equip_tab->panel());
+    add_child(s_done_tab->panel());
     add_child(s_welcome->cover());
     add_child(edit_container);
     add_child(tab_bot);
@@ -320,6 +328,7 @@ void Menu::update_text()
     group_buy->update_text();
     s_side_drawer->update_text();
     s_pax_tab->update_text();
+    s_done_tab->update_text();
 }
 
 void Menu::exit_welcome_mode()
@@ -459,6 +468,26 @@ void Menu::set_gender_button(std::int64_t gender)
         MenuEquipTab::set_gender_button(gender);
 }
 
+void Menu::done_share_clicked(std::string const& name)
+{
+    MenuDoneTab::done_share_clicked(name);
+}
+
+void Menu::done_share_line()
+{
+    MenuDoneTab::done_share_line();
+}
+
+void Menu::done_share_facebook()
+{
+    MenuDoneTab::done_share_facebook();
+}
+
+void Menu::done_share_gallery()
+{
+    MenuDoneTab::done_share_gallery();
+}
+
 bool Menu::places_filled()
 {
     std::int64_t friends = 0;
@@ -584,6 +613,9 @@ void Menu::reset()
     collection_edit.clear();
     collection_create.clear();
     collection_friend.clear();
+    btn_facebook.reset();
+    btn_line.reset();
+    btn_gallery.reset();
     s_pictures.clear();
     s_juggler = nullptr;
     s_drawers = nullptr;
@@ -595,6 +627,7 @@ void Menu::reset()
     s_pax_tab.reset();
     s_edit_flow.reset();
     s_equip_tab.reset();
+    s_done_tab.reset();
     ItemCustom::reset();
     ItemEquip::reset();
     Popup::reset();

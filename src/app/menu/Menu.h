@@ -17,6 +17,7 @@ class CoinDisplay;
 class Emoji;
 class Equip;
 class Mannequin;
+class MenuDoneTab;
 class MenuEditFlow;
 class MenuEmojiTab;
 class MenuEquipTab;
@@ -135,6 +136,10 @@ public:
     static std::vector<std::string> collection_friend;
     // The editing screen's avatar "e", its line of text and its watermark; the editing flow
     // makes them, the wardrobe dresses and writes into them. Null until then.
+    // The share buttons of the done tab; btn_line only on "Android".
+    static std::shared_ptr<vx::Button> btn_facebook;
+    static std::shared_ptr<vx::Button> btn_line;
+    static std::shared_ptr<vx::Button> btn_gallery;
 
     // The one menu, or null.
     static Menu* instance();
@@ -181,6 +186,11 @@ public:
     static void set_equip_collection(std::vector<std::string> const& set);
     // The gender button's pictures for a gender (0 male, 1 female).
     static void set_gender_button(std::int64_t gender);
+    // The done tab's shares.
+    static void done_share_clicked(std::string const& name);
+    static void done_share_line();
+    static void done_share_facebook();
+    static void done_share_gallery();
 
     // Geometry shared by the panels.
     static float bar_height();
@@ -216,4 +226,5 @@ private:
     static std::shared_ptr<MenuPaxTab> s_pax_tab;
     static std::shared_ptr<MenuEditFlow> s_edit_flow;
     static std::shared_ptr<MenuEquipTab> s_equip_tab;
+    static std::shared_ptr<MenuDoneTab> s_done_tab;
 };

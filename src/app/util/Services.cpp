@@ -12,6 +12,9 @@ vx::DeviceInfo* Services::s_device = nullptr;
 vx::RatingService* Services::s_rating = nullptr;
 vx::AdvertService* Services::s_adverts = nullptr;
 vx::Settings const* Services::s_settings = nullptr;
+vx::LinkOpener* Services::s_links = nullptr;
+vx::PhotoGallery* Services::s_gallery = nullptr;
+vx::StandardDirectories const* Services::s_directories = nullptr;
 
 namespace {
 
@@ -60,6 +63,18 @@ vx::Settings const& Services::settings()
 {
     return required(s_settings, "settings");
 }
+vx::LinkOpener& Services::links()
+{
+    return required(s_links, "links");
+}
+vx::PhotoGallery& Services::gallery()
+{
+    return required(s_gallery, "gallery");
+}
+vx::StandardDirectories const& Services::directories()
+{
+    return required(s_directories, "directories");
+}
 
 void Services::set_loop(vx::MainLoop& loop)
 {
@@ -97,6 +112,18 @@ void Services::set_settings(vx::Settings const& settings)
 {
     s_settings = &settings;
 }
+void Services::set_links(vx::LinkOpener& links)
+{
+    s_links = &links;
+}
+void Services::set_gallery(vx::PhotoGallery& gallery)
+{
+    s_gallery = &gallery;
+}
+void Services::set_directories(vx::StandardDirectories const& directories)
+{
+    s_directories = &directories;
+}
 
 void Services::reset()
 {
@@ -109,4 +136,7 @@ void Services::reset()
     s_rating = nullptr;
     s_adverts = nullptr;
     s_settings = nullptr;
+    s_links = nullptr;
+    s_gallery = nullptr;
+    s_directories = nullptr;
 }

@@ -5,11 +5,14 @@ class AdvertService;
 class DeviceInfo;
 class HttpTransport;
 class KeyValueStore;
+class LinkOpener;
 class MainLoop;
+class PhotoGallery;
 class RatingService;
 class Reachability;
 class Settings;
 class SocialService;
+class StandardDirectories;
 }
 
 // Where the app's code finds the platform services that the process set up. Each is set
@@ -27,6 +30,11 @@ public:
     static vx::RatingService& rating();
     static vx::AdvertService& adverts();
     static vx::Settings const& settings();
+    // Hands links to other apps (the messenger's share link).
+    static vx::LinkOpener& links();
+    static vx::PhotoGallery& gallery();
+    // The user's folders (documents, desktop) that shared pictures are written to.
+    static vx::StandardDirectories const& directories();
 
     static void set_loop(vx::MainLoop& loop);
     static void set_store(vx::KeyValueStore& store);
@@ -37,6 +45,9 @@ public:
     static void set_rating(vx::RatingService& rating);
     static void set_adverts(vx::AdvertService& adverts);
     static void set_settings(vx::Settings const& settings);
+    static void set_links(vx::LinkOpener& links);
+    static void set_gallery(vx::PhotoGallery& gallery);
+    static void set_directories(vx::StandardDirectories const& directories);
     static void reset();
 
 private:
@@ -49,4 +60,7 @@ private:
     static vx::RatingService* s_rating;
     static vx::AdvertService* s_adverts;
     static vx::Settings const* s_settings;
+    static vx::LinkOpener* s_links;
+    static vx::PhotoGallery* s_gallery;
+    static vx::StandardDirectories const* s_directories;
 };

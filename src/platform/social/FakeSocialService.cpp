@@ -46,6 +46,14 @@ void FakeSocialService::app_request(
     m_loop.post([done, sent = m_request_sent, error = m_request_error] { done(sent, error); });
 }
 
+void FakeSocialService::request_permission(std::string const& permission, PermissionDone done)
+{
+    m_calls.push_back({ "request_permission", {}, permission });
+    if (m_permission_end == PermissionEnd::Completed && m_session)
+        m_session->granted.insert(permission);
+    m_loop.post([done, end = m_permission_end] { done(end); });
+}
+
 void FakeSocialService::set_request_result(bool sent, std::string error)
 {
     m_request_sent = sent;

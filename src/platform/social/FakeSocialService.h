@@ -23,6 +23,7 @@ public:
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
     void app_request(
         std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+    void request_permission(std::string const& permission, PermissionDone done) override;
 
     void set_native(bool native) { m_native = native; }
     void set_session(std::optional<SocialSession> session) { m_session = std::move(session); }
@@ -31,6 +32,8 @@ public:
     // A path without a reply answers with an error.
     void set_graph_reply(std::string const& path, nlohmann::json reply) { m_replies[path] = std::move(reply); }
     void set_request_result(bool sent, std::string error = {});
+    // How the next permission requests end.
+    void set_permission_end(PermissionEnd end) { m_permission_end = end; }
 
     struct Call {
         std::string what;
@@ -48,6 +51,7 @@ private:
     std::map<std::string, nlohmann::json> m_replies;
     bool m_request_sent { true };
     std::string m_request_error;
+    PermissionEnd m_permission_end { PermissionEnd::Completed };
     std::vector<Call> m_calls;
     std::vector<Photo> m_photos;
 };

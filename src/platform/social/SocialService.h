@@ -18,6 +18,9 @@ public:
     using SignInDone = std::function<void(std::optional<SocialSession> session, std::string const& error)>;
     using GraphDone = std::function<void(std::optional<nlohmann::json> reply, std::string const& error)>;
     using RequestDone = std::function<void(bool sent, std::string const& error)>;
+    // How a permission request ended: the user went through it, or shut it.
+    enum class PermissionEnd { Completed, Cancelled };
+    using PermissionDone = std::function<void(PermissionEnd end)>;
 
     struct Photo {
         std::string jpeg;
@@ -37,6 +40,9 @@ public:
     virtual void app_request(
         std::string const& to, std::string const& message, std::string const& title, RequestDone done)
         = 0;
+    // Asks the signed-in user for one more permission, such as "publish_actions". Completed
+    // says only that the request ran to its end, not that the permission was ticked.
+    virtual void request_permission(std::string const& permission, PermissionDone done) = 0;
 };
 
 }

@@ -172,4 +172,17 @@ void WebSocialService::app_request(
     }
 }
 
+void WebSocialService::request_permission(std::string const& permission, PermissionDone done)
+{
+    std::string wanted = permission;
+    if (m_session)
+        for (auto const& granted : m_session->granted)
+            if (granted != permission)
+                wanted += "," + granted;
+    // A declined consent page keeps the session that was open; either way the request has ended.
+    sign_in(wanted, [done](std::optional<SocialSession> session, std::string const&) {
+        done(session ? PermissionEnd::Completed : PermissionEnd::Cancelled);
+    });
+}
+
 }

@@ -36,6 +36,8 @@ public:
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
     void app_request(
         std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
+    // A fresh consent round trip asking for what is granted already plus `permission`.
+    void request_permission(std::string const& permission, PermissionDone done) override;
 
 private:
     void redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done);

@@ -150,3 +150,29 @@ TEST_F(WebSocialServiceTest, AnInvitationIsSentCancelledOrRefused)
     EXPECT_EQ(invite("100003"), std::pair(false, std::string("User canceled the Dialog")));
     EXPECT_EQ(invite("100009"), std::pair(false, std::string("the recipient is not a friend")));
 }
+
+TEST_F(WebSocialServiceTest, APermissionRequestAddsToWhatIsGrantedOrKeepsTheSession)
+{
+    browser.permissions = { "email", "user_friends" };
+    ASSERT_TRUE(sign_in().session);
+    auto request = [&] {
+        std::optional<vx::SocialService::PermissionEnd> end;
+        social.request_permission("publish_actions", [&](vx::SocialService::PermissionEnd e) { end = e; });
+        EXPECT_TRUE(run_until(loop, [&] { return end.has_value(); })) << browser.trouble();
+        return end.value_or(vx::SocialService::PermissionEnd::Cancelled);
+    };
+
+    browser.allow = false;
+    EXPECT_EQ(request(), vx::SocialService::PermissionEnd::Cancelled);
+    ASSERT_TRUE(social.session()) << "a declined request keeps the open session";
+    EXPECT_FALSE(social.session()->granted.contains("publish_actions"));
+
+    browser.allow = true;
+    browser.permissions = { "email", "publish_actions", "user_friends" };
+    EXPECT_EQ(request(), vx::SocialService::PermissionEnd::Completed);
+    for (auto const* permission : { "email", "publish_actions", "user_friends" })
+        EXPECT_TRUE(social.session()->granted.contains(permission)) << permission;
+    auto const& asked = browser.opened().back();
+    EXPECT_NE(asked.find("scope=publish_actions%2Cemail%2C"), std::string::npos) << "what was granted is asked again";
+    EXPECT_NE(asked.find("user_friends"), std::string::npos) << asked;
+}

@@ -1,0 +1,287 @@
+#include "app/menu/MenuDoneTab.h"
+
+#include "app/EmojiFrame.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/Menu.h"
+#include "app/menu/Popup.h"
+#include "app/util/AdMob.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "platform/codec/Jpeg.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/device/LinkOpener.h"
+#include "platform/device/PhotoGallery.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/Stage.h"
+#include "platform/social/SocialService.h"
+#include "platform/store/StandardDirectories.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextInput.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+constexpr std::uint32_t PANEL_COLOUR = 0xF4EEF2;
+constexpr std::uint32_t LABEL_COLOUR = 0x5A4A66;
+
+struct Target {
+    char const* name;
+    char const* label;
+    char const* icon;
+};
+
+Target const FACEBOOK { "facebook", "Share on Facebook", "ico_facebook" };
+Target const LINE { "line", "Share on LINE", "ico_line" };
+Target const GALLERY { "gallery", "Save to Gallery", "ico_gallery" };
+
+std::string const PHOTOS = "/me/photos";
+
+std::string caption_text()
+{
+    return EmojiFrame::caption ? EmojiFrame::caption->text() : std::string();
+}
+
+// The file is complete under its own name or not there at all: another app may read it the
+// moment it appears.
+bool write_replacing(std::filesystem::path const& file, std::vector<std::uint8_t> const& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    auto temporary = file;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            vx::Log::error("share: cannot write " + temporary.string());
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        vx::Log::error("share: cannot put the picture at " + file.string() + ": " + error.message());
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+void finish_with_advert()
+{
+    Popup::hide();
+    AdMob::show();
+}
+
+void upload_finished(std::optional<nlohmann::json> const& reply, std::string const& error)
+{
+    if (!Menu::instance())
+        return;
+    if (reply) {
+        Dialog::show(Locale::t("Successfully shared on Facebook"));
+        finish_with_advert();
+        return;
+    }
+    vx::Log::error("share: the photo upload failed: " + error);
+    Dialog::show(Locale::s(Locale::t("Internet connection failed.%sPlease retry."), "\n"));
+    Popup::hide();
+}
+
+void upload_from_phone(std::string jpeg)
+{
+    if (!Menu::instance())
+        return;
+    vx::SocialService::Photo photo { std::move(jpeg), { { "caption", caption_text() } } };
+    Services::social().post_photo(PHOTOS, std::move(photo), upload_finished);
+}
+
+std::pair<std::int64_t, std::int64_t> tag_position(Emoji const& emoji, int place)
+{
+    switch (place) {
+    case 1:
+        return { emoji.player_1_tag_x, emoji.player_1_tag_y };
+    case 2:
+        return { emoji.player_2_tag_x, emoji.player_2_tag_y };
+    default:
+        return { emoji.player_3_tag_x, emoji.player_3_tag_y };
+    }
+}
+
+void later(void (*share)())
+{
+    // After the touch that asked for it has been handled, so the overlay is up first.
+    Services::loop().call_after(vx::Duration(0), [share] {
+        if (Menu::instance())
+            share();
+        else
+            Popup::hide();
+    });
+}
+
+}
+
+MenuDoneTab::MenuDoneTab()
+    : m_panel(std::make_shared<vx::Control>())
+{
+    m_panel->set_name("panel_done");
+    m_panel->set_size(Menu::sWidth, Menu::panel_height());
+    m_panel->set_y(Menu::frame_height());
+    m_panel->add_child(std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height(), PANEL_COLOUR));
+    int row = 0;
+    Menu::btn_facebook = make_button(FACEBOOK.name, FACEBOOK.icon, row++);
+    if (Common::os == Common::ANDROID)
+        Menu::btn_line = make_button(LINE.name, LINE.icon, row++);
+    Menu::btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
+    m_panel->set_visible(false);
+    update_text();
+}
+
+std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, std::string const& icon, int row)
+{
+    float width = Menu::sWidth * 0.8f;
+    float height = std::min(Menu::panel_height() / 4.5f, Menu::sHeight / 11);
+    vx::TextStyle style;
+    style.size = height * 0.34f;
+    style.bold = true;
+    style.color = LABEL_COLOUR;
+    auto button = std::make_shared<vx::Button>();
+    button->set_name(name);
+    button->set_skin(vx::ButtonState::Up, Menu::picture("btn_done_off"));
+    button->set_skin(vx::ButtonState::Down, Menu::picture("btn_done_on"));
+    button->set_icon(vx::ButtonState::Up, Menu::picture(icon));
+    button->set_icon_size(height * 0.6f, height * 0.6f);
+    button->set_label_style(style);
+    button->set_content_align(vx::TextAlign::Left);
+    button->set_padding(height * 0.3f);
+    button->set_gap(height * 0.25f);
+    button->set_size(width, height);
+    button->set_x((Menu::sWidth - width) / 2);
+    button->set_y(height * 0.5f + static_cast<float>(row) * height * 1.25f);
+    button->triggered.connect([name] { done_share_clicked(name); });
+    m_panel->add_child(button);
+    return button;
+}
+
+void MenuDoneTab::update_text()
+{
+    Menu::btn_facebook->set_label(Locale::t(FACEBOOK.label));
+    if (Menu::btn_line)
+        Menu::btn_line->set_label(Locale::t(LINE.label));
+    Menu::btn_gallery->set_label(Locale::t(GALLERY.label));
+}
+
+void MenuDoneTab::done_share_clicked(std::string const& name)
+{
+    if (name == FACEBOOK.name) {
+        Popup::show(Locale::t("Uploading to Facebook..."));
+        later(done_share_facebook);
+    } else if (name == LINE.name) {
+        Popup::show(Locale::t("Uploading to Line..."));
+        later(done_share_line);
+    } else if (name == GALLERY.name) {
+        Popup::show(Locale::t("Saving to Gallery..."));
+        later(done_share_gallery);
+    }
+}
+
+void MenuDoneTab::done_share_line()
+{
+    auto file = line_file();
+    if (!write_replacing(file, capture_jpeg())) {
+        Popup::hide();
+        return;
+    }
+    if (!Services::links().open("line://msg/image/" + file.string()))
+        vx::Log::error("share: no app took the messenger's link");
+    finish_with_advert();
+}
+
+void MenuDoneTab::done_share_facebook()
+{
+    auto bytes = capture_jpeg();
+    std::string jpeg(bytes.begin(), bytes.end());
+    if (Common::os == Common::WINDOWS) {
+        auto caption = caption_text();
+        vx::SocialService::Photo photo { std::move(jpeg),
+            { { "message", caption }, { "fileName", caption }, { "tags", tags().dump() } } };
+        Services::social().post_photo(PHOTOS, std::move(photo), upload_finished);
+        return;
+    }
+    auto granted = GameState::fb_permissions.find(PUBLISH);
+    if (granted != GameState::fb_permissions.end() && granted->second == "granted") {
+        upload_from_phone(std::move(jpeg));
+        return;
+    }
+    Services::social().request_permission(PUBLISH, [jpeg](vx::SocialService::PermissionEnd end) {
+        if (!Menu::instance())
+            return;
+        if (end == vx::SocialService::PermissionEnd::Cancelled) {
+            finish_with_advert();
+            return;
+        }
+        GameState::fb_permissions[PUBLISH] = "granted";
+        Services::loop().call_after(PERMISSION_PAUSE, [jpeg] { upload_from_phone(jpeg); });
+    });
+}
+
+void MenuDoneTab::done_share_gallery()
+{
+    auto& gallery = Services::gallery();
+    if (gallery.available()) {
+        gallery.add(capture(), [] {
+            if (Menu::instance())
+                finish_with_advert();
+        });
+        return;
+    }
+    write_replacing(desktop_file(), capture_jpeg());
+    Popup::hide();
+}
+
+vx::Bitmap MenuDoneTab::capture()
+{
+    auto* frame = EmojiFrame::instance();
+    if (!frame || !frame->stage())
+        throw std::logic_error("MenuDoneTab: there is no emoji frame on a stage to capture");
+    return GameUtil::getBitmapFromContainer(*frame->background, *frame->stage());
+}
+
+std::vector<std::uint8_t> MenuDoneTab::capture_jpeg()
+{
+    return vx::Jpeg::encode(capture(), JPEG_QUALITY);
+}
+
+nlohmann::json MenuDoneTab::tags()
+{
+    auto list = nlohmann::json::array();
+    auto emoji = Assets::emoji_list.find(GameState::curr_emoji);
+    if (emoji == Assets::emoji_list.end())
+        return list;
+    for (int place = 1; place <= emoji->second.avatar_count + 1 && place <= 3; ++place) {
+        auto social_id = GameState::config_fb_players.find("p" + std::to_string(place));
+        if (social_id == GameState::config_fb_players.end() || social_id->second.empty())
+            continue;
+        auto [x, y] = tag_position(emoji->second, place);
+        list.push_back({ { "tag_uid", social_id->second }, { "x", x }, { "y", y } });
+    }
+    return list;
+}
+
+std::filesystem::path MenuDoneTab::line_file()
+{
+    return std::filesystem::absolute(Services::directories().documents() / "Download" / FILE_NAME);
+}
+
+std::filesystem::path MenuDoneTab::desktop_file()
+{
+    return Services::directories().desktop() / FILE_NAME;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/codec/Bitmap.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+class Button;
+class Control;
+}
+
+// The "done" tab: one button per share target. Each share holds the busy overlay from the
+// touch to its end, captures the frame's picture (720 × 464 on every screen) and hands it to
+// the messenger, the social network or the photo gallery; an interstitial advert may follow.
+// Nothing of a share goes to the game server.
+class MenuDoneTab {
+public:
+    static constexpr int JPEG_QUALITY = 80;
+    static constexpr std::chrono::milliseconds PERMISSION_PAUSE { 250 };
+    static inline std::string const PUBLISH = "publish_actions";
+    static inline std::string const FILE_NAME = "emoji.jpg";
+
+    // Sets the menu's btn_facebook, btn_line (only on "Android") and btn_gallery.
+    MenuDoneTab();
+
+    std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
+    void update_text();
+
+    // A share button's touch, by the button's name.
+    static void done_share_clicked(std::string const& name);
+    static void done_share_line();
+    static void done_share_facebook();
+    static void done_share_gallery();
+
+    // The frame's background as drawn now, at its own size.
+    static vx::Bitmap capture();
+    static std::vector<std::uint8_t> capture_jpeg();
+    // One record per filled social place of the current emoji, in place order.
+    static nlohmann::json tags();
+    // Where the messenger share and the desktop's gallery save put the picture.
+    static std::filesystem::path line_file();
+    static std::filesystem::path desktop_file();
+
+private:
+    std::shared_ptr<vx::Button> make_button(std::string const& name, std::string const& icon, int row);
+
+    std::shared_ptr<vx::Control> m_panel;
+};

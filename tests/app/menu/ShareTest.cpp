@@ -1,0 +1,283 @@
+#include "ShareScreen.h"
+
+#include "platform/core/ManualClock.h"
+#include "platform/social/FakeSocialService.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string const CONNECTION_FAILED = "Internet connection failed.\nPlease retry.";
+
+// The shares on the doubles, on a manual clock: what reaches the files, the messenger's link, the
+// gallery and the social network, and what the user is told.
+struct ShareTest : ::testing::Test {
+    vx::ManualClock clock;
+    vx::MainLoop loop { clock };
+    vx::FakeHttpTransport http { loop };
+    vx::FakeSocialService social { loop };
+    std::unique_ptr<ShareScreen> screen;
+
+    void open(std::string const& os, int width = 720, int height = 1280, bool has_gallery = false)
+    {
+        screen = std::make_unique<ShareScreen>(loop, http, social, width, height, os, has_gallery);
+        social.set_native(os != Common::WINDOWS);
+        social.set_session(vx::SocialSession { "100001", "token", { "email" } });
+    }
+    void TearDown() override { screen.reset(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 16; ++i)
+            loop.run_pending();
+    }
+    std::size_t calls(std::string const& what) const
+    {
+        std::size_t count = 0;
+        for (auto const& call : social.calls())
+            count += call.what == what;
+        return count;
+    }
+};
+
+}
+
+TEST_F(ShareTest, TheButtonsFollowThePlatform)
+{
+    struct Case {
+        std::string os;
+        bool line;
+    };
+    for (auto const& [os, line] :
+        { Case { Common::ANDROID, true }, Case { Common::IOS, false }, Case { Common::WINDOWS, false } }) {
+        open(os);
+        EXPECT_TRUE(screen->find("panel_done")->visible()) << os;
+        auto* facebook = screen->find<vx::Button>("panel_done/facebook");
+        auto* gallery = screen->find<vx::Button>("panel_done/gallery");
+        ASSERT_TRUE(facebook && gallery) << os;
+        EXPECT_EQ(screen->find("panel_done/line") != nullptr, line) << os;
+        EXPECT_EQ(Menu::btn_line != nullptr, line) << os;
+        EXPECT_EQ(facebook->label(), "Share on Facebook");
+        EXPECT_EQ(gallery->label(), "Save to Gallery");
+        float row = gallery->y() - facebook->y();
+        if (line) {
+            auto* messenger = screen->find<vx::Button>("panel_done/line");
+            EXPECT_EQ(messenger->label(), "Share on LINE");
+            EXPECT_FLOAT_EQ(messenger->y() - facebook->y(), row / 2) << "LINE stands second, the gallery third";
+        }
+        screen->shoot("share_" + os + ".png");
+        screen.reset();
+    }
+}
+
+TEST_F(ShareTest, ThePictureIsTheFramesBackgroundAtItsOwnSizeWithTheCaptionAsTyped)
+{
+    struct Case {
+        std::string os;
+        int width;
+        int height;
+    };
+    vx::Bitmap first;
+    for (auto const& [os, width, height] : { Case { Common::WINDOWS, 720, 1280 }, Case { Common::WINDOWS, 360, 640 },
+             Case { Common::ANDROID, 360, 640 }, Case { Common::IOS, 480, 800 } }) {
+        std::string where = os + " " + std::to_string(width);
+        open(os, width, height);
+        auto picture = MenuDoneTab::capture();
+        ASSERT_EQ(picture.width(), 720) << where;
+        ASSERT_EQ(picture.height(), 464) << where;
+        if (first.empty())
+            first = picture;
+        else
+            EXPECT_LT(ShareScreen::mean_difference(picture, first), 2.0)
+                << where << ": the same picture on every screen";
+
+        // Nothing of the edit icon, wherever it stands.
+        EmojiFrame::ico_caption_edit->set_visible(false);
+        EXPECT_EQ(MenuDoneTab::capture(), picture) << where;
+        EmojiFrame::ico_caption_edit->set_visible(true);
+
+        EmojiFrame::caption->set_text("See you at the beach!");
+        screen->frames(1);
+        auto typed = MenuDoneTab::capture();
+        int changed_above = 0;
+        int changed_in_band = 0;
+        for (int y = 0; y < 464; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (typed.pixel(x, y) != picture.pixel(x, y))
+                    ++(y < 384 ? changed_above : changed_in_band);
+        EXPECT_EQ(changed_above, 0) << where;
+        EXPECT_GT(changed_in_band, 500) << where << ": the typed caption is in the band";
+        screen->write(ShareScreen::SHOTS / ("share_capture_" + os + "_" + std::to_string(width) + ".png"),
+            vx::Png::encode(typed));
+        screen.reset();
+    }
+}
+
+TEST_F(ShareTest, LineGetsACompleteJpegInDownloadThenTheShareLink)
+{
+    open(Common::ANDROID);
+    screen->tap("panel_done/line");
+    EXPECT_TRUE(Popup::is_shown());
+    EXPECT_EQ(Popup::text(), "Uploading to Line...");
+    EXPECT_TRUE(screen->links.opened().empty()) << "the share waits until the touch has been handled";
+    screen->shoot("share_busy_line.png");
+
+    auto expected = MenuDoneTab::capture();
+    settle();
+    auto file = screen->folder / "Documents" / "Download" / "emoji.jpg";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    auto written = ShareScreen::read_jpeg(file);
+    ASSERT_EQ(written.width(), 720);
+    ASSERT_EQ(written.height(), 464);
+    EXPECT_LT(ShareScreen::mean_difference(written, expected), 3.0) << "the frame's pixels within JPEG tolerance";
+    ASSERT_EQ(screen->links.opened().size(), 1u);
+    EXPECT_EQ(screen->links.opened()[0], "line://msg/image/" + fs::absolute(file).string());
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(screen->adverts.shown(), 1);
+    EXPECT_FALSE(Dialog::is_shown());
+
+    // A second share replaces the file.
+    auto first = fs::last_write_time(file);
+    screen->tap("panel_done/line");
+    settle();
+    EXPECT_EQ(screen->links.opened().size(), 2u);
+    EXPECT_GE(fs::last_write_time(file), first);
+    EXPECT_TRUE(http.requests().empty()) << "a share sends nothing to the game server";
+    EXPECT_EQ(GameState::me->zeny, 1250);
+}
+
+TEST_F(ShareTest, LineWithoutAWritableFolderOpensNothing)
+{
+    open(Common::ANDROID);
+    // A file where the folder should be.
+    fs::create_directories(screen->folder / "Documents");
+    std::ofstream(screen->folder / "Documents" / "Download") << "not a folder";
+    screen->tap("panel_done/line");
+    settle();
+    EXPECT_TRUE(screen->links.opened().empty());
+    EXPECT_FALSE(Popup::is_shown()) << "the screen is usable again";
+    EXPECT_EQ(screen->adverts.shown(), 0);
+}
+
+TEST_F(ShareTest, TheGalleryTakesThePictureWhereTheDeviceHasOne)
+{
+    open(Common::IOS, 720, 1280, true);
+    screen->tap("panel_done/gallery");
+    EXPECT_EQ(Popup::text(), "Saving to Gallery...");
+    settle();
+    ASSERT_EQ(screen->gallery.pictures().size(), 1u);
+    EXPECT_EQ(screen->gallery.pictures()[0].width(), 720);
+    EXPECT_EQ(screen->gallery.pictures()[0].height(), 464);
+    EXPECT_TRUE(Popup::is_shown()) << "until the gallery says it has the picture";
+    EXPECT_EQ(screen->adverts.shown(), 0);
+    screen->gallery.complete_all();
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(screen->adverts.shown(), 1);
+    EXPECT_FALSE(fs::exists(screen->folder / "Desktop" / "emoji.jpg"));
+}
+
+TEST_F(ShareTest, WithoutAGalleryThePictureGoesToTheDesktop)
+{
+    open(Common::WINDOWS);
+    screen->tap("panel_done/gallery");
+    settle();
+    auto file = screen->folder / "Desktop" / "emoji.jpg";
+    ASSERT_TRUE(fs::exists(file));
+    auto written = ShareScreen::read_jpeg(file);
+    EXPECT_EQ(written.width(), 720);
+    EXPECT_EQ(written.height(), 464);
+    EXPECT_LT(ShareScreen::mean_difference(written, MenuDoneTab::capture()), 3.0);
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(screen->adverts.shown(), 0) << "no advert and no message after a desktop save";
+    EXPECT_FALSE(Dialog::is_shown());
+}
+
+TEST_F(ShareTest, APhoneAsksOnceForPublishingThenUploadsAQuarterSecondLater)
+{
+    open(Common::ANDROID);
+    social.set_graph_reply("/me/photos", { { "id", "900" } });
+    EmojiFrame::caption->set_text("Beach day");
+    screen->tap("panel_done/facebook");
+    EXPECT_EQ(Popup::text(), "Uploading to Facebook...");
+    settle();
+    EXPECT_EQ(calls("request_permission"), 1u);
+    EXPECT_EQ(GameState::fb_permissions["publish_actions"], "granted");
+    EXPECT_EQ(calls("post_photo"), 0u);
+    loop.advance(249ms);
+    EXPECT_EQ(calls("post_photo"), 0u);
+    loop.advance(1ms);
+    settle();
+    ASSERT_EQ(social.photos().size(), 1u);
+    auto const& photo = social.photos()[0];
+    EXPECT_EQ(photo.fields, (std::vector<std::pair<std::string, std::string>> { { "caption", "Beach day" } }));
+    auto picture
+        = vx::Jpeg::decode(std::span(reinterpret_cast<std::uint8_t const*>(photo.jpeg.data()), photo.jpeg.size()));
+    EXPECT_EQ(picture.width(), 720);
+    EXPECT_EQ(picture.height(), 464);
+    EXPECT_EQ(Dialog::content(), "Successfully shared on Facebook");
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(screen->adverts.shown(), 1);
+
+    Dialog::close();
+    screen->tap("panel_done/facebook");
+    settle();
+    EXPECT_EQ(calls("request_permission"), 1u) << "the second share asks no permission";
+    EXPECT_EQ(social.photos().size(), 2u);
+    EXPECT_TRUE(http.requests().empty());
+}
+
+TEST_F(ShareTest, ACancelledPermissionRequestUploadsNothing)
+{
+    open(Common::IOS);
+    social.set_permission_end(vx::SocialService::PermissionEnd::Cancelled);
+    screen->tap("panel_done/facebook");
+    settle();
+    loop.advance(1s);
+    settle();
+    EXPECT_EQ(calls("request_permission"), 1u);
+    EXPECT_EQ(calls("post_photo"), 0u);
+    EXPECT_FALSE(GameState::fb_permissions.contains("publish_actions"));
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_FALSE(Dialog::is_shown()) << "the share ends silently";
+    EXPECT_EQ(screen->adverts.shown(), 1);
+}
+
+TEST_F(ShareTest, AFailedUploadSaysSoOnEveryPlatform)
+{
+    for (auto const& os : { Common::ANDROID, Common::WINDOWS }) {
+        open(os);
+        GameState::fb_permissions["publish_actions"] = "granted";
+        // No reply scripted: the upload fails.
+        screen->tap("panel_done/facebook");
+        settle();
+        EXPECT_EQ(calls("request_permission"), 0u) << os;
+        EXPECT_EQ(Dialog::content(), CONNECTION_FAILED) << os;
+        EXPECT_TRUE(Dialog::is_shown()) << os;
+        EXPECT_FALSE(Popup::is_shown()) << os;
+        EXPECT_EQ(screen->adverts.shown(), 0) << os;
+        screen.reset();
+    }
+}
+
+TEST_F(ShareTest, TheDesktopTagsEveryFilledSocialPlace)
+{
+    open(Common::WINDOWS);
+    GameState::curr_emoji = "41";
+    GameState::config_fb_players["p1"] = "100001";
+    EXPECT_EQ(MenuDoneTab::tags(),
+        nlohmann::json::parse(
+            R"([{"tag_uid":"100001","x":42,"y":)" + std::to_string(Assets::emoji_list.at("41").player_1_tag_y) + "}]"));
+    GameState::config_fb_players["p2"] = "100002";
+    GameState::config_fb_players["p3"] = "100003";
+    auto tags = MenuDoneTab::tags();
+    ASSERT_EQ(tags.size(), 2u) << "a place the emoji does not have is not tagged";
+    EXPECT_EQ(tags[1]["tag_uid"], "100002");
+    EXPECT_EQ(tags[1]["x"], 58);
+}
