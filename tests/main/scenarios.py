@@ -10,6 +10,7 @@ import os
 import shutil
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from vexamo_driver import Failure, Session, add_program_options, check
 
 
@@ -130,7 +131,76 @@ def buys_an_emoji_and_keeps_it(run):
     again.quit()
 
 
-SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it)}
+def jpeg_size(path):
+    """Width and height from a JPEG's frame header."""
+    with open(path, "rb") as picture:
+        data = picture.read()
+    check(data[:2] == b"\xff\xd8", "%s is a JPEG" % path)
+    at = 2
+    while at + 9 < len(data):
+        check(data[at] == 0xFF, "a JPEG marker at %d" % at)
+        marker, length = data[at + 1], int.from_bytes(data[at + 2:at + 4], "big")
+        if marker in (0xC0, 0xC1, 0xC2):
+            return int.from_bytes(data[at + 7:at + 9], "big"), int.from_bytes(data[at + 5:at + 7], "big")
+        at += 2 + length
+    raise Failure("%s has no frame header" % path)
+
+
+def tries_on_and_buys_a_wardrobe_item(run):
+    app = run.signed_in()
+    channel = app.channel
+    channel.tap("tab_bot/equip")
+    check(channel.state()["tab"] == "equip", "the wardrobe is open")
+    priced = {}
+    for number in range(10001, 10300):
+        reply = channel.ask(cmd="find", name="equip_list/%d/price/text" % number)
+        if reply.get("ok") and reply.get("visible") and channel.visible("equip_list/%d" % number):
+            price = int(reply["text"])
+            if price > 0:
+                priced[number] = price
+    check(priced, "the first category shows items with a price")
+    item, price = min(priced.items(), key=lambda entry: entry[1])
+    before = channel.state()["balance"]
+    channel.tap("equip_list/%d" % item)
+    check(channel.visible("group_buy/buy"), "trying on raises the buy bar")
+    check(channel.visible("emoji_frame/watermark"), "the frame shows the watermark of a trial")
+    run.shot(app, "try-on")
+    channel.tap("group_buy/buy")
+    state = channel.state()
+    check(state["balance"] == before - price, "the server took %d for the item" % price)
+    check(not channel.visible("group_buy/buy"), "the buy bar is gone")
+    check(not channel.visible("emoji_frame/watermark"), "the watermark is gone")
+    run.shot(app, "bought-item")
+    app.quit()
+
+    again = run.session.start_app()
+    again.sign_in(run.session.options.sign_in)
+    again.channel.tap("tab_bot/equip")
+    reply = again.channel.ask(cmd="find", name="equip_list/%d/price/text" % item)
+    check(again.channel.state()["balance"] == before - price, "the balance is kept on the server")
+    check(not (reply.get("ok") and reply.get("visible")), "the bought item is owned after a new start")
+    again.quit()
+
+
+def shares_to_the_gallery(run):
+    app = run.signed_in()
+    channel = app.channel
+    channel.must(cmd="type", name="emoji_frame/caption", text="Off we go!")
+    channel.tap("tab_bot/done")
+    check(channel.state()["tab"] == "done", "the done tab is open")
+    run.shot(app, "done")
+    channel.tap("panel_done/gallery")
+    picture = os.path.join(run.session.work, "Desktop", "emoji.jpg")
+    check(os.path.isfile(picture), "the shared picture is on the desktop: " + picture)
+    check(jpeg_size(picture) == (720, 464), "the shared picture is 720 x 464")
+    shutil.copy(picture, os.path.join(run.out, "emoji.jpg"))
+    check(not channel.visible("pop_ups/popup"), "the busy overlay is gone")
+    run.shot(app, "shared")
+    app.quit()
+
+
+SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
+                                                           tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery)}
 
 
 def main():

@@ -1,6 +1,6 @@
 """Drives the real programs as a user would: a fresh back end, the app headless on its automation
-channel, and the scripted sign-in. Shared by the end-to-end tests, the scripted tour and the
-screenshot gallery."""
+channel (docs/automation.md), and the scripted sign-in. Used by the end-to-end scenarios
+(tests/main), the scripted tour of the run command and the screenshot gallery."""
 
 import json
 import os
@@ -144,9 +144,11 @@ class App:
 class Session:
     """A fresh back end and a work folder for one scenario; apps are started on it one at a time."""
 
-    def __init__(self, options):
+    def __init__(self, options, work=None):
         self.options = options
-        self.work = tempfile.mkdtemp(prefix="vexamo-run-")
+        self.keep = work is not None
+        self.work = work or tempfile.mkdtemp(prefix="vexamo-run-")
+        os.makedirs(self.work, exist_ok=True)
         self.back_end = BackEnd(options.server, options.content, os.path.join(self.work, "server"))
         self.apps = []
 
@@ -159,7 +161,8 @@ class Session:
         for app in self.apps:
             app.kill()
         self.back_end.stop()
-        shutil.rmtree(self.work, ignore_errors=True)
+        if not self.keep:
+            shutil.rmtree(self.work, ignore_errors=True)
 
 
 def add_program_options(parser):
