@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release and runs the app against the local back end: the back end on a free loopback
-# port over the built content, the app pointed at it through a settings file. With no display the
-# app runs headless; its automation channel then says where it listens. Ctrl-C stops both; the back
-# end stops when the app ends. Arguments go to the app (for example --headless).
+# port over the built content, the app pointed at it through a settings file. With no display and
+# no arguments it runs a scripted tour of the app headless and says where its pictures are; with
+# arguments and no display the app runs headless and its automation channel says where it listens.
+# Ctrl-C stops both; the back end stops when the app ends. Arguments go to the app.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -12,6 +13,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_B
 cmake --build "$build" -j "$(nproc)"
 
 data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && $# -eq 0 ]]; then
+  # No display: a scripted tour of the app, headless, against its own fresh back end.
+  echo "run: no display; a headless tour of the app (scripts/tour.py)"
+  exec python3 scripts/tour.py --app "$build/src/main/vexamo" --server "$build/server/vexamo-server" \
+    --content "$build/content" --sign-in scripts/sign-in.py --out "$data_home/vexamo/tour"
+fi
 [[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
 state="$data_home/vexamo"
 mkdir -p "$state/server"
