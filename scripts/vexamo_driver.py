@@ -152,8 +152,11 @@ class Session:
         self.back_end = BackEnd(options.server, options.content, os.path.join(self.work, "server"))
         self.apps = []
 
-    def start_app(self, log=True):
-        app = App(self.options.app, self.back_end.settings(self.work), self.work, log)
+    def start_app(self, log=True, folder=None):
+        """An app on this back end; `folder` gives another user's device its own folders."""
+        work = os.path.join(self.work, folder) if folder else self.work
+        os.makedirs(work, exist_ok=True)
+        app = App(self.options.app, self.back_end.settings(work), work, log)
         self.apps.append(app)
         return app
 

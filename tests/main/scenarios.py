@@ -199,8 +199,47 @@ def shares_to_the_gallery(run):
     app.quit()
 
 
+def friend_with_an_avatar(run, user):
+    """The friend signs in on their own device and makes their first avatar."""
+    friend = run.session.start_app(folder="friend-" + user)
+    friend.sign_in(run.session.options.sign_in, user)
+    check(friend.channel.state()["mode"] == "create", "the friend makes a first avatar")
+    friend.channel.tap("btn_done")
+    player_id = friend.channel.state()["player_id"]
+    friend.quit()
+    return player_id
+
+
+def two_person_emoji(channel):
+    channel.tap("panel_emoji/tab_emoji/2")
+    free = [emoji_id for emoji_id, price in visible_emojis(channel).items() if price == 0]
+    check(free, "a free emoji for two people")
+    channel.tap("emoji_list/" + free[0])
+    if channel.state()["dialog"]:
+        channel.tap("dialog/ok")
+    channel.tap("tab_bot/pax")
+    check(channel.state()["tab"] == "pax", "the characters tab opens for the empty place")
+
+
+def places_a_friend_who_plays(run):
+    friend_id = friend_with_an_avatar(run, "100002")
+    app = run.signed_in()
+    channel = app.channel
+    two_person_emoji(channel)
+    channel.tap("panel_pax/places/p2")
+    check(channel.visible("pax_container"), "the friend picker opens")
+    run.shot(app, "picker")
+    channel.tap("pax_container/pax_list/100002")
+    state = channel.state()
+    check(state["places"].get("p2") == friend_id, "the friend stands in the second place: %r" % state["places"])
+    check(not channel.visible("pax_container"), "the picker closes")
+    run.shot(app, "friend-placed")
+    app.quit()
+
+
 SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
-                                                           tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery)}
+                                                           tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
+                                                           places_a_friend_who_plays)}
 
 
 def main():
