@@ -16,6 +16,7 @@
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/Notice.h"
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
@@ -41,6 +42,7 @@ void AppState::reset()
     AdMob::reset();
     Debug::reset();
     Locale::reset();
+    Notice::reset();
     Common::reset();
     Services::reset();
 }

@@ -2,6 +2,7 @@
 
 #include "app/menu/BuiltInPictures.h"
 #include "app/util/Locale.h"
+#include "app/util/Notice.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
@@ -32,6 +33,7 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     BTN_DIALOG_OFF = BuiltInPictures::button(false);
     BTN_DIALOG_ON = BuiltInPictures::button(true);
     s_parts = std::make_unique<Parts>(Parts { layer });
+    Notice::set_handler([](std::string const& text) { show(text); });
     auto& view = *s_parts->view;
     view.set_name("dialog");
     view.set_size(screen_width, screen_height);
@@ -147,6 +149,7 @@ vx::Control* Dialog::view()
 void Dialog::reset()
 {
     close();
+    Notice::reset();
     s_parts.reset();
     DIALOG.reset();
     BTN_DIALOG_OFF.reset();

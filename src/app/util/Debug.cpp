@@ -1,6 +1,6 @@
 #include "app/util/Debug.h"
 
-#include "app/menu/Dialog.h"
+#include "app/util/Notice.h"
 #include "app/util/Services.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -34,7 +34,7 @@ void Debug::load_stop(std::string_view str)
 
 void Debug::display_load_result()
 {
-    Dialog::show(load_result);
+    Notice::show(load_result);
 }
 
 void Debug::reset()

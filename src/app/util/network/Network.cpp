@@ -1,10 +1,10 @@
 #include "app/util/network/Network.h"
 
-#include "app/menu/Dialog.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/Notice.h"
 #include "app/util/Services.h"
 #include "platform/codec/Amf3.h"
 #include "platform/codec/Base64.h"
@@ -101,7 +101,7 @@ std::string status_text(nlohmann::json const& envelope)
 
 void show_connection_message()
 {
-    Dialog::show(Locale::s(Locale::t("Internet connection failed.%sPlease retry."), "\n"));
+    Notice::show(Locale::s(Locale::t("Internet connection failed.%sPlease retry."), "\n"));
 }
 
 }

@@ -1,12 +1,12 @@
 #include "app/util/network/NetworkData.h"
 
-#include "app/menu/Dialog.h"
 #include "app/util/Assets.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/Notice.h"
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
 #include "platform/core/Json.h"
@@ -220,7 +220,7 @@ void NetworkData::appRater()
     rating.initialize(std::move(prompt));
     rating.on_rate([] {
         Network::call(Network::rating_zeny, nlohmann::json::object(), [](nlohmann::json const&) {
-            Dialog::show(Locale::t("You have received 2000 coins for rating Vexamo!"));
+            Notice::show(Locale::t("You have received 2000 coins for rating Vexamo!"));
             if (coins_granted)
                 coins_granted(RATING_ZENY);
         });

@@ -1,0 +1,24 @@
+#include "app/util/Notice.h"
+
+#include "platform/core/Log.h"
+
+Notice::Handler Notice::s_handler;
+
+void Notice::set_handler(Handler handler)
+{
+    s_handler = std::move(handler);
+}
+
+void Notice::show(std::string const& text)
+{
+    if (!s_handler) {
+        vx::Log::warning("a notice before any screen can show it: " + text);
+        return;
+    }
+    s_handler(text);
+}
+
+void Notice::reset()
+{
+    s_handler = {};
+}

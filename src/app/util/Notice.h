@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// How the session's code tells the user something without knowing the screens: the message
+// dialog registers itself here when it is made, so the arrows inside the app point one way.
+class Notice {
+public:
+    using Handler = std::function<void(std::string const& text)>;
+
+    static void set_handler(Handler handler);
+    // Shows the text (already translated); with no screen registered it is only logged.
+    static void show(std::string const& text);
+    static void reset();
+
+private:
+    static Handler s_handler;
+};
