@@ -45,7 +45,7 @@ struct Style {
 
 // Properties of the element alone.
 struct Own {
-    Affine transform;
+    Matrix transform;
     double opacity { 1 };
     bool displayed { true };
     std::string clip;
@@ -126,7 +126,7 @@ std::optional<std::string> url_reference(std::string_view text, std::string_view
     return local_reference(inside);
 }
 
-Affine box_transform(Bounds const& box)
+Matrix box_transform(Rect const& box)
 {
     return { box.width, 0, 0, box.height, box.x, box.y };
 }
@@ -162,9 +162,9 @@ private:
     std::optional<double> length_attribute(pugi::xml_node element, char const* name, Axis axis, double fallback);
 
     Paint resolve_paint(pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style,
-        std::optional<Bounds> const& box);
+        std::optional<Rect> const& box);
     std::optional<Paint> gradient_paint(
-        pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box);
+        pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box);
     std::shared_ptr<ClipPath const> resolve_clip(
         pugi::xml_node element, std::string const& id, DrawingNode const& node);
 
@@ -710,7 +710,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
 }
 
 std::optional<Paint> Reader::gradient_paint(
-    pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box)
+    pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box)
 {
     // Attributes and stops may come from the gradients it refers to, nearest first.
     std::vector<pugi::xml_node> chain { gradient };
@@ -771,7 +771,7 @@ std::optional<Paint> Reader::gradient_paint(
         if (g.r <= 0)
             return std::nullopt;
     }
-    Affine gradient_transform;
+    Matrix gradient_transform;
     if (auto a = attribute("gradientTransform"); !a.empty()) {
         auto parsed = SvgValues::transform(a.value());
         if (parsed)
@@ -837,7 +837,7 @@ std::optional<Paint> Reader::gradient_paint(
 }
 
 Paint Reader::resolve_paint(
-    pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style, std::optional<Bounds> const& box)
+    pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style, std::optional<Rect> const& box)
 {
     auto solid = [&](PaintSpec::Kind kind, Color color) {
         if (kind == PaintSpec::Kind::None)
@@ -875,7 +875,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
     apply_attributes(clip_element, clip_style, clip_own);
     if (!clip_own.clip.empty())
         issue(clip_element, "a clip path of a clip path is not supported, ignored");
-    Affine base = clip_own.transform;
+    Matrix base = clip_own.transform;
     if (std::string_view(clip_element.attribute("clipPathUnits").value()) == "objectBoundingBox") {
         auto box = node.bounds({}, false, DrawingNode::Stroke::Excluded);
         if (!box || box->width <= 0 || box->height <= 0)
@@ -887,7 +887,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
         if (child.type() != pugi::node_element)
             continue;
         pugi::xml_node shape_element = child;
-        Affine extra;
+        Matrix extra;
         std::string_view name = name_of(child);
         Style style = clip_style;
         Own own;
@@ -901,7 +901,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
                 continue;
             }
             extra = own.transform
-                * Affine::translation(SvgValues::length(child.attribute("x").value(), 0).value_or(0),
+                * Matrix::translation(SvgValues::length(child.attribute("x").value(), 0).value_or(0),
                     SvgValues::length(child.attribute("y").value(), 0).value_or(0));
             shape_element = target_found->second;
             own = Own {};
@@ -945,7 +945,7 @@ NodePtr Reader::build_use(pugi::xml_node element, Style const& style, Own const&
     if (!target)
         return nullptr;
     auto node = std::make_shared<DrawingNode>();
-    node->transform = own.transform * Affine::translation(*x, *y);
+    node->transform = own.transform * Matrix::translation(*x, *y);
     node->opacity = own.opacity;
     node->children.push_back(std::move(target));
     return node;
@@ -1095,7 +1095,7 @@ std::vector<DrawingFrame> Reader::read()
                     children.emplace_back(id.value(), item.node, root_own.transform);
                 continue;
             }
-            Affine parent = root_own.transform * (item.node ? item.node->transform : Affine {});
+            Matrix parent = root_own.transform * (item.node ? item.node->transform : Matrix {});
             for (auto const& [element, node] : item.frame_elements) {
                 if (auto id = element.attribute("id"); !id.empty())
                     children.emplace_back(id.value(), node, parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/Color.h"
 
 #include <optional>
@@ -28,7 +28,7 @@ public:
     static std::optional<Color> color(std::string_view text);
 
     // A transform list: matrix, translate, scale, rotate, skewX, skewY.
-    static std::optional<Affine> transform(std::string_view text);
+    static std::optional<Matrix> transform(std::string_view text);
 
     static std::string_view trim(std::string_view text);
 };
