@@ -1,5 +1,6 @@
 #include "platform/gfx/Painter.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/BlendMode.h"
 #include "platform/gfx/DisplayObject.h"
 #include "platform/gfx/ShaderProgram.h"
@@ -214,13 +215,8 @@ void Painter::draw_object(DisplayObject& object, float parent_alpha, Matrix cons
         state.color_matrix = combined.values();
     }
     m_state.push_back(std::move(state));
-    try {
-        object.render(*this, parent_alpha);
-    } catch (...) {
-        m_state.pop_back();
-        throw;
-    }
-    m_state.pop_back();
+    ScopeGuard pop_state([this] { m_state.pop_back(); });
+    object.render(*this, parent_alpha);
 }
 
 void Painter::push_transform(Matrix const& local)
