@@ -468,4 +468,27 @@ std::optional<Matrix> SvgValues::transform(std::string_view text)
     }
 }
 
+std::optional<std::string> SvgValues::local_reference(std::string_view text)
+{
+    text = trim(text);
+    if (text.size() < 2 || text.front() != '#')
+        return std::nullopt;
+    return std::string(text.substr(1));
+}
+
+std::optional<std::string> SvgValues::url_reference(std::string_view text, std::string_view& rest)
+{
+    text = trim(text);
+    if (!text.starts_with("url("))
+        return std::nullopt;
+    auto close = text.find(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::string_view inside = trim(text.substr(4, close - 4));
+    if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') && inside.back() == inside.front())
+        inside = inside.substr(1, inside.size() - 2);
+    rest = trim(text.substr(close + 1));
+    return local_reference(inside);
+}
+
 }

@@ -4,6 +4,7 @@
 #include "platform/vector/Color.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vx {
@@ -31,6 +32,11 @@ public:
     static std::optional<Matrix> transform(std::string_view text);
 
     static std::string_view trim(std::string_view text);
+
+    // "#id": the id.
+    static std::optional<std::string> local_reference(std::string_view text);
+    // "url(#id)" with anything after it: the id, and `rest` set to what follows.
+    static std::optional<std::string> url_reference(std::string_view text, std::string_view& rest);
 };
 
 }
