@@ -2,6 +2,7 @@
 
 #include "platform/vector/SvgPathData.h"
 #include "platform/vector/SvgProperties.h"
+#include "platform/vector/SvgShapes.h"
 #include "platform/vector/SvgValues.h"
 
 #include <pugixml.hpp>
@@ -89,6 +90,8 @@ private:
         std::optional<Rect> const& box);
     std::optional<Paint> gradient_paint(
         pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box);
+    std::vector<pugi::xml_node> gradient_chain(pugi::xml_node gradient);
+    Gradient::Stop read_stop(pugi::xml_node stop, double opacity, Style const& style);
     std::shared_ptr<ClipPath const> resolve_clip(
         pugi::xml_node element, std::string const& id, DrawingNode const& node);
 
@@ -283,26 +286,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
             return std::nullopt;
         double rx_value = has_rx ? std::max(0.0, *rx) : (has_ry ? std::max(0.0, *ry) : 0);
         double ry_value = has_ry ? std::max(0.0, *ry) : rx_value;
-        rx_value = std::min(rx_value, *w / 2);
-        ry_value = std::min(ry_value, *h / 2);
-        double left = *x, top = *y, right = *x + *w, bottom = *y + *h;
-        if (rx_value == 0 || ry_value == 0) {
-            path.move_to(left, top);
-            path.line_to(right, top);
-            path.line_to(right, bottom);
-            path.line_to(left, bottom);
-        } else {
-            path.move_to(left + rx_value, top);
-            path.line_to(right - rx_value, top);
-            path.arc_to(rx_value, ry_value, 0, false, true, right, top + ry_value);
-            path.line_to(right, bottom - ry_value);
-            path.arc_to(rx_value, ry_value, 0, false, true, right - rx_value, bottom);
-            path.line_to(left + rx_value, bottom);
-            path.arc_to(rx_value, ry_value, 0, false, true, left, bottom - ry_value);
-            path.line_to(left, top + ry_value);
-            path.arc_to(rx_value, ry_value, 0, false, true, left + rx_value, top);
-        }
-        path.close();
+        path = SvgShapes::rectangle(*x, *y, *w, *h, std::min(rx_value, *w / 2), std::min(ry_value, *h / 2));
     } else if (name == "circle" || name == "ellipse") {
         auto cx = length_attribute(element, "cx", Axis::X, 0);
         auto cy = length_attribute(element, "cy", Axis::Y, 0);
@@ -315,12 +299,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
         }
         if (!cx || !cy || !positive(rx, "radius") || !positive(ry, "radius"))
             return std::nullopt;
-        path.move_to(*cx + *rx, *cy);
-        path.arc_to(*rx, *ry, 0, false, true, *cx, *cy + *ry);
-        path.arc_to(*rx, *ry, 0, false, true, *cx - *rx, *cy);
-        path.arc_to(*rx, *ry, 0, false, true, *cx, *cy - *ry);
-        path.arc_to(*rx, *ry, 0, false, true, *cx + *rx, *cy);
-        path.close();
+        path = SvgShapes::ellipse(*cx, *cy, *rx, *ry);
     } else if (name == "line") {
         auto x1 = length_attribute(element, "x1", Axis::X, 0);
         auto y1 = length_attribute(element, "y1", Axis::Y, 0);
@@ -349,14 +328,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
             issue(element, "points has an odd count of numbers, the last is ignored");
             values.pop_back();
         }
-        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-            if (i == 0)
-                path.move_to(values[0], values[1]);
-            else
-                path.line_to(values[i], values[i + 1]);
-        }
-        if (name == "polygon" && !path.empty())
-            path.close();
+        path = SvgShapes::polyline(values, name == "polygon");
     }
     if (path.empty())
         return std::nullopt;
@@ -366,25 +338,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
 std::optional<Paint> Reader::gradient_paint(
     pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box)
 {
-    // Attributes and stops may come from the gradients it refers to, nearest first.
-    std::vector<pugi::xml_node> chain { gradient };
-    while (chain.size() < 16) {
-        auto href = chain.back().attribute("href");
-        if (href.empty())
-            href = chain.back().attribute("xlink:href");
-        auto id = SvgValues::local_reference(href.value());
-        if (!id)
-            break;
-        auto found = m_ids.find(*id);
-        if (found == m_ids.end() || std::find(chain.begin(), chain.end(), found->second) != chain.end()) {
-            issue(chain.back(), "gradient refers to a missing or looping #" + *id);
-            break;
-        }
-        std::string_view kind = name_of(found->second);
-        if (kind != "linearGradient" && kind != "radialGradient")
-            break;
-        chain.push_back(found->second);
-    }
+    std::vector<pugi::xml_node> chain = gradient_chain(gradient);
     auto attribute = [&](char const* name) -> pugi::xml_attribute {
         for (auto node : chain) {
             if (auto a = node.attribute(name); !a.empty())
@@ -436,38 +390,11 @@ std::optional<Paint> Reader::gradient_paint(
 
     for (auto node : chain) {
         for (auto stop : node.children("stop")) {
-            double offset = std::clamp(SvgValues::fraction(stop.attribute("offset").value()).value_or(0), 0.0, 1.0);
+            Gradient::Stop read = read_stop(stop, opacity, style);
+            // Offsets never fall back: a stop before the last one moves up to it.
             if (!g.stops.empty())
-                offset = std::max(offset, g.stops.back().offset);
-            Color color;
-            double stop_opacity = 1;
-            auto take = [&](std::string_view name, std::string_view value) {
-                value = SvgValues::trim(value);
-                if (name == "stop-color") {
-                    auto parsed = value == "currentColor" ? std::optional<Color>(style.color) : SvgValues::color(value);
-                    if (parsed)
-                        color = *parsed;
-                    else
-                        issue(stop, "cannot read stop-color \"" + std::string(value) + "\", ignored");
-                } else if (name == "stop-opacity") {
-                    stop_opacity = std::clamp(SvgValues::fraction(value).value_or(1), 0.0, 1.0);
-                }
-            };
-            take("stop-color", stop.attribute("stop-color").empty() ? "black" : stop.attribute("stop-color").value());
-            if (!stop.attribute("stop-opacity").empty())
-                take("stop-opacity", stop.attribute("stop-opacity").value());
-            std::string_view declarations = stop.attribute("style").value();
-            std::size_t at = 0;
-            while (at < declarations.size()) {
-                std::size_t end = std::min(declarations.find(';', at), declarations.size());
-                std::string_view declaration = declarations.substr(at, end - at);
-                at = end + 1;
-                std::size_t colon = declaration.find(':');
-                if (colon != std::string_view::npos)
-                    take(SvgValues::trim(declaration.substr(0, colon)), declaration.substr(colon + 1));
-            }
-            color.a *= stop_opacity * opacity;
-            g.stops.push_back({ offset, color });
+                read.offset = std::max(read.offset, g.stops.back().offset);
+            g.stops.push_back(read);
         }
         if (!g.stops.empty())
             break;
@@ -488,6 +415,64 @@ std::optional<Paint> Reader::gradient_paint(
     }
     paint.gradient = std::make_shared<Gradient const>(std::move(g));
     return paint;
+}
+
+std::vector<pugi::xml_node> Reader::gradient_chain(pugi::xml_node gradient)
+{
+    // Attributes and stops may come from the gradients it refers to, nearest first.
+    std::vector<pugi::xml_node> chain { gradient };
+    while (chain.size() < 16) {
+        auto href = chain.back().attribute("href");
+        if (href.empty())
+            href = chain.back().attribute("xlink:href");
+        auto id = SvgValues::local_reference(href.value());
+        if (!id)
+            break;
+        auto found = m_ids.find(*id);
+        if (found == m_ids.end() || std::find(chain.begin(), chain.end(), found->second) != chain.end()) {
+            issue(chain.back(), "gradient refers to a missing or looping #" + *id);
+            break;
+        }
+        std::string_view kind = name_of(found->second);
+        if (kind != "linearGradient" && kind != "radialGradient")
+            break;
+        chain.push_back(found->second);
+    }
+    return chain;
+}
+
+Gradient::Stop Reader::read_stop(pugi::xml_node stop, double opacity, Style const& style)
+{
+    double offset = std::clamp(SvgValues::fraction(stop.attribute("offset").value()).value_or(0), 0.0, 1.0);
+    Color color;
+    double stop_opacity = 1;
+    auto take = [&](std::string_view name, std::string_view value) {
+        value = SvgValues::trim(value);
+        if (name == "stop-color") {
+            auto parsed = value == "currentColor" ? std::optional<Color>(style.color) : SvgValues::color(value);
+            if (parsed)
+                color = *parsed;
+            else
+                issue(stop, "cannot read stop-color \"" + std::string(value) + "\", ignored");
+        } else if (name == "stop-opacity") {
+            stop_opacity = std::clamp(SvgValues::fraction(value).value_or(1), 0.0, 1.0);
+        }
+    };
+    take("stop-color", stop.attribute("stop-color").empty() ? "black" : stop.attribute("stop-color").value());
+    if (!stop.attribute("stop-opacity").empty())
+        take("stop-opacity", stop.attribute("stop-opacity").value());
+    std::string_view declarations = stop.attribute("style").value();
+    std::size_t at = 0;
+    while (at < declarations.size()) {
+        std::size_t end = std::min(declarations.find(';', at), declarations.size());
+        std::string_view declaration = declarations.substr(at, end - at);
+        at = end + 1;
+        std::size_t colon = declaration.find(':');
+        if (colon != std::string_view::npos)
+            take(SvgValues::trim(declaration.substr(0, colon)), declaration.substr(colon + 1));
+    }
+    color.a *= stop_opacity * opacity;
+    return { offset, color };
 }
 
 Paint Reader::resolve_paint(
