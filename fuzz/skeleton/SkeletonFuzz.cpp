@@ -6,8 +6,8 @@
 #include "platform/codec/ZipArchive.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonDisplay.h"
-#include "platform/skeleton/SkeletonError.h"
 #include "platform/skeleton/SkeletonFactory.h"
+#include "platform/skeletondata/SkeletonError.h"
 
 #include <cstddef>
 #include <cstdint>

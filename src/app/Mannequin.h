@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/gfx/Point.h"
+#include "platform/geometry/Point.h"
 
 #include <cstdint>
 #include <functional>

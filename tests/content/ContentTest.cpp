@@ -1,5 +1,5 @@
 #include "platform/codec/Bitmap.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/Pack.h"
 
@@ -267,7 +267,7 @@ SkinAndChild skin_and_child(std::string const& picture, vx::DrawingChild const& 
     auto const& skin = mannequin().pictures()[static_cast<std::size_t>(std::max(index, 0))];
     vx::Bitmap drawn(skin.bitmap.width(), skin.bitmap.height());
     // Child art is the bone's space at one eighth; the skin pictures are one pixel to the unit.
-    child.render(drawn, vx::Affine::translation(skin.pivot.x, skin.pivot.y) * vx::Affine::scaling(8, 8));
+    child.render(drawn, vx::Matrix::translation(skin.pivot.x, skin.pivot.y) * vx::Matrix::scaling(8, 8));
     return { skin.bitmap, std::move(drawn) };
 }
 
@@ -412,7 +412,7 @@ std::optional<OverPlace> over_place(vx::Drawing& frame, std::string const& label
     for (auto const& child : frame.children()) {
         if (std::find(layers.begin(), layers.end(), child.name()) != layers.end())
             child.render(out.over,
-                vx::Affine::translation(OverPlace::EMOJI_WIDTH / 2.0, OverPlace::EMOJI_HEIGHT / 2.0)
+                vx::Matrix::translation(OverPlace::EMOJI_WIDTH / 2.0, OverPlace::EMOJI_HEIGHT / 2.0)
                     * child.placement());
     }
     out.feet_x = static_cast<int>(at->x() + OverPlace::EMOJI_WIDTH / 2.0);

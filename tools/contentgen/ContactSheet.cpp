@@ -98,7 +98,7 @@ private:
     int m_row_height { 0 };
 };
 
-Bitmap fitted(DrawingNode const& node, Bounds const& box, int width, int height)
+Bitmap fitted(DrawingNode const& node, Rect const& box, int width, int height)
 {
     double scale = std::min(width / box.width, height / box.height);
     return Rasteriser::rasterise(node, box, scale);
@@ -125,7 +125,7 @@ Bitmap ContactSheet::make(std::filesystem::path const& packs_folder)
             Bitmap layers(360, 192);
             for (auto const& child : drawing.children()) {
                 if (child.name() == "bg" || child.name() == "mg" || child.name() == "fg2" || child.name() == "fg")
-                    child.render(layers, Affine::scaling(0.5, 0.5) * Affine::translation(360, 192) * child.placement());
+                    child.render(layers, Matrix::scaling(0.5, 0.5) * Matrix::translation(360, 192) * child.placement());
             }
             sheet.place(layers, 360, 192);
         }

@@ -163,7 +163,7 @@ void write_portraits(fs::path const& source, fs::path const& target, Figure cons
             + "<circle cx=\"0\" cy=\"-250\" r=\"70\" fill=\"#ffffff\" fill-opacity=\"0.35\"/>"
             + figure_of(entry, where, figure, skeleton, equip);
         Bitmap bitmap = Render::draw(
-            SvgChildren::document(body), where, PORTRAIT_SIDE, PORTRAIT_SIDE, Affine::translation(75, 340));
+            SvgChildren::document(body), where, PORTRAIT_SIDE, PORTRAIT_SIDE, Matrix::translation(75, 340));
         Files::write(target / file, Png::encode(bitmap));
     }
     Files::write(target.parent_path() / "seed.json", Files::read_text(source / "seed.json"));

@@ -198,7 +198,7 @@ void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, Fig
         double const scale = static_cast<double>(THUMBNAIL_WIDTH) / WIDTH;
         auto standing = [&](std::string const& place) { return figure(place == "p2" ? 1 : place == "p3" ? 2 : 0); };
         Bitmap bitmap = Render::draw(SvgChildren::document(picture_markup(frame, standing)), where, THUMBNAIL_WIDTH,
-            THUMBNAIL_HEIGHT, Affine::scaling(scale, scale));
+            THUMBNAIL_HEIGHT, Matrix::scaling(scale, scale));
         auto bytes = Jpeg::encode(bitmap, THUMBNAIL_QUALITY);
         packs.pack("emojithumb").add_picture(thumbnail + ".jpg", "thumbs/" + thumbnail + ".jpg", bytes);
     }
@@ -226,7 +226,7 @@ Bitmap EmojiBuilder::gallery(nlohmann::json const& emoji_stream, StickerFigure c
     }
     int const rows = static_cast<int>((index + GALLERY_COLUMNS - 1) / GALLERY_COLUMNS);
     return Render::draw(SvgChildren::document(body), "the sticker gallery", GAP + GALLERY_COLUMNS * (CELL_WIDTH + GAP),
-        GAP + rows * (CELL_HEIGHT + GAP), Affine());
+        GAP + rows * (CELL_HEIGHT + GAP), Matrix());
 }
 
 }

@@ -55,7 +55,7 @@ std::string EquipBuilder::drawing(std::string const& unique, SvgChildren const& 
         return SvgChildren::document(body.str());
     };
     std::string const where = "drawing " + unique;
-    Bounds box = Render::bounds(compose(0, 0), where);
+    Rect box = Render::bounds(compose(0, 0), where);
     if (box.width <= 0 || box.height <= 0)
         throw ContentError(where + ": draws nothing");
     return compose(box.x + box.width / 2, box.y + box.height / 2);

@@ -58,7 +58,7 @@ std::string PictureBuilder::document(nlohmann::json const& entry, std::string co
 Bitmap PictureBuilder::draw(nlohmann::json const& entry, std::string const& where)
 {
     std::string svg = document(entry, where);
-    return Render::draw(svg, where, entry.value("w", 0), entry.value("h", 0), Affine {});
+    return Render::draw(svg, where, entry.value("w", 0), entry.value("h", 0), Matrix {});
 }
 
 }

@@ -35,7 +35,7 @@ Pose::Pose(Body const& body, std::string const& animation, double time)
     if (!animations.contains(animation))
         throw ContentError("the skeleton \"avatar\" has no pose \"" + animation + "\"");
     auto const& channels = animations[animation].value("bones", nlohmann::json::object());
-    std::map<std::string, Affine, std::less<>> local;
+    std::map<std::string, Matrix, std::less<>> local;
     std::map<std::string, std::string, std::less<>> parents;
     for (auto const& bone : avatar["bones"]) {
         std::string const name = bone.value("name", "");
@@ -44,22 +44,22 @@ Pose::Pose(Body const& body, std::string const& animation, double time)
             return channel_at(moves.value(channel, nlohmann::json()), time, none);
         };
         double const radians = value("rotation") * std::numbers::pi / 180;
-        local[name] = Affine::translation(bone.value("x", 0.0) + value("x"), bone.value("y", 0.0) + value("y"))
-            * Affine::rotation(radians) * Affine::scaling(value("scale_x", 1), value("scale_y", 1));
+        local[name] = Matrix::translation(bone.value("x", 0.0) + value("x"), bone.value("y", 0.0) + value("y"))
+            * Matrix::rotation(radians) * Matrix::scaling(value("scale_x", 1), value("scale_y", 1));
         parents[name] = bone.value("parent", "");
     }
     // Body::load has checked that every chain of parents ends at a root.
     for (auto const& [name, transform] : local) {
-        Affine world = transform;
+        Matrix world = transform;
         for (std::string parent = parents[name]; !parent.empty(); parent = parents[parent])
             world = local[parent] * world;
         m_bones[name] = world;
     }
 }
 
-Affine const& Pose::bone(std::string_view name) const
+Matrix const& Pose::bone(std::string_view name) const
 {
-    static Affine const REST;
+    static Matrix const REST;
     auto found = m_bones.find(name);
     return found == m_bones.end() ? REST : found->second;
 }

@@ -2,7 +2,7 @@
 
 #include "tools/contentgen/Body.h"
 
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 
 #include <map>
 #include <string>
@@ -19,10 +19,10 @@ public:
     Pose(Body const& body, std::string const& animation, double time);
 
     // The bone's space in figure space (skeleton units, feet on y = 0).
-    Affine const& bone(std::string_view name) const;
+    Matrix const& bone(std::string_view name) const;
 
 private:
-    std::map<std::string, Affine, std::less<>> m_bones;
+    std::map<std::string, Matrix, std::less<>> m_bones;
 };
 
 }

@@ -28,12 +28,12 @@ std::vector<DrawingFrame> Render::frames(std::string const& svg, std::string con
     return out;
 }
 
-Bounds Render::bounds(std::string const& svg, std::string const& where)
+Rect Render::bounds(std::string const& svg, std::string const& where)
 {
     return frames(svg, where).front().bounds();
 }
 
-Bitmap Render::draw(std::string const& svg, std::string const& where, int width, int height, Affine const& to_bitmap)
+Bitmap Render::draw(std::string const& svg, std::string const& where, int width, int height, Matrix const& to_bitmap)
 {
     auto parsed = frames(svg, where);
     Bitmap bitmap(width, height);
@@ -45,7 +45,7 @@ Bitmap Render::draw_fitted(
     std::string const& svg, std::string const& where, double scale, double* pivot_x, double* pivot_y)
 {
     auto parsed = frames(svg, where);
-    Bounds box = parsed.front().bounds();
+    Rect box = parsed.front().bounds();
     if (box.width <= 0 || box.height <= 0)
         throw ContentError(where + ": draws nothing");
     double left = std::floor(box.x);
@@ -56,7 +56,7 @@ Bitmap Render::draw_fitted(
     *pivot_y = -top * scale;
     Bitmap bitmap(width, height);
     Rasteriser::render(
-        parsed.front().root(), bitmap, Affine::translation(*pivot_x, *pivot_y) * Affine::scaling(scale, scale));
+        parsed.front().root(), bitmap, Matrix::translation(*pivot_x, *pivot_y) * Matrix::scaling(scale, scale));
     return bitmap;
 }
 

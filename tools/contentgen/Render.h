@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/vector/Affine.h"
-#include "platform/vector/Bounds.h"
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 #include "platform/vector/DrawingFrame.h"
 
 #include <string>
@@ -17,10 +17,10 @@ public:
     // Throws ContentError naming `where` for a document the app cannot read, and for anything
     // the drawing subset would skip: generated art must draw completely.
     static std::vector<DrawingFrame> frames(std::string const& svg, std::string const& where);
-    static Bounds bounds(std::string const& svg, std::string const& where);
+    static Rect bounds(std::string const& svg, std::string const& where);
     // The document's first frame on a transparent bitmap of the given size.
     static Bitmap draw(
-        std::string const& svg, std::string const& where, int width, int height, Affine const& to_bitmap);
+        std::string const& svg, std::string const& where, int width, int height, Matrix const& to_bitmap);
     // The frame's box, rounded out to whole units, at `scale`; `pivot` gets the bitmap point
     // of the document's origin.
     static Bitmap draw_fitted(

@@ -8,8 +8,8 @@
 
 #include "platform/codec/Png.h"
 #include "platform/codec/ZipArchive.h"
-#include "platform/skeleton/SkeletonError.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonError.h"
+#include "platform/skeletondata/SkeletonPack.h"
 
 namespace vx {
 

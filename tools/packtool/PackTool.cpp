@@ -119,7 +119,7 @@ std::string joined(std::vector<std::string> const& items)
 // The drawing, frame or child a render or bounds command is about.
 struct Target {
     DrawingNode const* node;
-    Bounds bounds;
+    Rect bounds;
     bool own_transform;
 };
 
@@ -259,7 +259,7 @@ int bounds(std::vector<std::string> const& args, std::ostream& out)
     if (definition == pack.drawings().end())
         throw ToolError(name + ": no drawing of that name in " + pack.name());
     Drawing drawing = definition->second->make_drawing();
-    Bounds box = find_target(drawing, name, opts).bounds;
+    Rect box = find_target(drawing, name, opts).bounds;
     out << std::setprecision(10) << box.x << " " << box.y << " " << box.width << " " << box.height << "\n";
     return 0;
 }

@@ -86,7 +86,7 @@ vx::Rect stage_box(vx::DisplayObject& object, vx::Stage& stage)
         return box;
     vx::Point corners[] = { control->local_to_global({ 0, 0 }), control->local_to_global({ width, 0 }),
         control->local_to_global({ 0, height }), control->local_to_global({ width, height }) };
-    float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+    double left = corners[0].x, top = corners[0].y, right = left, bottom = top;
     for (auto const& corner : corners) {
         left = std::min(left, corner.x);
         top = std::min(top, corner.y);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Rect.h"
+#include "platform/geometry/Rect.h"
 
 #include <memory>
 

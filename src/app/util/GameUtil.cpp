@@ -35,7 +35,7 @@ struct Box {
 
 // Keeps a side below one unit from shrinking the picture to nothing: the short side becomes
 // one unit and the other keeps the proportion.
-Box at_least_one_unit(vx::Bounds const& bounds)
+Box at_least_one_unit(vx::Rect const& bounds)
 {
     Box box { bounds.x, bounds.y, bounds.width, bounds.height };
     if (box.height < 1) {
@@ -50,7 +50,7 @@ Box at_least_one_unit(vx::Bounds const& bounds)
 }
 
 template<typename Drawable>
-vx::Bitmap rasterise(Drawable const& drawable, vx::Bounds const& bounds, double scale_x, double scale_y, int scale)
+vx::Bitmap rasterise(Drawable const& drawable, vx::Rect const& bounds, double scale_x, double scale_y, int scale)
 {
     if (scale <= 0)
         throw std::invalid_argument("getBitmapFromDrawing: the scale must be positive");
@@ -58,8 +58,8 @@ vx::Bitmap rasterise(Drawable const& drawable, vx::Bounds const& bounds, double 
         throw std::invalid_argument("getBitmapFromDrawing: the drawing has no area");
     Box box = at_least_one_unit(bounds);
     vx::Bitmap bitmap(static_cast<int>(box.width * scale), static_cast<int>(box.height * scale));
-    auto to_target = vx::Affine::translation(-box.x * scale, -box.y * scale)
-        * vx::Affine::scaling(scale_x * scale, scale_y * scale);
+    auto to_target = vx::Matrix::translation(-box.x * scale, -box.y * scale)
+        * vx::Matrix::scaling(scale_x * scale, scale_y * scale);
     drawable.render(bitmap, to_target);
     return bitmap;
 }
@@ -100,8 +100,8 @@ vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child)
     double factor_x = own.width > 0 ? shown.width / own.width : 1;
     double factor_y = own.height > 0 ? shown.height / own.height : 1;
     auto to_target
-        = vx::Affine::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
-        * vx::Affine::scaling(factor_x, factor_y);
+        = vx::Matrix::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
+        * vx::Matrix::scaling(factor_x, factor_y);
     child.render(bitmap, to_target);
     return bitmap;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 #include "platform/gfx/EnterFrameEvent.h"
-#include "platform/gfx/Matrix.h"
-#include "platform/gfx/Rect.h"
 #include "platform/gfx/TouchEvent.h"
 
 #include <cstdint>

@@ -67,6 +67,15 @@ extern "C" char const* __lsan_default_suppressions()
            "leak:libglapi.so\nleak:libEGL.so\nleak:libGLdispatch.so\nleak:libdbus-1.so\n";
 }
 
+// The leak checker reads the dynamic TLS blocks it saw handed out; the GL driver's threads leave
+// entries it misreads as ranges reaching unmapped memory, and the check then crashes at exit
+// (how often depends on the process's memory layout). No TLS of our own is dynamic, so it is
+// not followed.
+extern "C" char const* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     : m_width(options.width)
     , m_height(options.height)

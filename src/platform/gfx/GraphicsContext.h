@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
+#include "platform/geometry/Point.h"
 #include "platform/gfx/DisplayObject.h"
-#include "platform/gfx/Point.h"
 
 #include <functional>
 #include <map>

@@ -1,5 +1,6 @@
 #include "platform/gfx/Painter.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/BlendMode.h"
 #include "platform/gfx/DisplayObject.h"
 #include "platform/gfx/ShaderProgram.h"
@@ -214,13 +215,8 @@ void Painter::draw_object(DisplayObject& object, float parent_alpha, Matrix cons
         state.color_matrix = combined.values();
     }
     m_state.push_back(std::move(state));
-    try {
-        object.render(*this, parent_alpha);
-    } catch (...) {
-        m_state.pop_back();
-        throw;
-    }
-    m_state.pop_back();
+    ScopeGuard pop_state([this] { m_state.pop_back(); });
+    object.render(*this, parent_alpha);
 }
 
 void Painter::push_transform(Matrix const& local)
@@ -298,9 +294,10 @@ void Painter::add_quad(unsigned texture, Point const (&corners)[4], Rect const& 
     std::uint8_t const color[4]
         = { level(channel(tint, 16)), level(channel(tint, 8)), level(channel(tint, 0)), level(1) };
     Point const uvs[4] = { { uv.x, uv.y }, { uv.right(), uv.y }, { uv.x, uv.bottom() }, { uv.right(), uv.bottom() } };
+    // Geometry is worked out in double; the GPU takes single precision.
     for (int i = 0; i < 4; ++i)
-        m_vertices.push_back(
-            { corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, { color[0], color[1], color[2], color[3] } });
+        m_vertices.push_back({ static_cast<float>(corners[i].x), static_cast<float>(corners[i].y),
+            static_cast<float>(uvs[i].x), static_cast<float>(uvs[i].y), { color[0], color[1], color[2], color[3] } });
     if (++m_batch.quads == MAX_QUADS)
         flush();
 }

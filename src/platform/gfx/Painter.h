@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 #include "platform/gfx/ColorMatrixFilter.h"
 #include "platform/gfx/GpuResource.h"
-#include "platform/gfx/Matrix.h"
-#include "platform/gfx/Rect.h"
 
 #include <array>
 #include <cstddef>

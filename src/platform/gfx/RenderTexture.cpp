@@ -1,5 +1,6 @@
 #include "platform/gfx/RenderTexture.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/DisplayObject.h"
 #include "platform/gfx/GfxError.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -89,13 +90,8 @@ void RenderTexture::draw(DisplayObject& object, Matrix const& transform, float a
         return;
     }
     begin_pass(!m_persistent);
-    try {
-        m_context->painter().draw_object(object, alpha, transform);
-    } catch (...) {
-        end_pass();
-        throw;
-    }
-    end_pass();
+    ScopeGuard ending([this] { end_pass(); });
+    m_context->painter().draw_object(object, alpha, transform);
 }
 
 void RenderTexture::draw_bundled(std::function<void()> const& draws)
@@ -106,15 +102,11 @@ void RenderTexture::draw_bundled(std::function<void()> const& draws)
     }
     begin_pass(!m_persistent);
     m_in_bundle = true;
-    try {
-        draws();
-    } catch (...) {
+    ScopeGuard ending([this] {
         m_in_bundle = false;
         end_pass();
-        throw;
-    }
-    m_in_bundle = false;
-    end_pass();
+    });
+    draws();
 }
 
 void RenderTexture::clear()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Matrix.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Texture.h"
 

@@ -1,5 +1,6 @@
 #include "platform/gfx/ShaderProgram.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/GfxError.h"
 
 #include <GLES2/gl2.h>
@@ -45,14 +46,11 @@ GLuint compile(GLenum kind, char const* source)
 
 ShaderProgram::ShaderProgram(char const* vertex_source, char const* fragment_source)
 {
+    // The linked program keeps what it needs of its shaders; they go in every case.
     GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source);
-    GLuint fragment = 0;
-    try {
-        fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
-    } catch (...) {
-        glDeleteShader(vertex);
-        throw;
-    }
+    ScopeGuard delete_vertex([vertex] { glDeleteShader(vertex); });
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
+    ScopeGuard delete_fragment([fragment] { glDeleteShader(fragment); });
     m_program = glCreateProgram();
     glAttachShader(m_program, vertex);
     glAttachShader(m_program, fragment);
@@ -60,8 +58,6 @@ ShaderProgram::ShaderProgram(char const* vertex_source, char const* fragment_sou
     glBindAttribLocation(m_program, 1, "a_uv");
     glBindAttribLocation(m_program, 2, "a_color");
     glLinkProgram(m_program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
     GLint ok = GL_FALSE;
     glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
     if (!ok) {

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/Skeleton.h"
-#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeletondata/SkeletonData.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/gfx/Rect.h"
+#include "platform/geometry/Rect.h"
 
 #include <span>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/gfx/Matrix.h"
-#include "platform/gfx/Rect.h"
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 #include "platform/skeleton/Bone.h"
-#include "platform/skeleton/BoneTransform.h"
+#include "platform/skeletondata/BoneTransform.h"
 
 #include <memory>
 #include <span>

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/Skeleton.h"
-#include "platform/skeleton/SkeletonError.h"
+#include "platform/skeletondata/SkeletonError.h"
 
 namespace vx {
 

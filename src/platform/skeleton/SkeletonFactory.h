@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/skeleton/PictureAtlas.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "platform/store/KeyValueStore.h"
 
+#include "platform/core/ScopeGuard.h"
+
 #include <sqlite3.h>
 
 namespace vx {
@@ -27,21 +29,19 @@ KeyValueStore::KeyValueStore(std::string const& path)
     : m_path(path)
 {
     int opened = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    try {
-        if (opened != SQLITE_OK)
-            fail("cannot open");
-        // WAL with FULL sync: a committed write survives a crash of the process or the machine.
-        execute("PRAGMA journal_mode=WAL");
-        execute("PRAGMA synchronous=FULL");
-        prepare_schema();
-        m_get = prepare("SELECT value FROM entries WHERE area = ?1 AND key = ?2");
-        m_set = prepare("INSERT INTO entries (area, key, value) VALUES (?1, ?2, ?3) "
-                        "ON CONFLICT (area, key) DO UPDATE SET value = excluded.value");
-        m_remove = prepare("DELETE FROM entries WHERE area = ?1 AND key = ?2");
-    } catch (...) {
-        close();
-        throw;
-    }
+    // A store that fails to open runs no destructor: the connection is closed here.
+    ScopeGuard closing([this] { close(); });
+    if (opened != SQLITE_OK)
+        fail("cannot open");
+    // WAL with FULL sync: a committed write survives a crash of the process or the machine.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=FULL");
+    prepare_schema();
+    m_get = prepare("SELECT value FROM entries WHERE area = ?1 AND key = ?2");
+    m_set = prepare("INSERT INTO entries (area, key, value) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (area, key) DO UPDATE SET value = excluded.value");
+    m_remove = prepare("DELETE FROM entries WHERE area = ?1 AND key = ?2");
+    closing.dismiss();
 }
 
 KeyValueStore::~KeyValueStore()
@@ -72,15 +72,12 @@ void KeyValueStore::prepare_schema()
         throw StoreError("KeyValueStore: " + m_path + " has schema version " + std::to_string(version)
             + ", this build reads " + std::to_string(SCHEMA_VERSION));
     execute("BEGIN IMMEDIATE");
-    try {
-        execute("CREATE TABLE IF NOT EXISTS entries (area BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL, "
-                "PRIMARY KEY (area, key)) WITHOUT ROWID");
-        execute(("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
-        execute("COMMIT");
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    ScopeGuard rollback([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    execute("CREATE TABLE IF NOT EXISTS entries (area BLOB NOT NULL, key BLOB NOT NULL, value BLOB NOT NULL, "
+            "PRIMARY KEY (area, key)) WITHOUT ROWID");
+    execute(("PRAGMA user_version=" + std::to_string(SCHEMA_VERSION)).c_str());
+    execute("COMMIT");
+    rollback.dismiss();
 }
 
 std::optional<std::string> KeyValueStore::get(std::string_view area, std::string_view key) const

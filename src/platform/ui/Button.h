@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Rect.h"
+#include "platform/geometry/Rect.h"
 #include "platform/text/TextStyle.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Signal.h"

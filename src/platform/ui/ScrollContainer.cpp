@@ -81,7 +81,7 @@ float ScrollContainer::content_length()
             far = std::max(
                 far, vertical ? control->y() + control->control_height() : control->x() + control->control_width());
         else
-            far = std::max(far, vertical ? child->bounds().bottom() : child->bounds().right());
+            far = std::max(far, static_cast<float>(vertical ? child->bounds().bottom() : child->bounds().right()));
     }
     return far;
 }

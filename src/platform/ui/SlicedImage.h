@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/geometry/Rect.h"
 #include "platform/gfx/DisplayObject.h"
-#include "platform/gfx/Rect.h"
 
 #include <cstdint>
 #include <memory>

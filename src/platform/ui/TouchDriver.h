@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Point.h"
+#include "platform/geometry/Point.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/Path.h"
 #include "platform/vector/Shape.h"
 
@@ -12,7 +12,7 @@ namespace vx {
 struct ClipPath {
     struct Outline {
         Path path;
-        Affine transform;
+        Matrix transform;
         Shape::FillRule rule { Shape::FillRule::NonZero };
     };
 

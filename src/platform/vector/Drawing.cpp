@@ -29,7 +29,7 @@ bool Drawing::goto_frame(std::string_view label)
     return false;
 }
 
-void Drawing::render(Bitmap& target, Affine const& to_target) const
+void Drawing::render(Bitmap& target, Matrix const& to_target) const
 {
     Rasteriser::render(frame().root(), target, to_target);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/DrawingDefinition.h"
 
 #include <memory>
@@ -26,12 +26,12 @@ public:
     std::vector<DrawingChild> const& children() const { return frame().children(); }
     DrawingChild const* child(std::string_view name) const { return frame().child(name); }
     // The current frame's box in the drawing's coordinates.
-    Bounds const& bounds() const { return frame().bounds(); }
+    Rect const& bounds() const { return frame().bounds(); }
     double width() const { return bounds().width; }
     double height() const { return bounds().height; }
 
     // Draws the current frame through `to_target` over what the target holds.
-    void render(Bitmap& target, Affine const& to_target) const;
+    void render(Bitmap& target, Matrix const& to_target) const;
 
 private:
     std::shared_ptr<DrawingDefinition const> m_definition;

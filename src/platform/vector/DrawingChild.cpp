@@ -6,12 +6,12 @@
 
 namespace vx {
 
-DrawingChild::DrawingChild(std::string name, std::shared_ptr<DrawingNode const> node, Affine const& parent)
+DrawingChild::DrawingChild(std::string name, std::shared_ptr<DrawingNode const> node, Matrix const& parent)
     : m_name(std::move(name))
     , m_node(std::move(node))
     , m_placement(parent * m_node->transform)
-    , m_bounds(m_node->bounds({}, false).value_or(Bounds {}))
-    , m_placed_bounds(m_node->bounds(parent).value_or(Bounds {}))
+    , m_bounds(m_node->bounds({}, false).value_or(Rect {}))
+    , m_placed_bounds(m_node->bounds(parent).value_or(Rect {}))
 {
 }
 
@@ -20,7 +20,7 @@ double DrawingChild::rotation_degrees() const
     return m_placement.rotation_radians() * 180 / std::numbers::pi;
 }
 
-void DrawingChild::render(Bitmap& target, Affine const& to_target) const
+void DrawingChild::render(Bitmap& target, Matrix const& to_target) const
 {
     Rasteriser::render(*m_node, target, to_target, false);
 }

@@ -7,7 +7,7 @@ DrawingFrame::DrawingFrame(
     : m_label(std::move(label))
     , m_root(std::move(root))
     , m_children(std::move(children))
-    , m_bounds(m_root->bounds({}).value_or(Bounds {}))
+    , m_bounds(m_root->bounds({}).value_or(Rect {}))
 {
 }
 

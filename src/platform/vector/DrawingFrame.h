@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vector/Bounds.h"
+#include "platform/geometry/Rect.h"
 #include "platform/vector/DrawingChild.h"
 #include "platform/vector/DrawingNode.h"
 
@@ -23,13 +23,13 @@ public:
     // The first child of that name, or nullptr.
     DrawingChild const* child(std::string_view name) const;
     // In the drawing's coordinates; all zero when the frame draws nothing.
-    Bounds const& bounds() const { return m_bounds; }
+    Rect const& bounds() const { return m_bounds; }
 
 private:
     std::string m_label;
     std::shared_ptr<DrawingNode const> m_root;
     std::vector<DrawingChild> m_children;
-    Bounds m_bounds;
+    Rect m_bounds;
 };
 
 }

@@ -8,7 +8,7 @@ namespace vx {
 
 namespace {
 
-void unite(std::optional<Bounds>& total, std::optional<Bounds> const& more)
+void unite(std::optional<Rect>& total, std::optional<Rect> const& more)
 {
     if (!more)
         return;
@@ -20,10 +20,10 @@ void unite(std::optional<Bounds>& total, std::optional<Bounds> const& more)
     double top = std::min(total->y, more->y);
     double right = std::max(total->right(), more->right());
     double bottom = std::max(total->bottom(), more->bottom());
-    total = Bounds { left, top, right - left, bottom - top };
+    total = Rect { left, top, right - left, bottom - top };
 }
 
-std::optional<Bounds> shape_bounds(Shape const& shape, Affine const& m, DrawingNode::Stroke stroke)
+std::optional<Rect> shape_bounds(Shape const& shape, Matrix const& m, DrawingNode::Stroke stroke)
 {
     if (!shape.fill.visible() && !shape.stroked())
         return std::nullopt;
@@ -39,12 +39,12 @@ std::optional<Bounds> shape_bounds(Shape const& shape, Affine const& m, DrawingN
     }
     double reach_x = half * std::hypot(m.a, m.c);
     double reach_y = half * std::hypot(m.b, m.d);
-    return Bounds { box->x - reach_x, box->y - reach_y, box->width + 2 * reach_x, box->height + 2 * reach_y };
+    return Rect { box->x - reach_x, box->y - reach_y, box->width + 2 * reach_x, box->height + 2 * reach_y };
 }
 
-std::optional<Bounds> clip_bounds(ClipPath const& clip, Affine const& m)
+std::optional<Rect> clip_bounds(ClipPath const& clip, Matrix const& m)
 {
-    std::optional<Bounds> total;
+    std::optional<Rect> total;
     for (auto const& outline : clip.outlines)
         unite(total, outline.path.bounds(m * outline.transform));
     return total;
@@ -52,10 +52,10 @@ std::optional<Bounds> clip_bounds(ClipPath const& clip, Affine const& m)
 
 }
 
-std::optional<Bounds> DrawingNode::bounds(Affine const& to_target, bool own_transform, Stroke stroke) const
+std::optional<Rect> DrawingNode::bounds(Matrix const& to_target, bool own_transform, Stroke stroke) const
 {
-    Affine m = own_transform ? to_target * transform : to_target;
-    std::optional<Bounds> total;
+    Matrix m = own_transform ? to_target * transform : to_target;
+    std::optional<Rect> total;
     if (shape)
         unite(total, shape_bounds(*shape, m, stroke));
     for (auto const& child : children)
@@ -70,7 +70,7 @@ std::optional<Bounds> DrawingNode::bounds(Affine const& to_target, bool own_tran
         double bottom = std::min(total->bottom(), window->bottom());
         if (right < left || bottom < top)
             return std::nullopt;
-        total = Bounds { left, top, right - left, bottom - top };
+        total = Rect { left, top, right - left, bottom - top };
     }
     return total;
 }

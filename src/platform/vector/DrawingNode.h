@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
-#include "platform/vector/Bounds.h"
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 #include "platform/vector/ClipPath.h"
 #include "platform/vector/Shape.h"
 
@@ -14,7 +14,7 @@ namespace vx {
 // One element of a parsed drawing: a group, or a shape, seen through its transform.
 // Parsed once and never changed, so frames and instances share nodes freely.
 struct DrawingNode {
-    Affine transform;
+    Matrix transform;
     double opacity { 1 };
     std::shared_ptr<ClipPath const> clip;
     std::optional<Shape> shape;
@@ -26,8 +26,8 @@ struct DrawingNode {
 
     // The box of everything the node draws seen through `to_target`; with `own_transform` false
     // the node's own transform is left out. Nothing when the node draws nothing.
-    std::optional<Bounds> bounds(
-        Affine const& to_target, bool own_transform = true, Stroke stroke = Stroke::HalfWidth) const;
+    std::optional<Rect> bounds(
+        Matrix const& to_target, bool own_transform = true, Stroke stroke = Stroke::HalfWidth) const;
 };
 
 }

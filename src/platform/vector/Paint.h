@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/Color.h"
 #include "platform/vector/Gradient.h"
 
@@ -16,7 +16,7 @@ struct Paint {
     Color color;
     std::shared_ptr<vx::Gradient const> gradient;
     // From the gradient's coordinates to the shape's.
-    Affine gradient_transform;
+    Matrix gradient_transform;
 
     bool visible() const { return kind != Kind::None; }
 };

@@ -178,23 +178,26 @@ void Path::close()
     m_y = m_start_y;
 }
 
-std::optional<Bounds> Path::bounds(Affine const& m) const
+std::optional<Rect> Path::bounds(Matrix const& m) const
 {
     if (m_points.empty())
         return std::nullopt;
-    Extent ex { m.apply_x(m_points[0], m_points[1]), m.apply_x(m_points[0], m_points[1]) };
-    Extent ey { m.apply_y(m_points[0], m_points[1]), m.apply_y(m_points[0], m_points[1]) };
-    double last_x = ex.low;
-    double last_y = ey.low;
+    auto transformed = [&](std::size_t index) { return m.apply(Point { m_points[index], m_points[index + 1] }); };
+    Point first = transformed(0);
+    Extent ex { first.x, first.x };
+    Extent ey { first.y, first.y };
+    double last_x = first.x;
+    double last_y = first.y;
     double start_x = last_x;
     double start_y = last_y;
     std::size_t at = 0;
     for (Verb verb : m_verbs) {
         switch (verb) {
         case Verb::Move:
-        case Verb::Line:
-            last_x = m.apply_x(m_points[at], m_points[at + 1]);
-            last_y = m.apply_y(m_points[at], m_points[at + 1]);
+        case Verb::Line: {
+            Point p = transformed(at);
+            last_x = p.x;
+            last_y = p.y;
             if (verb == Verb::Move) {
                 start_x = last_x;
                 start_y = last_y;
@@ -203,12 +206,14 @@ std::optional<Bounds> Path::bounds(Affine const& m) const
             ey.add(last_y);
             at += 2;
             break;
+        }
         case Verb::Cubic: {
             // An affine image of a cubic is the cubic of the transformed control points.
             double xs[3], ys[3];
-            for (int i = 0; i < 3; ++i) {
-                xs[i] = m.apply_x(m_points[at + 2 * i], m_points[at + 2 * i + 1]);
-                ys[i] = m.apply_y(m_points[at + 2 * i], m_points[at + 2 * i + 1]);
+            for (std::size_t i = 0; i < 3; ++i) {
+                Point p = transformed(at + 2 * i);
+                xs[i] = p.x;
+                ys[i] = p.y;
             }
             ex.add(xs[2]);
             ey.add(ys[2]);
@@ -225,7 +230,7 @@ std::optional<Bounds> Path::bounds(Affine const& m) const
             break;
         }
     }
-    return Bounds { ex.low, ey.low, ex.high - ex.low, ey.high - ey.low };
+    return Rect { ex.low, ey.low, ex.high - ex.low, ey.high - ey.low };
 }
 
 }

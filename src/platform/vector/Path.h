@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
-#include "platform/vector/Bounds.h"
+#include "platform/geometry/Matrix.h"
+#include "platform/geometry/Rect.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,7 @@ public:
 
     // The tight box of the outline seen through the transform, curve extremes included;
     // nothing for a path without points.
-    std::optional<Bounds> bounds(Affine const& transform) const;
+    std::optional<Rect> bounds(Matrix const& transform) const;
 
 private:
     void ensure_started();

@@ -15,7 +15,7 @@ Rasteriser::Quality Rasteriser::s_quality = Rasteriser::Quality::Medium;
 
 namespace {
 
-cairo_matrix_t to_cairo(Affine const& m)
+cairo_matrix_t to_cairo(Matrix const& m)
 {
     cairo_matrix_t out;
     cairo_matrix_init(&out, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -111,7 +111,7 @@ PatternPtr make_pattern(Paint const& paint)
 }
 
 // How many dashes the stroke would cut, judged from the control polygon's length on the target.
-double dash_count(Shape const& shape, Affine const& m)
+double dash_count(Shape const& shape, Matrix const& m)
 {
     double period = 0;
     for (double dash : shape.dashes)
@@ -130,7 +130,7 @@ double dash_count(Shape const& shape, Affine const& m)
 // unbounded time; the stroke is drawn solid instead.
 constexpr double MAX_DASHES = 100000;
 
-void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m, double alpha = 1)
+void draw_shape(cairo_t* cr, Shape const& shape, Matrix const& m, double alpha = 1)
 {
     cairo_matrix_t matrix = to_cairo(m);
     cairo_set_matrix(cr, &matrix);
@@ -168,7 +168,7 @@ void draw_shape(cairo_t* cr, Shape const& shape, Affine const& m, double alpha =
     cairo_new_path(cr);
 }
 
-void append_clip(cairo_t* cr, ClipPath const& clip, Affine const& m)
+void append_clip(cairo_t* cr, ClipPath const& clip, Matrix const& m)
 {
     cairo_new_path(cr);
     for (auto const& outline : clip.outlines) {
@@ -178,9 +178,9 @@ void append_clip(cairo_t* cr, ClipPath const& clip, Affine const& m)
     }
 }
 
-void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool own_transform);
+void draw_node(cairo_t* cr, DrawingNode const& node, Matrix const& parent, bool own_transform);
 
-void draw_content(cairo_t* cr, DrawingNode const& node, Affine const& m)
+void draw_content(cairo_t* cr, DrawingNode const& node, Matrix const& m)
 {
     if (node.shape)
         draw_shape(cr, *node.shape, m);
@@ -188,11 +188,11 @@ void draw_content(cairo_t* cr, DrawingNode const& node, Affine const& m)
         draw_node(cr, *child, m, true);
 }
 
-void draw_node(cairo_t* cr, DrawingNode const& node, Affine const& parent, bool own_transform)
+void draw_node(cairo_t* cr, DrawingNode const& node, Matrix const& parent, bool own_transform)
 {
     if (node.opacity <= 0)
         return;
-    Affine m = own_transform ? parent * node.transform : parent;
+    Matrix m = own_transform ? parent * node.transform : parent;
     if (!node.clip && node.opacity >= 1) {
         draw_content(cr, node, m);
         return;
@@ -276,7 +276,7 @@ std::optional<Rasteriser::Quality> Rasteriser::parse_quality(std::string_view na
 namespace {
 
 // `blank` says the target is all zero, which reads the same in both layouts.
-void render_onto(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform, bool blank)
+void render_onto(DrawingNode const& node, Bitmap& target, Matrix const& to_target, bool own_transform, bool blank)
 {
     if (target.empty())
         return;
@@ -295,12 +295,12 @@ void render_onto(DrawingNode const& node, Bitmap& target, Affine const& to_targe
 
 }
 
-void Rasteriser::render(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform)
+void Rasteriser::render(DrawingNode const& node, Bitmap& target, Matrix const& to_target, bool own_transform)
 {
     render_onto(node, target, to_target, own_transform, false);
 }
 
-Bitmap Rasteriser::rasterise(DrawingNode const& node, Bounds const& box, double scale, bool own_transform)
+Bitmap Rasteriser::rasterise(DrawingNode const& node, Rect const& box, double scale, bool own_transform)
 {
     if (!(scale > 0) || !std::isfinite(scale))
         throw std::invalid_argument("rasterise: scale " + std::to_string(scale) + " is not a positive number");
@@ -310,7 +310,7 @@ Bitmap Rasteriser::rasterise(DrawingNode const& node, Bounds const& box, double 
         throw std::invalid_argument("rasterise: " + std::to_string(width) + " x " + std::to_string(height)
             + " pixels is over the limit of " + std::to_string(Bitmap::MAX_SIDE) + " a side");
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
-    Affine to_bitmap { scale, 0, 0, scale, -box.x * scale, -box.y * scale };
+    Matrix to_bitmap { scale, 0, 0, scale, -box.x * scale, -box.y * scale };
     render_onto(node, bitmap, to_bitmap, own_transform, true);
     return bitmap;
 }

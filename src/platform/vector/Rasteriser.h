@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/DrawingNode.h"
 
 #include <optional>
@@ -24,12 +24,12 @@ public:
 
     // Composites the node over what the target holds. With `own_transform` false the node's own
     // transform is left out, so it is drawn in its own coordinates.
-    static void render(DrawingNode const& node, Bitmap& target, Affine const& to_target, bool own_transform = true);
+    static void render(DrawingNode const& node, Bitmap& target, Matrix const& to_target, bool own_transform = true);
 
     // A transparent bitmap of the box at `scale`, the box's top-left corner on the bitmap's
     // origin; its sides are the scaled box's, fractions dropped. Throws std::invalid_argument
     // when a side would pass Bitmap::MAX_SIDE or the scale is not positive.
-    static Bitmap rasterise(DrawingNode const& node, Bounds const& box, double scale, bool own_transform = true);
+    static Bitmap rasterise(DrawingNode const& node, Rect const& box, double scale, bool own_transform = true);
 
 private:
     static Quality s_quality;

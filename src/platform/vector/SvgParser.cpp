@@ -1,5 +1,8 @@
 #include "platform/vector/SvgParser.h"
 
+#include "platform/vector/SvgPathData.h"
+#include "platform/vector/SvgProperties.h"
+#include "platform/vector/SvgShapes.h"
 #include "platform/vector/SvgValues.h"
 
 #include <pugixml.hpp>
@@ -15,41 +18,9 @@ namespace vx {
 namespace {
 
 using NodePtr = std::shared_ptr<DrawingNode const>;
-
-struct PaintSpec {
-    enum class Kind { None, Color, Current, Url };
-    Kind kind { Kind::None };
-    Color color;
-    std::string url;
-    Kind fallback { Kind::None };
-    Color fallback_color;
-};
-
-// Properties that children inherit.
-struct Style {
-    PaintSpec fill { PaintSpec::Kind::Color, Color {}, {}, PaintSpec::Kind::None, Color {} };
-    PaintSpec stroke;
-    double fill_opacity { 1 };
-    double stroke_opacity { 1 };
-    double stroke_width { 1 };
-    double miter_limit { 4 };
-    double dash_offset { 0 };
-    std::vector<double> dashes;
-    Shape::FillRule fill_rule { Shape::FillRule::NonZero };
-    Shape::FillRule clip_rule { Shape::FillRule::NonZero };
-    Shape::Join join { Shape::Join::Miter };
-    Shape::Cap cap { Shape::Cap::Butt };
-    Color color;
-    bool visible { true };
-};
-
-// Properties of the element alone.
-struct Own {
-    Affine transform;
-    double opacity { 1 };
-    bool displayed { true };
-    std::string clip;
-};
+using PaintSpec = SvgProperties::PaintSpec;
+using Style = SvgProperties::Inherited;
+using Own = SvgProperties::Own;
 
 enum class Axis { X, Y, Other };
 
@@ -82,51 +53,7 @@ bool is_geometry(std::string_view element, std::string_view attribute)
     return found != GEOMETRY.end() && found->second.contains(attribute);
 }
 
-// Properties that change nothing in what this subset draws.
-bool is_harmless(std::string_view property, std::string_view value)
-{
-    static std::set<std::string_view> const ALWAYS { "font", "font-family", "font-size", "font-weight", "font-style",
-        "font-variant", "font-stretch", "font-variation-settings", "font-feature-settings", "letter-spacing",
-        "word-spacing", "text-anchor", "text-align", "line-height", "writing-mode", "direction", "dominant-baseline",
-        "alignment-baseline", "baseline-shift", "text-decoration", "text-rendering", "color-interpolation",
-        "color-interpolation-filters", "color-rendering", "image-rendering", "enable-background", "overflow",
-        "solid-color", "solid-opacity", "stop-color", "stop-opacity", "class", "lang", "tabindex", "focusable" };
-    static std::set<std::string_view> const WHEN_NONE { "filter", "mask", "marker", "marker-start", "marker-mid",
-        "marker-end", "vector-effect", "clip" };
-    if (ALWAYS.contains(property) || property.starts_with("-inkscape-"))
-        return true;
-    if (WHEN_NONE.contains(property))
-        return value == "none" || value == "auto";
-    if (property == "paint-order" || property == "mix-blend-mode")
-        return value == "normal";
-    return false;
-}
-
-std::optional<std::string> local_reference(std::string_view text)
-{
-    text = SvgValues::trim(text);
-    if (text.size() < 2 || text.front() != '#')
-        return std::nullopt;
-    return std::string(text.substr(1));
-}
-
-// "url(#id)" with anything after it; returns the id and sets `rest` to what follows.
-std::optional<std::string> url_reference(std::string_view text, std::string_view& rest)
-{
-    text = SvgValues::trim(text);
-    if (!text.starts_with("url("))
-        return std::nullopt;
-    auto close = text.find(')');
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    std::string_view inside = SvgValues::trim(text.substr(4, close - 4));
-    if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') && inside.back() == inside.front())
-        inside = inside.substr(1, inside.size() - 2);
-    rest = SvgValues::trim(text.substr(close + 1));
-    return local_reference(inside);
-}
-
-Affine box_transform(Bounds const& box)
+Matrix box_transform(Rect const& box)
 {
     return { box.width, 0, 0, box.height, box.x, box.y };
 }
@@ -151,20 +78,20 @@ private:
 
     void apply_attributes(pugi::xml_node element, Style& style, Own& own);
     bool apply_property(pugi::xml_node element, std::string_view name, std::string_view value, Style& style, Own& own);
-    std::optional<PaintSpec> paint_spec(std::string_view value);
 
     NodePtr build(pugi::xml_node element, Style const& parent, int depth);
     std::vector<std::pair<pugi::xml_node, NodePtr>> build_children(
         pugi::xml_node element, Style const& style, int depth);
     NodePtr build_use(pugi::xml_node element, Style const& style, Own const& own, int depth);
     std::optional<Path> geometry(pugi::xml_node element);
-    bool read_path_data(pugi::xml_node element, std::string_view data, Path& path);
     std::optional<double> length_attribute(pugi::xml_node element, char const* name, Axis axis, double fallback);
 
     Paint resolve_paint(pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style,
-        std::optional<Bounds> const& box);
+        std::optional<Rect> const& box);
     std::optional<Paint> gradient_paint(
-        pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box);
+        pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box);
+    std::vector<pugi::xml_node> gradient_chain(pugi::xml_node gradient);
+    Gradient::Stop read_stop(pugi::xml_node stop, double opacity, Style const& style);
     std::shared_ptr<ClipPath const> resolve_clip(
         pugi::xml_node element, std::string const& id, DrawingNode const& node);
 
@@ -264,39 +191,6 @@ double Reader::hundred_percent(Axis axis) const
     return std::sqrt((m_viewport_width * m_viewport_width + m_viewport_height * m_viewport_height) / 2);
 }
 
-std::optional<PaintSpec> Reader::paint_spec(std::string_view value)
-{
-    value = SvgValues::trim(value);
-    PaintSpec spec;
-    auto simple = [](std::string_view text, PaintSpec::Kind& kind, Color& color) {
-        if (text == "none") {
-            kind = PaintSpec::Kind::None;
-            return true;
-        }
-        if (text == "currentColor" || text == "currentcolor") {
-            kind = PaintSpec::Kind::Current;
-            return true;
-        }
-        auto parsed = SvgValues::color(text);
-        if (!parsed)
-            return false;
-        kind = PaintSpec::Kind::Color;
-        color = *parsed;
-        return true;
-    };
-    std::string_view rest;
-    if (auto id = url_reference(value, rest)) {
-        spec.kind = PaintSpec::Kind::Url;
-        spec.url = *id;
-        if (!rest.empty() && !simple(rest, spec.fallback, spec.fallback_color))
-            return std::nullopt;
-        return spec;
-    }
-    if (!simple(value, spec.kind, spec.color))
-        return std::nullopt;
-    return spec;
-}
-
 bool Reader::apply_property(
     pugi::xml_node element, std::string_view name, std::string_view value, Style& style, Own& own)
 {
@@ -305,132 +199,16 @@ bool Reader::apply_property(
         value = SvgValues::trim(value.substr(0, value.size() - 10));
     if (value == "inherit")
         return true;
-    auto bad = [&] {
+    switch (SvgProperties::apply(name, value, hundred_percent(Axis::Other), style, own)) {
+    case SvgProperties::Outcome::APPLIED:
+        return true;
+    case SvgProperties::Outcome::UNREADABLE:
         issue(element, "cannot read " + std::string(name) + " \"" + std::string(value) + "\", ignored");
         return true;
-    };
-    auto opacity = [&](double& target) {
-        auto number = SvgValues::fraction(value);
-        if (!number)
-            return bad();
-        target = std::clamp(*number, 0.0, 1.0);
-        return true;
-    };
-    auto rule = [&](Shape::FillRule& target) {
-        if (value == "nonzero")
-            target = Shape::FillRule::NonZero;
-        else if (value == "evenodd")
-            target = Shape::FillRule::EvenOdd;
-        else
-            return bad();
-        return true;
-    };
-
-    if (name == "fill" || name == "stroke") {
-        auto spec = paint_spec(value);
-        if (!spec)
-            return bad();
-        (name == "fill" ? style.fill : style.stroke) = *spec;
-    } else if (name == "fill-opacity") {
-        return opacity(style.fill_opacity);
-    } else if (name == "stroke-opacity") {
-        return opacity(style.stroke_opacity);
-    } else if (name == "opacity") {
-        return opacity(own.opacity);
-    } else if (name == "fill-rule") {
-        return rule(style.fill_rule);
-    } else if (name == "clip-rule") {
-        return rule(style.clip_rule);
-    } else if (name == "stroke-width") {
-        auto width = SvgValues::length(value, hundred_percent(Axis::Other));
-        if (!width || *width < 0)
-            return bad();
-        style.stroke_width = *width;
-    } else if (name == "stroke-miterlimit") {
-        auto limit = SvgValues::number(value);
-        if (!limit || *limit < 1)
-            return bad();
-        style.miter_limit = *limit;
-    } else if (name == "stroke-linejoin") {
-        if (value == "miter" || value == "miter-clip" || value == "arcs")
-            style.join = Shape::Join::Miter;
-        else if (value == "round")
-            style.join = Shape::Join::Round;
-        else if (value == "bevel")
-            style.join = Shape::Join::Bevel;
-        else
-            return bad();
-    } else if (name == "stroke-linecap") {
-        if (value == "butt")
-            style.cap = Shape::Cap::Butt;
-        else if (value == "round")
-            style.cap = Shape::Cap::Round;
-        else if (value == "square")
-            style.cap = Shape::Cap::Square;
-        else
-            return bad();
-    } else if (name == "stroke-dasharray") {
-        std::vector<double> dashes;
-        if (value != "none") {
-            std::size_t at = 0;
-            double sum = 0;
-            for (;;) {
-                SvgValues::skip_separators(value, at);
-                if (at >= value.size())
-                    break;
-                auto dash = SvgValues::read_number(value, at);
-                if (!dash || *dash < 0)
-                    return bad();
-                if (value.substr(at).starts_with("px"))
-                    at += 2;
-                dashes.push_back(*dash);
-                sum += *dash;
-            }
-            // An odd list repeats to make it even; an all-zero list means a solid line.
-            if (dashes.size() % 2 == 1)
-                dashes.insert(dashes.end(), dashes.begin(), dashes.end());
-            if (sum == 0)
-                dashes.clear();
-        }
-        style.dashes = std::move(dashes);
-    } else if (name == "stroke-dashoffset") {
-        auto offset = SvgValues::length(value, hundred_percent(Axis::Other));
-        if (!offset)
-            return bad();
-        style.dash_offset = *offset;
-    } else if (name == "color") {
-        auto parsed = SvgValues::color(value);
-        if (!parsed)
-            return bad();
-        style.color = *parsed;
-    } else if (name == "display") {
-        own.displayed = value != "none";
-    } else if (name == "visibility") {
-        if (value == "visible")
-            style.visible = true;
-        else if (value == "hidden" || value == "collapse")
-            style.visible = false;
-        else
-            return bad();
-    } else if (name == "transform") {
-        auto parsed = SvgValues::transform(value);
-        if (!parsed)
-            return bad();
-        own.transform = *parsed;
-    } else if (name == "clip-path") {
-        if (value == "none") {
-            own.clip.clear();
-            return true;
-        }
-        std::string_view rest;
-        auto id = url_reference(value, rest);
-        if (!id || !rest.empty())
-            return bad();
-        own.clip = *id;
-    } else {
-        return is_harmless(name, value);
+    case SvgProperties::Outcome::UNSUPPORTED:
+        break;
     }
-    return true;
+    return false;
 }
 
 void Reader::apply_attributes(pugi::xml_node element, Style& style, Own& own)
@@ -480,129 +258,6 @@ std::optional<double> Reader::length_attribute(pugi::xml_node element, char cons
     return value;
 }
 
-bool Reader::read_path_data(pugi::xml_node element, std::string_view data, Path& path)
-{
-    std::size_t at = 0;
-    char command = 0;
-    double last_control_x = 0, last_control_y = 0;
-    char previous = 0;
-    auto fail = [&] {
-        issue(element, "path data cannot be read at character " + std::to_string(at + 1) + ", drawn up to there");
-        return false;
-    };
-    auto numbers = [&](double* out, int count) {
-        for (int i = 0; i < count; ++i) {
-            SvgValues::skip_separators(data, at);
-            auto value = SvgValues::read_number(data, at);
-            if (!value)
-                return false;
-            out[i] = *value;
-        }
-        return true;
-    };
-    auto flag = [&](bool& out) {
-        SvgValues::skip_separators(data, at);
-        if (at >= data.size() || (data[at] != '0' && data[at] != '1'))
-            return false;
-        out = data[at++] == '1';
-        return true;
-    };
-    for (;;) {
-        SvgValues::skip_separators(data, at);
-        if (at >= data.size())
-            return true;
-        char c = data[at];
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (letter) {
-            command = c;
-            ++at;
-        } else if (command == 0 || command == 'z' || command == 'Z') {
-            return fail();
-        }
-        if (path.empty() && command != 'M' && command != 'm')
-            return fail();
-        bool relative = command >= 'a';
-        double ox = relative ? path.current_x() : 0;
-        double oy = relative ? path.current_y() : 0;
-        double v[7];
-        char upper = static_cast<char>(relative ? command - 32 : command);
-        switch (upper) {
-        case 'M':
-            if (!numbers(v, 2))
-                return fail();
-            path.move_to(ox + v[0], oy + v[1]);
-            // Further pairs after a move are lines.
-            command = relative ? 'l' : 'L';
-            break;
-        case 'L':
-            if (!numbers(v, 2))
-                return fail();
-            path.line_to(ox + v[0], oy + v[1]);
-            break;
-        case 'H':
-            if (!numbers(v, 1))
-                return fail();
-            path.line_to(ox + v[0], path.current_y());
-            break;
-        case 'V':
-            if (!numbers(v, 1))
-                return fail();
-            path.line_to(path.current_x(), oy + v[0]);
-            break;
-        case 'C':
-            if (!numbers(v, 6))
-                return fail();
-            path.cubic_to(ox + v[0], oy + v[1], ox + v[2], oy + v[3], ox + v[4], oy + v[5]);
-            last_control_x = ox + v[2];
-            last_control_y = oy + v[3];
-            break;
-        case 'S': {
-            if (!numbers(v, 4))
-                return fail();
-            bool follows = previous == 'C' || previous == 'S';
-            double x1 = follows ? 2 * path.current_x() - last_control_x : path.current_x();
-            double y1 = follows ? 2 * path.current_y() - last_control_y : path.current_y();
-            path.cubic_to(x1, y1, ox + v[0], oy + v[1], ox + v[2], oy + v[3]);
-            last_control_x = ox + v[0];
-            last_control_y = oy + v[1];
-            break;
-        }
-        case 'Q':
-            if (!numbers(v, 4))
-                return fail();
-            path.quad_to(ox + v[0], oy + v[1], ox + v[2], oy + v[3]);
-            last_control_x = ox + v[0];
-            last_control_y = oy + v[1];
-            break;
-        case 'T': {
-            if (!numbers(v, 2))
-                return fail();
-            bool follows = previous == 'Q' || previous == 'T';
-            double x1 = follows ? 2 * path.current_x() - last_control_x : path.current_x();
-            double y1 = follows ? 2 * path.current_y() - last_control_y : path.current_y();
-            path.quad_to(x1, y1, ox + v[0], oy + v[1]);
-            last_control_x = x1;
-            last_control_y = y1;
-            break;
-        }
-        case 'A': {
-            bool large = false, sweep = false;
-            if (!numbers(v, 3) || !flag(large) || !flag(sweep) || !numbers(v + 3, 2))
-                return fail();
-            path.arc_to(v[0], v[1], v[2], large, sweep, ox + v[3], oy + v[4]);
-            break;
-        }
-        case 'Z':
-            path.close();
-            break;
-        default:
-            --at;
-            return fail();
-        }
-        previous = upper;
-    }
-}
-
 std::optional<Path> Reader::geometry(pugi::xml_node element)
 {
     std::string_view name = name_of(element);
@@ -613,7 +268,9 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
         return value && *value > 0;
     };
     if (name == "path") {
-        read_path_data(element, element.attribute("d").value(), path);
+        if (auto fault = SvgPathData::read(element.attribute("d").value(), path))
+            issue(
+                element, "path data cannot be read at character " + std::to_string(*fault + 1) + ", drawn up to there");
     } else if (name == "rect") {
         auto x = length_attribute(element, "x", Axis::X, 0);
         auto y = length_attribute(element, "y", Axis::Y, 0);
@@ -629,26 +286,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
             return std::nullopt;
         double rx_value = has_rx ? std::max(0.0, *rx) : (has_ry ? std::max(0.0, *ry) : 0);
         double ry_value = has_ry ? std::max(0.0, *ry) : rx_value;
-        rx_value = std::min(rx_value, *w / 2);
-        ry_value = std::min(ry_value, *h / 2);
-        double left = *x, top = *y, right = *x + *w, bottom = *y + *h;
-        if (rx_value == 0 || ry_value == 0) {
-            path.move_to(left, top);
-            path.line_to(right, top);
-            path.line_to(right, bottom);
-            path.line_to(left, bottom);
-        } else {
-            path.move_to(left + rx_value, top);
-            path.line_to(right - rx_value, top);
-            path.arc_to(rx_value, ry_value, 0, false, true, right, top + ry_value);
-            path.line_to(right, bottom - ry_value);
-            path.arc_to(rx_value, ry_value, 0, false, true, right - rx_value, bottom);
-            path.line_to(left + rx_value, bottom);
-            path.arc_to(rx_value, ry_value, 0, false, true, left, bottom - ry_value);
-            path.line_to(left, top + ry_value);
-            path.arc_to(rx_value, ry_value, 0, false, true, left + rx_value, top);
-        }
-        path.close();
+        path = SvgShapes::rectangle(*x, *y, *w, *h, std::min(rx_value, *w / 2), std::min(ry_value, *h / 2));
     } else if (name == "circle" || name == "ellipse") {
         auto cx = length_attribute(element, "cx", Axis::X, 0);
         auto cy = length_attribute(element, "cy", Axis::Y, 0);
@@ -661,12 +299,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
         }
         if (!cx || !cy || !positive(rx, "radius") || !positive(ry, "radius"))
             return std::nullopt;
-        path.move_to(*cx + *rx, *cy);
-        path.arc_to(*rx, *ry, 0, false, true, *cx, *cy + *ry);
-        path.arc_to(*rx, *ry, 0, false, true, *cx - *rx, *cy);
-        path.arc_to(*rx, *ry, 0, false, true, *cx, *cy - *ry);
-        path.arc_to(*rx, *ry, 0, false, true, *cx + *rx, *cy);
-        path.close();
+        path = SvgShapes::ellipse(*cx, *cy, *rx, *ry);
     } else if (name == "line") {
         auto x1 = length_attribute(element, "x1", Axis::X, 0);
         auto y1 = length_attribute(element, "y1", Axis::Y, 0);
@@ -695,14 +328,7 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
             issue(element, "points has an odd count of numbers, the last is ignored");
             values.pop_back();
         }
-        for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
-            if (i == 0)
-                path.move_to(values[0], values[1]);
-            else
-                path.line_to(values[i], values[i + 1]);
-        }
-        if (name == "polygon" && !path.empty())
-            path.close();
+        path = SvgShapes::polyline(values, name == "polygon");
     }
     if (path.empty())
         return std::nullopt;
@@ -710,27 +336,9 @@ std::optional<Path> Reader::geometry(pugi::xml_node element)
 }
 
 std::optional<Paint> Reader::gradient_paint(
-    pugi::xml_node gradient, double opacity, Style const& style, std::optional<Bounds> const& box)
+    pugi::xml_node gradient, double opacity, Style const& style, std::optional<Rect> const& box)
 {
-    // Attributes and stops may come from the gradients it refers to, nearest first.
-    std::vector<pugi::xml_node> chain { gradient };
-    while (chain.size() < 16) {
-        auto href = chain.back().attribute("href");
-        if (href.empty())
-            href = chain.back().attribute("xlink:href");
-        auto id = local_reference(href.value());
-        if (!id)
-            break;
-        auto found = m_ids.find(*id);
-        if (found == m_ids.end() || std::find(chain.begin(), chain.end(), found->second) != chain.end()) {
-            issue(chain.back(), "gradient refers to a missing or looping #" + *id);
-            break;
-        }
-        std::string_view kind = name_of(found->second);
-        if (kind != "linearGradient" && kind != "radialGradient")
-            break;
-        chain.push_back(found->second);
-    }
+    std::vector<pugi::xml_node> chain = gradient_chain(gradient);
     auto attribute = [&](char const* name) -> pugi::xml_attribute {
         for (auto node : chain) {
             if (auto a = node.attribute(name); !a.empty())
@@ -771,7 +379,7 @@ std::optional<Paint> Reader::gradient_paint(
         if (g.r <= 0)
             return std::nullopt;
     }
-    Affine gradient_transform;
+    Matrix gradient_transform;
     if (auto a = attribute("gradientTransform"); !a.empty()) {
         auto parsed = SvgValues::transform(a.value());
         if (parsed)
@@ -782,38 +390,11 @@ std::optional<Paint> Reader::gradient_paint(
 
     for (auto node : chain) {
         for (auto stop : node.children("stop")) {
-            double offset = std::clamp(SvgValues::fraction(stop.attribute("offset").value()).value_or(0), 0.0, 1.0);
+            Gradient::Stop read = read_stop(stop, opacity, style);
+            // Offsets never fall back: a stop before the last one moves up to it.
             if (!g.stops.empty())
-                offset = std::max(offset, g.stops.back().offset);
-            Color color;
-            double stop_opacity = 1;
-            auto take = [&](std::string_view name, std::string_view value) {
-                value = SvgValues::trim(value);
-                if (name == "stop-color") {
-                    auto parsed = value == "currentColor" ? std::optional<Color>(style.color) : SvgValues::color(value);
-                    if (parsed)
-                        color = *parsed;
-                    else
-                        issue(stop, "cannot read stop-color \"" + std::string(value) + "\", ignored");
-                } else if (name == "stop-opacity") {
-                    stop_opacity = std::clamp(SvgValues::fraction(value).value_or(1), 0.0, 1.0);
-                }
-            };
-            take("stop-color", stop.attribute("stop-color").empty() ? "black" : stop.attribute("stop-color").value());
-            if (!stop.attribute("stop-opacity").empty())
-                take("stop-opacity", stop.attribute("stop-opacity").value());
-            std::string_view declarations = stop.attribute("style").value();
-            std::size_t at = 0;
-            while (at < declarations.size()) {
-                std::size_t end = std::min(declarations.find(';', at), declarations.size());
-                std::string_view declaration = declarations.substr(at, end - at);
-                at = end + 1;
-                std::size_t colon = declaration.find(':');
-                if (colon != std::string_view::npos)
-                    take(SvgValues::trim(declaration.substr(0, colon)), declaration.substr(colon + 1));
-            }
-            color.a *= stop_opacity * opacity;
-            g.stops.push_back({ offset, color });
+                read.offset = std::max(read.offset, g.stops.back().offset);
+            g.stops.push_back(read);
         }
         if (!g.stops.empty())
             break;
@@ -836,8 +417,66 @@ std::optional<Paint> Reader::gradient_paint(
     return paint;
 }
 
+std::vector<pugi::xml_node> Reader::gradient_chain(pugi::xml_node gradient)
+{
+    // Attributes and stops may come from the gradients it refers to, nearest first.
+    std::vector<pugi::xml_node> chain { gradient };
+    while (chain.size() < 16) {
+        auto href = chain.back().attribute("href");
+        if (href.empty())
+            href = chain.back().attribute("xlink:href");
+        auto id = SvgValues::local_reference(href.value());
+        if (!id)
+            break;
+        auto found = m_ids.find(*id);
+        if (found == m_ids.end() || std::find(chain.begin(), chain.end(), found->second) != chain.end()) {
+            issue(chain.back(), "gradient refers to a missing or looping #" + *id);
+            break;
+        }
+        std::string_view kind = name_of(found->second);
+        if (kind != "linearGradient" && kind != "radialGradient")
+            break;
+        chain.push_back(found->second);
+    }
+    return chain;
+}
+
+Gradient::Stop Reader::read_stop(pugi::xml_node stop, double opacity, Style const& style)
+{
+    double offset = std::clamp(SvgValues::fraction(stop.attribute("offset").value()).value_or(0), 0.0, 1.0);
+    Color color;
+    double stop_opacity = 1;
+    auto take = [&](std::string_view name, std::string_view value) {
+        value = SvgValues::trim(value);
+        if (name == "stop-color") {
+            auto parsed = value == "currentColor" ? std::optional<Color>(style.color) : SvgValues::color(value);
+            if (parsed)
+                color = *parsed;
+            else
+                issue(stop, "cannot read stop-color \"" + std::string(value) + "\", ignored");
+        } else if (name == "stop-opacity") {
+            stop_opacity = std::clamp(SvgValues::fraction(value).value_or(1), 0.0, 1.0);
+        }
+    };
+    take("stop-color", stop.attribute("stop-color").empty() ? "black" : stop.attribute("stop-color").value());
+    if (!stop.attribute("stop-opacity").empty())
+        take("stop-opacity", stop.attribute("stop-opacity").value());
+    std::string_view declarations = stop.attribute("style").value();
+    std::size_t at = 0;
+    while (at < declarations.size()) {
+        std::size_t end = std::min(declarations.find(';', at), declarations.size());
+        std::string_view declaration = declarations.substr(at, end - at);
+        at = end + 1;
+        std::size_t colon = declaration.find(':');
+        if (colon != std::string_view::npos)
+            take(SvgValues::trim(declaration.substr(0, colon)), declaration.substr(colon + 1));
+    }
+    color.a *= stop_opacity * opacity;
+    return { offset, color };
+}
+
 Paint Reader::resolve_paint(
-    pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style, std::optional<Bounds> const& box)
+    pugi::xml_node element, PaintSpec const& spec, double opacity, Style const& style, std::optional<Rect> const& box)
 {
     auto solid = [&](PaintSpec::Kind kind, Color color) {
         if (kind == PaintSpec::Kind::None)
@@ -875,7 +514,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
     apply_attributes(clip_element, clip_style, clip_own);
     if (!clip_own.clip.empty())
         issue(clip_element, "a clip path of a clip path is not supported, ignored");
-    Affine base = clip_own.transform;
+    Matrix base = clip_own.transform;
     if (std::string_view(clip_element.attribute("clipPathUnits").value()) == "objectBoundingBox") {
         auto box = node.bounds({}, false, DrawingNode::Stroke::Excluded);
         if (!box || box->width <= 0 || box->height <= 0)
@@ -887,21 +526,21 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
         if (child.type() != pugi::node_element)
             continue;
         pugi::xml_node shape_element = child;
-        Affine extra;
+        Matrix extra;
         std::string_view name = name_of(child);
         Style style = clip_style;
         Own own;
         apply_attributes(child, style, own);
         if (name == "use") {
             auto href = child.attribute("href").empty() ? child.attribute("xlink:href") : child.attribute("href");
-            auto target = local_reference(href.value());
+            auto target = SvgValues::local_reference(href.value());
             auto target_found = target ? m_ids.find(*target) : m_ids.end();
             if (target_found == m_ids.end() || !is_shape(name_of(target_found->second))) {
                 issue(child, "<use> in a clip path must refer to a shape, skipped");
                 continue;
             }
             extra = own.transform
-                * Affine::translation(SvgValues::length(child.attribute("x").value(), 0).value_or(0),
+                * Matrix::translation(SvgValues::length(child.attribute("x").value(), 0).value_or(0),
                     SvgValues::length(child.attribute("y").value(), 0).value_or(0));
             shape_element = target_found->second;
             own = Own {};
@@ -925,7 +564,7 @@ std::shared_ptr<ClipPath const> Reader::resolve_clip(
 NodePtr Reader::build_use(pugi::xml_node element, Style const& style, Own const& own, int depth)
 {
     auto href = element.attribute("href").empty() ? element.attribute("xlink:href") : element.attribute("href");
-    auto id = local_reference(href.value());
+    auto id = SvgValues::local_reference(href.value());
     auto found = id ? m_ids.find(*id) : m_ids.end();
     if (found == m_ids.end()) {
         issue(element, "<use> refers to a missing element, skipped");
@@ -945,7 +584,7 @@ NodePtr Reader::build_use(pugi::xml_node element, Style const& style, Own const&
     if (!target)
         return nullptr;
     auto node = std::make_shared<DrawingNode>();
-    node->transform = own.transform * Affine::translation(*x, *y);
+    node->transform = own.transform * Matrix::translation(*x, *y);
     node->opacity = own.opacity;
     node->children.push_back(std::move(target));
     return node;
@@ -1095,7 +734,7 @@ std::vector<DrawingFrame> Reader::read()
                     children.emplace_back(id.value(), item.node, root_own.transform);
                 continue;
             }
-            Affine parent = root_own.transform * (item.node ? item.node->transform : Affine {});
+            Matrix parent = root_own.transform * (item.node ? item.node->transform : Matrix {});
             for (auto const& [element, node] : item.frame_elements) {
                 if (auto id = element.attribute("id"); !id.empty())
                     children.emplace_back(id.value(), node, parent);

@@ -413,9 +413,9 @@ std::optional<Color> SvgValues::color(std::string_view text)
     return from_rgb(found->rgb);
 }
 
-std::optional<Affine> SvgValues::transform(std::string_view text)
+std::optional<Matrix> SvgValues::transform(std::string_view text)
 {
-    Affine result;
+    Matrix result;
     std::size_t at = 0;
     for (;;) {
         skip_separators(text, at);
@@ -446,18 +446,18 @@ std::optional<Affine> SvgValues::transform(std::string_view text)
             args[count++] = *value;
         }
         double const to_radians = std::numbers::pi / 180;
-        Affine step;
+        Matrix step;
         if (name == "matrix" && count == 6)
             step = { args[0], args[1], args[2], args[3], args[4], args[5] };
         else if (name == "translate" && (count == 1 || count == 2))
-            step = Affine::translation(args[0], count == 2 ? args[1] : 0);
+            step = Matrix::translation(args[0], count == 2 ? args[1] : 0);
         else if (name == "scale" && (count == 1 || count == 2))
-            step = Affine::scaling(args[0], count == 2 ? args[1] : args[0]);
+            step = Matrix::scaling(args[0], count == 2 ? args[1] : args[0]);
         else if (name == "rotate" && count == 1)
-            step = Affine::rotation(args[0] * to_radians);
+            step = Matrix::rotation(args[0] * to_radians);
         else if (name == "rotate" && count == 3)
-            step = Affine::translation(args[1], args[2]) * Affine::rotation(args[0] * to_radians)
-                * Affine::translation(-args[1], -args[2]);
+            step = Matrix::translation(args[1], args[2]) * Matrix::rotation(args[0] * to_radians)
+                * Matrix::translation(-args[1], -args[2]);
         else if (name == "skewX" && count == 1)
             step = { 1, 0, std::tan(args[0] * to_radians), 1, 0, 0 };
         else if (name == "skewY" && count == 1)
@@ -466,6 +466,29 @@ std::optional<Affine> SvgValues::transform(std::string_view text)
             return std::nullopt;
         result = result * step;
     }
+}
+
+std::optional<std::string> SvgValues::local_reference(std::string_view text)
+{
+    text = trim(text);
+    if (text.size() < 2 || text.front() != '#')
+        return std::nullopt;
+    return std::string(text.substr(1));
+}
+
+std::optional<std::string> SvgValues::url_reference(std::string_view text, std::string_view& rest)
+{
+    text = trim(text);
+    if (!text.starts_with("url("))
+        return std::nullopt;
+    auto close = text.find(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::string_view inside = trim(text.substr(4, close - 4));
+    if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') && inside.back() == inside.front())
+        inside = inside.substr(1, inside.size() - 2);
+    rest = trim(text.substr(close + 1));
+    return local_reference(inside);
 }
 
 }

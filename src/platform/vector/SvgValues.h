@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/vector/Affine.h"
+#include "platform/geometry/Matrix.h"
 #include "platform/vector/Color.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vx {
@@ -28,9 +29,14 @@ public:
     static std::optional<Color> color(std::string_view text);
 
     // A transform list: matrix, translate, scale, rotate, skewX, skewY.
-    static std::optional<Affine> transform(std::string_view text);
+    static std::optional<Matrix> transform(std::string_view text);
 
     static std::string_view trim(std::string_view text);
+
+    // "#id": the id.
+    static std::optional<std::string> local_reference(std::string_view text);
+    // "url(#id)" with anything after it: the id, and `rest` set to what follows.
+    static std::optional<std::string> url_reference(std::string_view text, std::string_view& rest);
 };
 
 }

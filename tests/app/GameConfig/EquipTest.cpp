@@ -185,7 +185,7 @@ TEST_F(EquipDrawing, IsLookedUpByExactUniqueNameInTheRegisteredPacks)
     EXPECT_EQ(found.item_class, vx::PackRegistry::drawing("shirt_01"));
     ASSERT_TRUE(found.drawing);
     EXPECT_EQ(&found.drawing->definition(), found.item_class.get());
-    EXPECT_EQ(found.drawing->bounds(), (vx::Bounds { -2, -1, 4, 2 }));
+    EXPECT_EQ(found.drawing->bounds(), (vx::Rect { -2, -1, 4, 2 }));
 
     for (auto const* unique : { "Shirt_01", "shirt_01 ", "shirt_0", "" }) {
         SCOPED_TRACE(unique);

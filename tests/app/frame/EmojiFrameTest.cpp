@@ -75,7 +75,12 @@ TEST_F(FrameTest, HoldsTheLayersAndPlacesInTheirStackingOrderWithTheIconOutsideT
     auto& caption = *EmojiFrame::caption;
     EXPECT_EQ(caption.bounds(), (vx::Rect { 0, 379, 720, 85 }));
     EXPECT_EQ(caption.max_chars(), 23);
-    EXPECT_EQ(EmojiFrame::ico_caption_edit->bounds(), (vx::Rect { 656.25f, 400.25f, 42.5f, 42.5f }));
+    // The icon's scale is a display property, in single precision: its box is compared at that precision.
+    vx::Rect const icon = EmojiFrame::ico_caption_edit->bounds();
+    EXPECT_FLOAT_EQ(icon.x, 656.25f);
+    EXPECT_FLOAT_EQ(icon.y, 400.25f);
+    EXPECT_FLOAT_EQ(icon.width, 42.5f);
+    EXPECT_FLOAT_EQ(icon.height, 42.5f);
     EXPECT_FALSE(EmojiFrame::watermark->visible());
     EXPECT_FLOAT_EQ(EmojiFrame::watermark->alpha(), 0.14f);
     EXPECT_EQ(EmojiFrame::watermark->bounds(), (vx::Rect { 0, 0, 720, 379 }));

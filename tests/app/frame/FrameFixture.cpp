@@ -11,7 +11,7 @@
 
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonFactory.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
 

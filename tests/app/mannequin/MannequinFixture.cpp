@@ -11,7 +11,7 @@
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/skeleton/SkeletonFactory.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
 

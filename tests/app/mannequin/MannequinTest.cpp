@@ -10,10 +10,10 @@
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
-#include "platform/skeleton/Animation.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
+#include "platform/skeletondata/Animation.h"
 
 #include <filesystem>
 #include <fstream>

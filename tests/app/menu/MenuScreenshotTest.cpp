@@ -6,7 +6,7 @@
 #include "platform/codec/Png.h"
 #include "platform/gfx/Image.h"
 #include "platform/skeleton/SkeletonFactory.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 #include "platform/ui/TabBar.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"

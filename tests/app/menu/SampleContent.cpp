@@ -4,7 +4,7 @@
 #include "app/util/Locale.h"
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonFactory.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
 

@@ -1,5 +1,5 @@
+#include "platform/geometry/Matrix.h"
 #include "platform/gfx/Container.h"
-#include "platform/gfx/Matrix.h"
 #include "platform/gfx/Quad.h"
 
 #include <gtest/gtest.h>

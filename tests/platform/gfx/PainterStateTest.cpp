@@ -7,12 +7,49 @@
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/RenderTexture.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace vx::test {
 namespace {
 
 using PainterStateTest = GfxTest;
+
+// Fails in the middle of a draw, as a display object whose texture is gone would.
+class FailingObject : public DisplayObject {
+public:
+    void render(Painter&, float) override { throw std::runtime_error("the picture is gone"); }
+
+protected:
+    Rect bounds_through(Matrix const&) const override { return {}; }
+};
+
+// A draw that throws, moved, must leave no transform pushed: a bundle that catches the failure
+// and goes on draws in the right place. One that lets it through leaves no pass open and no
+// bundle running, so the next draw is a pass of its own.
+TEST_F(PainterStateTest, ADrawThatThrowsLeavesThePainterAndTheTextureAsTheyWere)
+{
+    auto texture = RenderTexture::create(8, 8);
+    auto moved = std::make_shared<Container>();
+    moved->set_position(4, 4);
+    moved->add_child(std::make_shared<FailingObject>());
+    Quad red(2, 2, 0xFF0000);
+
+    texture->draw_bundled([&] {
+        EXPECT_THROW(texture->draw(*moved), std::runtime_error);
+        texture->draw(red);
+    });
+    Bitmap pixels = texture->read_pixels();
+    EXPECT_TRUE(pixel_near(pixels, 0, 0, 0xFF0000FF));
+    EXPECT_TRUE(pixel_near(pixels, 5, 5, 0x00000000));
+
+    EXPECT_THROW(texture->draw(*moved), std::runtime_error);
+    EXPECT_FALSE(context->painter().drawing());
+    EXPECT_THROW(texture->draw_bundled([&] { texture->draw(*moved); }), std::runtime_error);
+    EXPECT_FALSE(context->painter().drawing());
+    texture->draw(red);
+    EXPECT_FALSE(context->painter().drawing());
+}
 
 // The painter appends every batch to one vertex store across frames and starts a fresh store
 // when it is full. 48 cells per frame in runs of three on alternating textures, their tint

@@ -1,8 +1,8 @@
 #include "TestPack.h"
 
 #include "platform/codec/ZipArchive.h"
-#include "platform/skeleton/SkeletonError.h"
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonError.h"
+#include "platform/skeletondata/SkeletonPack.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "TestPack.h"
 
-#include "platform/skeleton/Animation.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonClock.h"
+#include "platform/skeletondata/Animation.h"
 
 #include <gtest/gtest.h>
 

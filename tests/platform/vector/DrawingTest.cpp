@@ -6,8 +6,8 @@
 
 namespace {
 
-using vx::Bounds;
 using vx::Drawing;
+using vx::Rect;
 using vx::SvgError;
 using vx::SvgParser;
 using vx::test::definition;
@@ -32,14 +32,14 @@ TEST(Drawing, NamedChildrenCarryPlacementAndBothBoxes)
     EXPECT_EQ(top.y(), 20);
     EXPECT_EQ(top.scale_x(), 2);
     EXPECT_EQ(top.scale_y(), 3);
-    EXPECT_EQ(top.bounds(), (Bounds { -5, -4, 10, 8 }));
-    EXPECT_EQ(top.placed_bounds(), (Bounds { 0, 8, 20, 24 }));
+    EXPECT_EQ(top.bounds(), (Rect { -5, -4, 10, 8 }));
+    EXPECT_EQ(top.placed_bounds(), (Rect { 0, 8, 20, 24 }));
 
     // The stroke counts, half its width on every side.
-    EXPECT_EQ(drawing.child("strap")->bounds(), (Bounds { -1, -1, 6, 4 }));
+    EXPECT_EQ(drawing.child("strap")->bounds(), (Rect { -1, -1, 6, 4 }));
     EXPECT_EQ(drawing.child("hidden"), nullptr);
     EXPECT_EQ(drawing.child("nested"), nullptr);
-    EXPECT_EQ(drawing.bounds(), (Bounds { -1, -1, 102, 33 }));
+    EXPECT_EQ(drawing.bounds(), (Rect { -1, -1, 102, 33 }));
     EXPECT_EQ(drawing.width(), 102);
 }
 
@@ -63,7 +63,7 @@ TEST(Drawing, BoundsFollowStrokeTransformClipAndVisibility)
 {
     struct Case {
         char const* body;
-        Bounds expected;
+        Rect expected;
     };
     Case const cases[] = {
         // The stroke grows with the transform along each axis.
@@ -98,8 +98,8 @@ TEST(Drawing, UseIsAChildPlacedByItsTransformAndOffset)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->x(), 10);
     EXPECT_EQ(a->scale_x(), 2);
-    EXPECT_EQ(a->bounds(), (Bounds { 0, 0, 10, 10 }));
-    EXPECT_EQ(a->placed_bounds(), (Bounds { 10, 10, 20, 20 }));
+    EXPECT_EQ(a->bounds(), (Rect { 0, 0, 10, 10 }));
+    EXPECT_EQ(a->placed_bounds(), (Rect { 10, 10, 20, 20 }));
 }
 
 TEST(Drawing, LabelledFramesHoldTheirOwnChildren)
@@ -122,8 +122,8 @@ TEST(Drawing, LabelledFramesHoldTheirOwnChildren)
     // A place marker draws nothing but still has its position, through the frame's transform.
     EXPECT_EQ(drawing.child("p1")->x(), 50);
     EXPECT_EQ(drawing.child("p1")->y(), 30);
-    EXPECT_EQ(drawing.child("p1")->bounds(), (Bounds {}));
-    EXPECT_EQ(drawing.bounds(), (Bounds { 0, 0, 200, 10 }));
+    EXPECT_EQ(drawing.child("p1")->bounds(), (Rect {}));
+    EXPECT_EQ(drawing.bounds(), (Rect { 0, 0, 200, 10 }));
 
     EXPECT_TRUE(drawing.goto_frame("sad"));
     EXPECT_EQ(drawing.children().size(), 2u);
@@ -164,8 +164,8 @@ TEST(Drawing, UnsupportedContentIsReportedWithItsLineAndSkipped)
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(drawing.child("t"), nullptr);
-    EXPECT_EQ(drawing.child("r")->bounds(), (Bounds { 0, 0, 4, 4 }));
-    EXPECT_EQ(drawing.child("p")->bounds(), (Bounds { 0, 0, 10, 0 }));
+    EXPECT_EQ(drawing.child("r")->bounds(), (Rect { 0, 0, 4, 4 }));
+    EXPECT_EQ(drawing.child("p")->bounds(), (Rect { 0, 0, 10, 0 }));
 }
 
 TEST(Drawing, DocumentsThatCannotBeDrawnAreRefused)

@@ -71,7 +71,7 @@ TEST_F(PackTest, RegisteredNamesLookUpDrawingsFramesAndPictures)
     EXPECT_EQ(PackRegistry::names(), (std::vector<std::string> { "btn_done_off::png", "emoticon_emoji", "hat_001" }));
     auto hat = PackRegistry::drawing("hat_001");
     ASSERT_TRUE(hat);
-    EXPECT_EQ(hat->make_drawing().child("head")->bounds(), (vx::Bounds { 0, 0, 4, 2 }));
+    EXPECT_EQ(hat->make_drawing().child("head")->bounds(), (vx::Rect { 0, 0, 4, 2 }));
 
     auto emoji = PackRegistry::drawing("emoticon_emoji")->make_drawing();
     EXPECT_EQ(emoji.frame_labels(), (std::vector<std::string> { "smile", "cry" }));

@@ -7,10 +7,10 @@
 
 namespace {
 
-using vx::Affine;
+using vx::Matrix;
 using vx::Path;
 
-void expect_box(std::optional<vx::Bounds> const& box, double x, double y, double w, double h, double tolerance = 1e-9)
+void expect_box(std::optional<vx::Rect> const& box, double x, double y, double w, double h, double tolerance = 1e-9)
 {
     ASSERT_TRUE(box);
     EXPECT_NEAR(box->x, x, tolerance);
@@ -27,7 +27,7 @@ TEST(Path, CurveBoundsReachTheBulgeNotTheControlPoints)
     // The curve peaks at three quarters of the control height.
     expect_box(path.bounds({}), 0, 0, 100, 30);
     // Through a rotation the extremes are solved again, not taken from the rotated box.
-    expect_box(path.bounds(Affine::rotation(std::numbers::pi / 2)), -30, 0, 30, 100);
+    expect_box(path.bounds(Matrix::rotation(std::numbers::pi / 2)), -30, 0, 30, 100);
     EXPECT_FALSE(Path().bounds({}));
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-using vx::Affine;
 using vx::Bitmap;
+using vx::Matrix;
 using vx::Rasteriser;
 using vx::test::definition;
 using vx::test::svg;
@@ -20,7 +20,7 @@ protected:
     void SetUp() override { Rasteriser::reset(); }
     void TearDown() override { Rasteriser::reset(); }
 
-    static Bitmap draw(std::string const& body, int width, int height, Affine const& transform = {})
+    static Bitmap draw(std::string const& body, int width, int height, Matrix const& transform = {})
     {
         Bitmap bitmap(width, height);
         definition(svg(body))->make_drawing().render(bitmap, transform);
@@ -149,7 +149,7 @@ TEST_F(RasteriserTest, FillRulesClipsAndGroupOpacity)
     // A faded stroke keeps its miter tip, which reaches past half the stroke's width.
     auto tip = draw(
         R"svg(<g opacity="0.5"><path d="M0 20 L10 0 L20 20" fill="none" stroke="black" stroke-width="10"/></g>)svg", 20,
-        40, Affine::translation(0, 20));
+        40, Matrix::translation(0, 20));
     EXPECT_GT(tip.pixel(10, 12) & 0xff, 0u);
 }
 

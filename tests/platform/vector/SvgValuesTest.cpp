@@ -75,18 +75,18 @@ TEST(SvgValues, TransformListsComposeLeftToRight)
     auto m = SvgValues::transform("translate(10,20) scale(2) rotate(90)");
     ASSERT_TRUE(m);
     // (1, 0) turns to (0, 1), doubles to (0, 2), moves to (10, 22).
-    EXPECT_NEAR(m->apply_x(1, 0), 10, 1e-12);
-    EXPECT_NEAR(m->apply_y(1, 0), 22, 1e-12);
+    EXPECT_NEAR(m->apply(vx::Point { 1, 0 }).x, 10, 1e-12);
+    EXPECT_NEAR(m->apply(vx::Point { 1, 0 }).y, 22, 1e-12);
 
     auto about = SvgValues::transform("rotate(180 5 5)");
-    EXPECT_NEAR(about->apply_x(0, 0), 10, 1e-12);
-    EXPECT_NEAR(about->apply_y(0, 0), 10, 1e-12);
+    EXPECT_NEAR(about->apply(vx::Point { 0, 0 }).x, 10, 1e-12);
+    EXPECT_NEAR(about->apply(vx::Point { 0, 0 }).y, 10, 1e-12);
 
     auto skew = SvgValues::transform("skewX(45)");
-    EXPECT_NEAR(skew->apply_x(0, 1), 1, 1e-12);
+    EXPECT_NEAR(skew->apply(vx::Point { 0, 1 }).x, 1, 1e-12);
 
-    EXPECT_EQ(SvgValues::transform("matrix(1 2 3 4 5 6)"), (vx::Affine { 1, 2, 3, 4, 5, 6 }));
-    EXPECT_EQ(SvgValues::transform(" "), vx::Affine {});
+    EXPECT_EQ(SvgValues::transform("matrix(1 2 3 4 5 6)"), (vx::Matrix { 1, 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(SvgValues::transform(" "), vx::Matrix {});
     for (char const* bad : { "translate(1", "scale()", "rotate(1 2)", "wobble(3)", "matrix(1 2 3)" })
         EXPECT_FALSE(SvgValues::transform(bad)) << bad;
 }

@@ -88,7 +88,7 @@ std::optional<vx::Bitmap> Equip::bitmapdata(double scale) const
     if (!(w <= vx::Bitmap::MAX_SIDE && h <= vx::Bitmap::MAX_SIDE))
         return std::nullopt;
     vx::Bitmap bitmap(static_cast<int>(w), static_cast<int>(h));
-    drawing->render(bitmap, vx::Affine::translation(w / 2, h / 2) * vx::Affine::scaling(scale, scale));
+    drawing->render(bitmap, vx::Matrix::translation(w / 2, h / 2) * vx::Matrix::scaling(scale, scale));
     return bitmap;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/skeleton/BoneTransform.h"
+#include "platform/skeletondata/BoneTransform.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/skeleton/Animation.h"
-#include "platform/skeleton/BoneTransform.h"
+#include "platform/skeletondata/Animation.h"
+#include "platform/skeletondata/BoneTransform.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gfx/Matrix.h"
+#include "platform/geometry/Matrix.h"
 
 namespace vx {
 

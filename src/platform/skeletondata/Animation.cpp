@@ -1,4 +1,4 @@
-#include "platform/skeleton/Animation.h"
+#include "platform/skeletondata/Animation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/codec/Bitmap.h"
-#include "platform/gfx/Point.h"
-#include "platform/skeleton/SkeletonData.h"
+#include "platform/geometry/Point.h"
+#include "platform/skeletondata/SkeletonData.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/gfx/Rect.h"
+#include "platform/geometry/Rect.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@ namespace vx {
 
 Rect Rect::intersected(Rect const& other) const
 {
-    float left = std::max(x, other.x);
-    float top = std::max(y, other.y);
-    float right_edge = std::min(right(), other.right());
-    float bottom_edge = std::min(bottom(), other.bottom());
+    double left = std::max(x, other.x);
+    double top = std::max(y, other.y);
+    double right_edge = std::min(right(), other.right());
+    double bottom_edge = std::min(bottom(), other.bottom());
     if (right_edge <= left || bottom_edge <= top)
         return { left, top, 0, 0 };
     return { left, top, right_edge - left, bottom_edge - top };
@@ -17,8 +17,8 @@ Rect Rect::intersected(Rect const& other) const
 
 Rect Rect::united(Rect const& other) const
 {
-    float left = std::min(x, other.x);
-    float top = std::min(y, other.y);
+    double left = std::min(x, other.x);
+    double top = std::min(y, other.y);
     return { left, top, std::max(right(), other.right()) - left, std::max(bottom(), other.bottom()) - top };
 }
 

@@ -1,4 +1,4 @@
-#include "platform/skeleton/SkeletonData.h"
+#include "platform/skeletondata/SkeletonData.h"
 
 namespace vx {
 

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "platform/gfx/Point.h"
+#include "platform/geometry/Point.h"
 
 namespace vx {
 
-// An axis-aligned rectangle: top-left corner and size, in stage units.
+// An axis-aligned rectangle: top-left corner and size. One with no area still has a place, so
+// the box of a horizontal line keeps its length as its width.
 struct Rect {
-    float x { 0 };
-    float y { 0 };
-    float width { 0 };
-    float height { 0 };
+    double x { 0 };
+    double y { 0 };
+    double width { 0 };
+    double height { 0 };
 
-    float right() const { return x + width; }
-    float bottom() const { return y + height; }
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
     bool empty() const { return width <= 0 || height <= 0; }
     // Left and top edges are inside, right and bottom edges outside.
     bool contains(Point p) const { return p.x >= x && p.y >= y && p.x < right() && p.y < bottom(); }

@@ -1,9 +1,9 @@
-#include "platform/skeleton/SkeletonPack.h"
+#include "platform/skeletondata/SkeletonPack.h"
 
 #include "platform/codec/Png.h"
 #include "platform/codec/ZipArchive.h"
 #include "platform/core/Json.h"
-#include "platform/skeleton/SkeletonError.h"
+#include "platform/skeletondata/SkeletonError.h"
 
 #include <nlohmann/json.hpp>
 

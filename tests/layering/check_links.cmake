@@ -1,0 +1,42 @@
+# Script mode: reads the link command of each target in CLEAN and MUST (comma-separated) from the Ninja
+# build in BUILD_DIR. The CLEAN targets (the tools and the back end) must link no SDL, GL or EGL library
+# and none of our display libraries; each MUST target is one that does draw, so that a pattern that
+# matches nothing fails the check instead of passing it.
+string(REPLACE "," ";" clean "${CLEAN}")
+string(REPLACE "," ";" must "${MUST}")
+set(forbidden "SDL|GLES|EGL|libGL[.-]|-lGL( |$)|libvx_(gfx|ui|app|skeleton)\\.a")
+
+function(link_command target out)
+  execute_process(COMMAND ${MAKE_PROGRAM} -C ${BUILD_DIR} -t commands ${target}
+    RESULT_VARIABLE result OUTPUT_VARIABLE commands ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${target}: cannot read its build commands: ${error}")
+  endif()
+  string(STRIP "${commands}" commands)
+  string(REGEX REPLACE ".*\n" "" last "${commands}")
+  if(NOT last MATCHES "-o [^ ]*${target}( |$)")
+    message(FATAL_ERROR "${target}: the last build command is not its link:\n${last}")
+  endif()
+  set(${out} "${last}" PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+foreach(target ${clean})
+  link_command(${target} command)
+  string(REGEX MATCHALL "[^ ]*(${forbidden})[^ ]*" found "${command}")
+  if(found)
+    string(REPLACE ";" " " found "${found}")
+    string(APPEND faults "${target} links ${found}\n")
+  else()
+    message(STATUS "${target} links no graphics library")
+  endif()
+endforeach()
+foreach(target ${must})
+  link_command(${target} command)
+  if(NOT command MATCHES "${forbidden}")
+    string(APPEND faults "${target} draws, yet no graphics library is seen in its link: the check is blind\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()
