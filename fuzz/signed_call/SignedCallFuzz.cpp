@@ -2,13 +2,22 @@
 #include "server/FormBody.h"
 #include "server/SessionTable.h"
 #include "server/SignatureCheck.h"
+#include "server/SqliteStorage.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static vx::SessionTable sessions;
-    static auto session = sessions.open(7);
+    // One known session in a store of its own, so signed bodies can also match.
+    static vx::SqliteStorage storage(":memory:");
+    static vx::SessionTable sessions(storage, "fuzz session key");
+    static auto session = storage.write([](vx::StorageTransaction& tx) {
+        vx::PlayerRow player;
+        player.portal = "facebook";
+        player.portal_id = "100001";
+        player.status = "player";
+        return sessions.open(tx, tx.insert_player(player));
+    });
     (void)session;
     std::string_view body(reinterpret_cast<char const*>(data), size);
     try {
