@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuServerFixture.h"
 #include "platform/social/RunUntil.h"
 #include "server/TestBackEnd.h"
 
@@ -39,31 +40,8 @@ using Categories = MenuEditFlow::Categories;
 
 // The characters tab and the editing flows against the whole back end on loopback: friends are
 // players of the same server, placed, moved, invited and given avatars by touches.
-struct CharactersServerTest : ::testing::Test {
-    static constexpr float WIDTH = 360;
-    static constexpr float HEIGHT = 640;
+struct CharactersServerTest : MenuServerFixture {
     static constexpr char const* ME = "100001";
-
-    TestBackEnd server;
-    vx::SystemClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::CurlTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::UnavailableRatingService rating;
-    vx::UnavailableAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "characters test", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::string player_id;
-    std::string access_token;
     // The category set the wardrobe's strip shows.
     static Categories strip()
     {

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuServerFixture.h"
 #include "platform/social/RunUntil.h"
 #include "server/TestBackEnd.h"
 
@@ -33,30 +34,7 @@ namespace {
 
 // The menu against the whole back end on loopback, with the real HTTP client: what is bought
 // is taken from the balance on the server, and is still owned when the app starts again.
-struct MenuServerTest : ::testing::Test {
-    static constexpr float WIDTH = 360;
-    static constexpr float HEIGHT = 640;
-
-    TestBackEnd server;
-    vx::SystemClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::CurlTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::UnavailableRatingService rating;
-    vx::UnavailableAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu server test", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::string player_id;
-    std::string access_token;
+struct MenuServerTest : MenuServerFixture {
 
     void SetUp() override
     {

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuServerFixture.h"
 #include "SampleContent.h"
 #include "platform/social/RunUntil.h"
 #include "server/TestBackEnd.h"
@@ -40,30 +41,7 @@ namespace {
 // The wardrobe against the whole back end on loopback, both selling and drawing the sample
 // content's catalogue: the user starts with 1050 coins and the male defaults hair 10163,
 // eyebrows 10084, eyes 10057, mouth 10080, top 10180, bottom 10181.
-struct WardrobeServerTest : ::testing::Test {
-    static constexpr float WIDTH = 360;
-    static constexpr float HEIGHT = 640;
-
-    TestBackEnd server;
-    vx::SystemClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::CurlTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::UnavailableRatingService rating;
-    vx::UnavailableAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "wardrobe server test", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::string player_id;
-    std::string access_token;
+struct WardrobeServerTest : MenuServerFixture {
 
     void SetUp() override
     {
