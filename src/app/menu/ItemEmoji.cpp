@@ -2,6 +2,7 @@
 
 #include "app/EmojiFrame.h"
 #include "app/menu/Menu.h"
+#include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/IdKey.h"
@@ -11,7 +12,6 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
-#include "platform/ui/Label.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
@@ -66,31 +66,8 @@ void ItemEmoji::initialize()
     m_right_divider->set_x(width - divider);
     add_child(m_right_divider);
 
-    m_badge = std::make_shared<vx::Control>();
-    m_badge->set_name("price");
-    float base_width = width / 2;
-    float base_height = height / 4;
-    auto base = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny_base"));
-    base->set_width(base_width);
-    base->set_height(base_height);
-    m_badge->add_child(base);
-    float coin_side = height / 5;
-    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny"));
-    coin->set_width(coin_side);
-    coin->set_height(coin_side);
-    coin->set_position(base_height * 0.2f, (base_height - coin_side) / 2);
-    m_badge->add_child(coin);
-    vx::TextStyle style;
-    style.size = height / 7;
-    style.bold = true;
-    style.color = PRICE_COLOUR;
-    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
-    m_price = std::make_shared<vx::Label>(std::string(), style);
-    m_price->set_name("text");
-    m_price->set_x(base_height * 0.3f + coin_side);
-    m_badge->add_child(m_price);
-    m_badge->set_y(height - divider - base_height);
-    m_badge->set_touchable(false);
+    m_badge = std::make_shared<PriceBadge>(width / 2, height, PRICE_COLOUR);
+    m_badge->set_y(height - divider - m_badge->base_height());
     add_child(m_badge);
 }
 
@@ -130,8 +107,7 @@ void ItemEmoji::commitData()
     show_marks();
     m_badge->set_visible(!bPurchased);
     if (!bPurchased) {
-        m_price->set_text(std::to_string(emoji->zeny));
-        m_price->set_y((height / 4 - m_price->layout().height()) / 2);
+        m_badge->show_price(emoji->zeny);
     }
 }
 

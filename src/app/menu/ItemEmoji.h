@@ -7,10 +7,10 @@
 #include <string>
 
 class Emoji;
+class PriceBadge;
 
 namespace vx {
 class Image;
-class Label;
 class Quad;
 class Texture;
 }
@@ -47,6 +47,5 @@ private:
     std::shared_ptr<vx::Image> m_trial_mark;
     std::shared_ptr<vx::Quad> m_bottom_divider;
     std::shared_ptr<vx::Quad> m_right_divider;
-    std::shared_ptr<vx::Control> m_badge;
-    std::shared_ptr<vx::Label> m_price;
+    std::shared_ptr<PriceBadge> m_badge;
 };

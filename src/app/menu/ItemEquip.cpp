@@ -2,6 +2,7 @@
 
 #include "app/menu/Menu.h"
 #include "app/menu/MenuEquipTab.h"
+#include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/PlayerConfig.h"
@@ -10,7 +11,6 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
-#include "platform/ui/Label.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
@@ -60,32 +60,9 @@ void ItemEquip::initialize()
         add_child(mark);
     }
 
-    m_badge = std::make_shared<vx::Control>();
-    m_badge->set_name("price");
-    float base_width = side * 0.9f;
-    float base_height = side / 4;
-    auto base = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny_base"));
-    base->set_width(base_width);
-    base->set_height(base_height);
-    m_badge->add_child(base);
-    float coin_side = side / 5;
-    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny"));
-    coin->set_width(coin_side);
-    coin->set_height(coin_side);
-    coin->set_position(base_height * 0.2f, (base_height - coin_side) / 2);
-    m_badge->add_child(coin);
-    vx::TextStyle style;
-    style.size = side / 7;
-    style.bold = true;
-    style.color = PRICE_COVERED;
-    // Keeps a dark price readable on the dark badge.
-    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
-    m_price = std::make_shared<vx::Label>(std::string(), style);
-    m_price->set_name("text");
-    m_price->set_x(base_height * 0.3f + coin_side);
-    m_badge->add_child(m_price);
-    m_badge->set_position((side - base_width) / 2, side - divider - base_height);
-    m_badge->set_touchable(false);
+    float badge_width = side * 0.9f;
+    m_badge = std::make_shared<PriceBadge>(badge_width, side, PRICE_COVERED);
+    m_badge->set_position((side - badge_width) / 2, side - divider - m_badge->base_height());
     add_child(m_badge);
 }
 
@@ -164,11 +141,8 @@ void ItemEquip::draw_equip(Equip const& equip)
     show_marks(equip);
     m_badge->set_visible(!bPurchased);
     if (!bPurchased) {
-        auto style = m_price->style();
-        style.color = GameState::me && GameState::me->zeny >= equip.zeny ? PRICE_COVERED : PRICE_SHORT;
-        m_price->set_style(style);
-        m_price->set_text(std::to_string(equip.zeny));
-        m_price->set_y((side / 4 - m_price->layout().height()) / 2);
+        m_badge->set_colour(GameState::me && GameState::me->zeny >= equip.zeny ? PRICE_COVERED : PRICE_SHORT);
+        m_badge->show_price(equip.zeny);
     }
 }
 

@@ -8,10 +8,10 @@
 
 class Equip;
 class PlayerConfig;
+class PriceBadge;
 
 namespace vx {
 class Image;
-class Label;
 class Quad;
 class Texture;
 }
@@ -58,6 +58,5 @@ private:
     std::shared_ptr<vx::Image> m_worn_mark;
     std::shared_ptr<vx::Image> m_trial_mark;
     std::shared_ptr<vx::Quad> m_right_divider;
-    std::shared_ptr<vx::Control> m_badge;
-    std::shared_ptr<vx::Label> m_price;
+    std::shared_ptr<PriceBadge> m_badge;
 };
