@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuScreenFixture.h"
 #include "SampleContent.h"
 
 #include "app/EmojiFrame.h"
@@ -25,9 +26,7 @@ fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
 
 // The characters tab, its picker and the edit screen on a phone-sized stage with the sample
 // content, written to build/<dir>/screenshots.
-struct CharactersScreenshotTest : ::testing::Test {
-    static constexpr float WIDTH = 720;
-    static constexpr float HEIGHT = 1280;
+struct CharactersScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
@@ -138,27 +137,7 @@ struct CharactersScreenshotTest : ::testing::Test {
     }
     static std::uint32_t rgb(std::uint32_t rgba) { return rgba >> 8; }
 
-    vx::ManualClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::FakeHttpTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::FakeRatingService rating;
-    vx::FakeAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "characters screenshots", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
     std::shared_ptr<PlayerConfig> me;
-    std::shared_ptr<vx::Control> group;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::shared_ptr<EmojiFrame> frame;
-    std::shared_ptr<Menu> menu;
 };
 
 }

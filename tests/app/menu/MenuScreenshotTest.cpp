@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuScreenFixture.h"
 #include "SampleContent.h"
 
 #include "app/EmojiFrame.h"
@@ -39,9 +40,7 @@ int distance(std::uint32_t a, std::uint32_t b)
 
 // The whole screen of a phone, with the sample content's packs, catalogues, static pictures,
 // the emoji frame and the menu: what the user sees, written to build/<dir>/screenshots.
-struct MenuScreenshotTest : ::testing::Test {
-    static constexpr float WIDTH = 720;
-    static constexpr float HEIGHT = 1280;
+struct MenuScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
@@ -130,26 +129,6 @@ struct MenuScreenshotTest : ::testing::Test {
         return rgb(bitmap->pixel(static_cast<int>(static_cast<float>(bitmap->width()) * u),
             static_cast<int>(static_cast<float>(bitmap->height()) * v)));
     }
-    vx::ManualClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::FakeHttpTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::FakeRatingService rating;
-    vx::FakeAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
-    std::shared_ptr<vx::Control> group;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::shared_ptr<EmojiFrame> frame;
-    std::shared_ptr<Menu> menu;
 };
 
 }

@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "MenuScreenFixture.h"
 #include "SampleContent.h"
 
 #include "app/EmojiFrame.h"
@@ -37,9 +38,7 @@ int changed_pixels(vx::Bitmap const& a, vx::Bitmap const& b, int x0, int y0, int
 
 // The phone screen with the sample content, the emoji frame and the menu, the user (a woman
 // in her own outfit, which she owns) in the emoji "11": the wardrobe as the user sees it.
-struct WardrobeScreenshotTest : ::testing::Test {
-    static constexpr float WIDTH = 720;
-    static constexpr float HEIGHT = 1280;
+struct WardrobeScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
@@ -127,27 +126,6 @@ struct WardrobeScreenshotTest : ::testing::Test {
         return bitmap;
     }
     int frame_bottom() const { return static_cast<int>(Menu::frame_height()); }
-
-    vx::ManualClock clock;
-    vx::MainLoop loop { clock };
-    vx::KeyValueStore store { ":memory:" };
-    vx::FakeHttpTransport http { loop };
-    vx::FakeReachability reachability;
-    vx::FakeSocialService social { loop };
-    vx::FakeDeviceInfo device;
-    vx::FakeRatingService rating;
-    vx::FakeAdvertService adverts;
-    vx::Settings settings;
-    vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "wardrobe screenshots", true } };
-    vx::Stage stage { context };
-    std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
-    vx::TouchDriver touches { stage };
-    StaticPictures pictures;
-    std::shared_ptr<vx::Control> group;
-    std::shared_ptr<vx::Drawers> drawers;
-    std::shared_ptr<EmojiFrame> frame;
-    std::shared_ptr<Menu> menu;
 };
 
 }
