@@ -64,7 +64,8 @@ void DialogLanguage::create(
     vx::TextStyle caption;
     caption.size = button_height * 0.4f;
     caption.bold = true;
-    caption.color = 0xFFFFFF;
+    // Dark, as on the share buttons: the buttons' picture is light.
+    caption.color = 0x5A4A66;
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
         auto button = std::make_shared<vx::Button>();
         std::string code(LANGUAGES[i].code);
