@@ -323,8 +323,8 @@ SqliteStorage::SqliteStorage(std::filesystem::path const& file)
         throw StorageError("storage: cannot open " + file.string() + ": " + message);
     }
     try {
-        sqlite3_busy_timeout(m_db, 5000);
-        execute("PRAGMA journal_mode = WAL");
+        sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
+        use_write_ahead_log();
         // In WAL mode a commit survives the process being killed; FULL also syncs it to disk.
         execute("PRAGMA synchronous = FULL");
         execute("PRAGMA foreign_keys = ON");
@@ -395,6 +395,20 @@ int SqliteStorage::stored_version()
     int version = sqlite3_column_int(s, 0);
     sqlite3_reset(s);
     return version;
+}
+
+// Switching a fresh file to WAL needs it alone; where processes open it together, SQLite may
+// answer busy at once instead of waiting in the busy handler, so the wait is here.
+void SqliteStorage::use_write_ahead_log()
+{
+    for (int waited_ms = 0;; waited_ms += 10) {
+        int result = sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result == SQLITE_OK)
+            return;
+        if (result != SQLITE_BUSY || waited_ms >= BUSY_TIMEOUT_MS)
+            fail("storage: PRAGMA journal_mode = WAL");
+        sqlite3_sleep(10);
+    }
 }
 
 // Each step reads the version under the write lock: a process opening the file at the same time

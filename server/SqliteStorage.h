@@ -27,6 +27,8 @@ protected:
     void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) override;
 
 private:
+    static constexpr int BUSY_TIMEOUT_MS = 5000;
+
     class Transaction;
     friend class Transaction;
 
@@ -34,6 +36,7 @@ private:
     void execute(char const* sql);
     void reset_statements();
     int stored_version();
+    void use_write_ahead_log();
     void migrate();
     [[noreturn]] void fail(std::string const& what);
 

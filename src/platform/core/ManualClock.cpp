@@ -6,9 +6,9 @@ namespace vx {
 
 void ManualClock::set(Duration time)
 {
-    if (time < m_now)
+    if (time < now())
         throw std::logic_error("ManualClock: time cannot go backwards");
-    m_now = time;
+    m_now.store(time);
 }
 
 }
