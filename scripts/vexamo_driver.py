@@ -113,6 +113,8 @@ class App:
         check(len(first) == 2 and first[0] == "control" and first[1].startswith("127.0.0.1:"),
               "the app's first line names its channel, got %r" % first)
         self.channel = Channel(first[1], log)
+        # The device's browser profile: the stand-in's dialogs need the cookie of the sign-in.
+        self.cookies = os.path.join(work, "browser-cookies.json")
 
     def sign_in(self, sign_in_script, user=None):
         """From the boot to the menu, through the stand-in's consent page."""
@@ -120,11 +122,20 @@ class App:
         channel.must(cmd="wait", name="login_facebook", timeout=180)
         channel.settle()
         channel.tap("login_facebook")
-        command = [sys.executable, sign_in_script, "--control", channel.address]
+        command = [sys.executable, sign_in_script, "--control", channel.address, "--cookies", self.cookies]
         if user:
             command += ["--user", user]
         subprocess.run(command, check=True, timeout=180)
         self.wait_for_menu()
+
+    def answer_invitation(self, sign_in_script, send=True):
+        """Sends or cancels the invitation dialog the app waits for, with the sign-in's browser."""
+        invite = os.path.join(os.path.dirname(os.path.abspath(sign_in_script)), "invite.py")
+        command = [sys.executable, invite, "--control", self.channel.address, "--cookies", self.cookies]
+        if not send:
+            command.append("--cancel")
+        subprocess.run(command, check=True, timeout=180)
+        self.channel.settle()
 
     def wait_for_menu(self):
         self.channel.must(cmd="wait", name="menu", timeout=180)

@@ -10,6 +10,7 @@ bool SignInAddress::open(std::string const& url)
     {
         std::lock_guard lock(m_mutex);
         m_last = url;
+        m_answered = false;
     }
     return !m_browser || m_browser->open(url);
 }
@@ -18,4 +19,16 @@ std::string SignInAddress::last() const
 {
     std::lock_guard lock(m_mutex);
     return m_last;
+}
+
+std::string SignInAddress::pending() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answered ? std::string() : m_last;
+}
+
+void SignInAddress::answered()
+{
+    std::lock_guard lock(m_mutex);
+    m_answered = true;
 }

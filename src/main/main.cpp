@@ -8,6 +8,7 @@
 #include "app/AppRoot.h"
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "app/automation/AnsweredSocialService.h"
 #include "app/automation/ControlChannel.h"
 #include "app/util/Assets.h"
 #include "app/util/Services.h"
@@ -54,8 +55,9 @@ int run(std::span<char const* const> arguments)
     // The messenger's share link goes to whatever handles its scheme; a headless run only keeps it.
     SignInAddress share_links(options.headless ? nullptr : &desktop_browser);
     vx::UnavailablePhotoGallery gallery;
-    vx::WebSocialService social(
+    vx::WebSocialService web_social(
         loop, http, browser, { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url() });
+    AnsweredSocialService social(web_social, [&browser] { browser.answered(); });
     vx::DesktopDeviceInfo device(vx::DesktopDeviceInfo::kind_from_name(settings.device()));
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
@@ -92,8 +94,10 @@ int run(std::span<char const* const> arguments)
     Startup startup(loop, graphics);
     if (socket) {
         channel.emplace(startup.stage(), loop,
-            ControlChannel::Hooks {
-                [&http] { return http.pending(); }, [&browser] { return browser.last(); }, [&loop] { loop.quit(); } });
+            ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },
+                .sign_in_address = [&browser] { return browser.last(); },
+                .browser_address = [&browser] { return browser.pending(); },
+                .quit = [&loop] { loop.quit(); } });
         std::cout << "control " << socket->address() << std::endl;
     }
     loop.run();

@@ -221,15 +221,20 @@ def two_person_emoji(channel):
     check(channel.state()["tab"] == "pax", "the characters tab opens for the empty place")
 
 
-def places_a_friend_who_plays(run):
-    friend_id = friend_with_an_avatar(run, "100002")
-    app = run.signed_in()
+def pick_friend_for_second_place(run, app, friend, what):
     channel = app.channel
     two_person_emoji(channel)
     channel.tap("panel_pax/places/p2")
     check(channel.visible("pax_container"), "the friend picker opens")
-    run.shot(app, "picker")
-    channel.tap("pax_container/pax_list/100002")
+    run.shot(app, what)
+    channel.tap("pax_container/pax_list/" + friend)
+
+
+def places_a_friend_who_plays(run):
+    friend_id = friend_with_an_avatar(run, "100002")
+    app = run.signed_in()
+    channel = app.channel
+    pick_friend_for_second_place(run, app, "100002", "picker")
     state = channel.state()
     check(state["places"].get("p2") == friend_id, "the friend stands in the second place: %r" % state["places"])
     check(not channel.visible("pax_container"), "the picker closes")
@@ -237,9 +242,70 @@ def places_a_friend_who_plays(run):
     app.quit()
 
 
+FRIEND_REWARD = 1000
+FRIEND_REWARD_MESSAGE = "You have received 1000 coins for creating an avatar for your friend!\n1 / 3"
+
+
+def done_and_invite(run, app, send):
+    """Done on the friend's new avatar, and the invitation dialog it opens sent or cancelled."""
+    channel = app.channel
+    channel.tap("btn_done")
+    waiting = channel.state()["browser_url"]
+    check(waiting and "/social/dialog/apprequests?" in waiting, "Done opens the invitation dialog: %r" % waiting)
+    run.shot(app, "inviting")
+    app.answer_invitation(run.session.options.sign_in, send)
+    state = channel.state()
+    check(state["browser_url"] is None, "the dialog is answered")
+    return state
+
+
+def makes_a_friends_avatar(run):
+    # Chika has the app on the stand-in but has never made an avatar, so the game server knows none.
+    friend = "100003"
+    app = run.signed_in()
+    channel = app.channel
+    pick_friend_for_second_place(run, app, friend, "picker")
+    state = channel.state()
+    check(state["mode"] == "create" and state["places"].get("pe") == "new", "a new avatar is made for the friend")
+    check(state["tab"] == "equip" and not channel.visible("pax_container"), "the wardrobe dresses it")
+    check(state["browser_url"] is None, "no page waits before Done")
+    before = state["balance"]
+    run.shot(app, "friend-create")
+
+    # A cancelled invitation keeps the flow open and gives nothing.
+    state = done_and_invite(run, app, send=False)
+    check(state["mode"] == "create", "the flow stays open after a cancelled invitation")
+    check(state["dialog"] is None, "no reward message")
+    check(state["balance"] == before and state["balance_shown"] == before, "no coins for a cancelled invitation")
+    check(not channel.visible("pop_ups/popup"), "the busy overlay is gone")
+    run.shot(app, "cancelled")
+
+    state = done_and_invite(run, app, send=True)
+    check(state["dialog"] == FRIEND_REWARD_MESSAGE, "the reward message: %r" % state["dialog"])
+    check(state["balance"] == before + FRIEND_REWARD, "the balance rose by the reward: %r" % state["balance"])
+    check(state["balance_shown"] == before + FRIEND_REWARD, "the display counted up to the balance")
+    check(state["mode"] == "normal" and state["tab"] == "pax", "the flow ends on the characters tab")
+    avatar_id = state["places"].get("p2")
+    check(avatar_id and avatar_id.isdigit(), "the second place holds the friend's new player: %r" % state["places"])
+    run.shot(app, "rewarded")
+    channel.tap("dialog/ok")
+    app.quit()
+
+    # The server kept the coins and the avatar: a new start finds both once signed in again.
+    again = run.session.start_app()
+    again.sign_in(run.session.options.sign_in)
+    check(again.channel.state()["balance"] == before + FRIEND_REWARD, "the reward is kept on the server")
+    pick_friend_for_second_place(run, again, friend, "picker-again")
+    state = again.channel.state()
+    check(state["mode"] == "normal", "the friend's avatar is found, not made again")
+    check(state["places"].get("p2") == avatar_id, "the friend's kept avatar stands in the second place")
+    run.shot(again, "friend-kept")
+    again.quit()
+
+
 SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
-                                                           places_a_friend_who_plays)}
+                                                           places_a_friend_who_plays, makes_a_friends_avatar)}
 
 
 def main():

@@ -276,10 +276,11 @@ ControlChannel::Json ControlChannel::state() const
         places[place] = id;
     auto current = mode();
     auto address = m_hooks.sign_in_address ? m_hooks.sign_in_address() : std::string();
+    auto waiting = m_hooks.browser_address ? m_hooks.browser_address() : std::string();
     return ok({ { "mode", current }, { "status", Assets::loading_text },
         { "sign_in_url", current == "sign-in" && !address.empty() ? Json(address) : Json(nullptr) },
-        { "player_id", GameState::player_id }, { "curr_emoji", GameState::curr_emoji },
-        { "prev_emoji", GameState::prev_emoji },
+        { "browser_url", waiting.empty() ? Json(nullptr) : Json(waiting) }, { "player_id", GameState::player_id },
+        { "curr_emoji", GameState::curr_emoji }, { "prev_emoji", GameState::prev_emoji },
         { "balance", GameState::me ? Json(GameState::me->zeny) : Json(nullptr) },
         { "balance_shown", Menu::instance() ? Json(Menu::display.zeny) : Json(nullptr) }, { "tab", tab() },
         { "places", places }, { "dialog", Dialog::is_shown() ? Json(Dialog::content()) : Json(nullptr) } });

@@ -21,8 +21,12 @@ struct ControlChannelTest : ::testing::Test {
     int pending = 0;
     bool quit = false;
     std::string browser_address;
+    std::string waiting_address;
     ControlChannel channel { app.stage, app.loop,
-        { [this] { return pending; }, [this] { return browser_address; }, [this] { quit = true; } } };
+        { .pending_requests = [this] { return pending; },
+            .sign_in_address = [this] { return browser_address; },
+            .browser_address = [this] { return waiting_address; },
+            .quit = [this] { quit = true; } } };
     std::shared_ptr<vx::Button> button = std::make_shared<vx::Button>();
     std::shared_ptr<vx::Label> hidden = std::make_shared<vx::Label>("hidden text");
     std::shared_ptr<vx::TextInput> field = std::make_shared<vx::TextInput>();
@@ -78,8 +82,8 @@ TEST_F(ControlChannelTest, AnswersEachRequestOrRefusesItWithAReason)
         { R"({"cmd":"type","name":"caption","text":"hello world"})", { { "ok", true }, { "text", "hello" } } },
         { R"({"cmd":"tap","x":70,"y":50})", { { "ok", true } } },
         { R"({"cmd":"state"})",
-            { { "ok", true }, { "mode", "boot" }, { "sign_in_url", nullptr }, { "balance", nullptr },
-                { "tab", nullptr }, { "balance_shown", nullptr } } },
+            { { "ok", true }, { "mode", "boot" }, { "sign_in_url", nullptr }, { "browser_url", nullptr },
+                { "balance", nullptr }, { "tab", nullptr }, { "balance_shown", nullptr } } },
         { R"({"cmd":"find","name":"nothing"})", { { "ok", false }, { "error", "no control named \"nothing\"" } } },
         { R"({"cmd":"tap","name":"note"})", { { "ok", false }, { "error", "\"note\" is not visible" } } },
         { R"({"cmd":"tap","x":5000,"y":1})", { { "ok", false }, { "error", "the point is outside the stage" } } },
@@ -105,6 +109,20 @@ TEST_F(ControlChannelTest, AnswersEachRequestOrRefusesItWithAReason)
     // The tap at the button's middle went through the touch path and triggered it.
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(quit);
+}
+
+TEST_F(ControlChannelTest, StateNamesTheBrowserPageWhileItWaitsOutsideTheSignInToo)
+{
+    // An invitation dialog opened from the menu: no sign-in is shown, so only browser_url has it.
+    browser_address = waiting_address = "http://127.0.0.1:9/social/dialog/apprequests?to=100003";
+    auto state = ask(R"({"cmd":"state"})");
+    EXPECT_EQ(state.value("mode", ""), "boot");
+    EXPECT_EQ(state.value("browser_url", json()), waiting_address);
+    EXPECT_EQ(state.value("sign_in_url", json()), nullptr);
+
+    // Answered: the page is no longer waiting, though it was the last one opened.
+    waiting_address.clear();
+    EXPECT_EQ(ask(R"({"cmd":"state"})").value("browser_url", json()), nullptr);
 }
 
 TEST_F(ControlChannelTest, TapByNameTriggersTheControlAndQuitAnswersFirst)
