@@ -221,13 +221,17 @@ def two_person_emoji(channel):
     check(channel.state()["tab"] == "pax", "the characters tab opens for the empty place")
 
 
-def pick_friend_for_second_place(run, app, friend, what):
+def open_picker_for_second_place(run, app, what):
     channel = app.channel
     two_person_emoji(channel)
     channel.tap("panel_pax/places/p2")
     check(channel.visible("pax_container"), "the friend picker opens")
     run.shot(app, what)
-    channel.tap("pax_container/pax_list/" + friend)
+
+
+def pick_friend_for_second_place(run, app, friend, what):
+    open_picker_for_second_place(run, app, what)
+    app.channel.tap("pax_container/pax_list/" + friend)
 
 
 def places_a_friend_who_plays(run):
@@ -246,10 +250,10 @@ FRIEND_REWARD = 1000
 FRIEND_REWARD_MESSAGE = "You have received 1000 coins for creating an avatar for your friend!\n1 / 3"
 
 
-def done_and_invite(run, app, send):
-    """Done on the friend's new avatar, and the invitation dialog it opens sent or cancelled."""
+def invite(run, app, tap, send):
+    """A tap that opens the invitation dialog, and the dialog sent or cancelled."""
     channel = app.channel
-    channel.tap("btn_done")
+    channel.tap(tap)
     waiting = channel.state()["browser_url"]
     check(waiting and "/social/dialog/apprequests?" in waiting, "Done opens the invitation dialog: %r" % waiting)
     run.shot(app, "inviting")
@@ -264,23 +268,33 @@ def makes_a_friends_avatar(run):
     friend = "100003"
     app = run.signed_in()
     channel = app.channel
-    pick_friend_for_second_place(run, app, friend, "picker")
+    open_picker_for_second_place(run, app, "picker")
+    before = channel.state()["balance"]
+
+    # Daichi does not use the app: picking him only invites him, for no coins.
+    state = invite(run, app, "pax_container/pax_list/100004", send=True)
+    check(state["dialog"] == "You have sent an invite to your friend!", "the invitation is confirmed")
+    check(state["balance"] == before and "p2" not in state["places"], "an invitation alone gives nothing")
+    check(channel.visible("pax_container"), "the picker stays open")
+    run.shot(app, "invited")
+    channel.tap("dialog/ok")
+
+    channel.tap("pax_container/pax_list/" + friend)
     state = channel.state()
     check(state["mode"] == "create" and state["places"].get("pe") == "new", "a new avatar is made for the friend")
     check(state["tab"] == "equip" and not channel.visible("pax_container"), "the wardrobe dresses it")
     check(state["browser_url"] is None, "no page waits before Done")
-    before = state["balance"]
     run.shot(app, "friend-create")
 
     # A cancelled invitation keeps the flow open and gives nothing.
-    state = done_and_invite(run, app, send=False)
+    state = invite(run, app, "btn_done", send=False)
     check(state["mode"] == "create", "the flow stays open after a cancelled invitation")
     check(state["dialog"] is None, "no reward message")
     check(state["balance"] == before and state["balance_shown"] == before, "no coins for a cancelled invitation")
     check(not channel.visible("pop_ups/popup"), "the busy overlay is gone")
     run.shot(app, "cancelled")
 
-    state = done_and_invite(run, app, send=True)
+    state = invite(run, app, "btn_done", send=True)
     check(state["dialog"] == FRIEND_REWARD_MESSAGE, "the reward message: %r" % state["dialog"])
     check(state["balance"] == before + FRIEND_REWARD, "the balance rose by the reward: %r" % state["balance"])
     check(state["balance_shown"] == before + FRIEND_REWARD, "the display counted up to the balance")
