@@ -1,4 +1,5 @@
 #include "platform/codec/Bitmap.h"
+#include "platform/codec/Png.h"
 #include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/Pack.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,7 +52,7 @@ public:
             for (auto const& [name, drawing] : m_packs.back().drawings())
                 m_drawings[name] = drawing;
             for (auto const& [name, picture] : m_packs.back().pictures())
-                m_pictures.insert(name);
+                m_pictures[name] = picture;
         }
     }
 
@@ -60,11 +62,16 @@ public:
         return found == m_drawings.end() ? nullptr : found->second;
     }
     bool has_picture(std::string const& name) const { return m_pictures.contains(name); }
+    std::optional<vx::Bitmap> picture(std::string const& name) const
+    {
+        auto found = m_pictures.find(name);
+        return found == m_pictures.end() ? std::nullopt : std::optional(found->second->decode());
+    }
 
 private:
     std::vector<vx::Pack> m_packs;
     std::map<std::string, std::shared_ptr<vx::DrawingDefinition const>> m_drawings;
-    std::set<std::string> m_pictures;
+    std::map<std::string, std::shared_ptr<vx::Picture const>> m_pictures;
 };
 
 Registered const& registered()
@@ -422,6 +429,72 @@ std::optional<OverPlace> over_place(vx::Drawing& frame, std::string const& label
 
 // Under a face-only place (equip set 4) the avatar wears only its face and underwear, so the
 // layers drawn over that place must hide the body from the chest down.
+// The mean colour of each cell of a coarse grid over the top `rows` rows, so pictures of
+// different sizes compare.
+constexpr int GRID_COLUMNS = 18;
+constexpr int GRID_ROWS = 9;
+
+std::vector<double> grid_means(vx::Bitmap const& picture, int rows)
+{
+    std::vector<double> means;
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int column = 0; column < GRID_COLUMNS; ++column) {
+            int const x0 = picture.width() * column / GRID_COLUMNS;
+            int const x1 = picture.width() * (column + 1) / GRID_COLUMNS;
+            int const y0 = rows * row / GRID_ROWS;
+            int const y1 = rows * (row + 1) / GRID_ROWS;
+            for (int channel = 0; channel < 3; ++channel) {
+                double sum = 0;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        sum += picture.row(y)[x * 4 + channel];
+                means.push_back(sum / ((x1 - x0) * (y1 - y0)));
+            }
+        }
+    }
+    return means;
+}
+
+double distance(std::vector<double> const& a, std::vector<double> const& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
+}
+
+TEST(Content, EveryThumbnailIsItsEmojisSticker)
+{
+    // The build draws each emoji with vexamo-sticker into content_stickers; the catalogue's
+    // thumbnail must be that picture above the caption band, and no other emoji's.
+    constexpr int STICKER_PICTURE_ROWS = 379;
+    std::map<std::string, std::vector<double>> stickers;
+    std::map<std::string, std::vector<double>> thumbnails;
+    for (auto const& record : stream("emoji")) {
+        std::string const name = record.value("thumbnail", "");
+        SCOPED_TRACE("emoji " + record.value("id", "") + " thumbnail " + name);
+        auto const thumbnail = registered().picture(name + ".jpg");
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->width(), 540);
+        EXPECT_EQ(thumbnail->height(), 288);
+        vx::Bitmap const sticker
+            = vx::Png::decode(read_bytes(fs::path(VX_BINARY_DIR) / "content_stickers" / (name + ".png")));
+        ASSERT_EQ(sticker.width(), 720);
+        ASSERT_GE(sticker.height(), STICKER_PICTURE_ROWS);
+        stickers[name] = grid_means(sticker, STICKER_PICTURE_ROWS);
+        thumbnails[name] = grid_means(*thumbnail, thumbnail->height());
+    }
+    for (auto const& [name, thumbnail] : thumbnails) {
+        double const own = distance(thumbnail, stickers[name]);
+        EXPECT_LT(own, 3.0) << name << " differs from its sticker";
+        for (auto const& [other, sticker] : stickers) {
+            if (other == name)
+                continue;
+            EXPECT_GT(distance(thumbnail, sticker), own * 2) << name << " looks like the sticker of " << other;
+        }
+    }
+}
+
 TEST(Content, FaceOnlyPlacesHaveTheirBodiesHidden)
 {
     auto const template_drawing = registered().drawing("emoticon_emoji");

@@ -2,6 +2,7 @@
 
 #include "tools/contentgen/ContentError.h"
 #include "tools/contentgen/Files.h"
+#include "tools/contentgen/Thumbnail.h"
 
 #include "platform/vector/Drawing.h"
 #include "platform/vector/Pack.h"
@@ -137,16 +138,9 @@ Bitmap ContactSheet::make(std::filesystem::path const& packs_folder)
             Bitmap bitmap = picture->decode();
             int side = std::max(bitmap.width(), bitmap.height());
             int limit = std::string_view(name) == "emojithumb" ? 270 : 96;
-            if (side > limit) {
-                // Draw the picture smaller by sampling; the sheet is for looking, not for pixels.
-                double step = static_cast<double>(side) / limit;
-                Bitmap small(static_cast<int>(bitmap.width() / step), static_cast<int>(bitmap.height() / step));
-                for (int y = 0; y < small.height(); ++y) {
-                    for (int x = 0; x < small.width(); ++x)
-                        small.set_pixel(x, y, bitmap.pixel(static_cast<int>(x * step), static_cast<int>(y * step)));
-                }
-                bitmap = std::move(small);
-            }
+            if (side > limit)
+                bitmap = Thumbnail::shrink(bitmap, bitmap.height(), bitmap.width() * limit / side,
+                    std::max(1, bitmap.height() * limit / side));
             sheet.place(bitmap, std::max(bitmap.width(), 96) + 4, std::max(bitmap.height(), 96) + 4);
         }
         sheet.new_row();

@@ -11,12 +11,16 @@
 #include "tools/contentgen/PictureBuilder.h"
 #include "tools/contentgen/Render.h"
 #include "tools/contentgen/SkeletonBuilder.h"
+#include "tools/contentgen/StickerProgram.h"
+#include "tools/contentgen/Thumbnail.h"
 
+#include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
 
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 
 namespace vx {
 
@@ -24,10 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char const* USAGE = "usage:\n"
-                              "  contentgen build SOURCE_DIR CONTENT_DIR PACKSRC_DIR\n"
-                              "  contentgen sheet PACKS_DIR OUT.png\n";
+constexpr char const* USAGE
+    = "usage:\n"
+      "  contentgen build SOURCE_DIR CONTENT_DIR PACKSRC_DIR\n"
+      "  contentgen thumbnails SOURCE_DIR CONTENT_DIR PACKSRC_DIR STICKERS_DIR STICKER_PROGRAM\n"
+      "  contentgen sheet PACKS_DIR OUT.png\n";
 constexpr int PORTRAIT_SIDE = 150;
+constexpr int THUMBNAIL_QUALITY = 88;
+// Sticker runs side by side; each takes one core.
+constexpr int STICKERS_AT_ONCE = 3;
 
 // A figure of a "people" entry: {"skin": 1 to 5, "items": [drawing names]}.
 std::string figure_of(nlohmann::json const& person, std::string const& where, Figure const& figure,
@@ -185,10 +194,7 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     auto const people = frames.at("people");
     auto const emoji_stream = Files::read_json(source / "streams" / "emoji.json");
     EmojiBuilder emoji(source / "emoji");
-    emoji.build(packs, emoji_stream, [&](std::size_t index) {
-        return figure_of(
-            people.at(index), "frames.json: people[" + std::to_string(index) + "]", figure, skeleton, equip);
-    });
+    emoji.build(packs, emoji_stream);
     StickerPeople const sticker_people(
         people, Files::read_json(source / "streams" / "equip.json"), figure, skeleton, equip);
     Files::write(out / "sticker_gallery.png", Png::encode(emoji.gallery(emoji_stream, sticker_people)));
@@ -208,6 +214,71 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     return 0;
 }
 
+// The outfit files of the thumbnails' avatars: frames.json "people" as the sticker program reads
+// outfits, by item id.
+std::vector<fs::path> write_outfits(fs::path const& source, fs::path const& folder)
+{
+    std::map<std::string, int> ids;
+    for (auto const& record : Files::read_json(source / "streams" / "equip.json"))
+        ids[record.value("unique", "")] = std::stoi(record.value("id", "0"));
+    std::vector<fs::path> files;
+    std::size_t index = 0;
+    auto const frames = Files::read_json(source / "emoji" / "frames.json");
+    for (auto const& person : frames.at("people")) {
+        std::string const where = "frames.json: people[" + std::to_string(index) + "]";
+        nlohmann::json equip = nlohmann::json::array();
+        for (auto const& name : person.value("items", nlohmann::json::array())) {
+            auto found = ids.find(name.get<std::string>());
+            if (found == ids.end())
+                throw ContentError(where + ": \"" + name.get<std::string>() + "\" is no item of the equipment stream");
+            equip.push_back(found->second);
+        }
+        nlohmann::json const outfit
+            = { { "gender", person.value("gender", 0) }, { "skin", person.value("skin", 1) }, { "equip", equip } };
+        files.push_back(folder / ("person_" + std::to_string(index++) + ".json"));
+        Files::write(files.back(), outfit.dump());
+    }
+    return files;
+}
+
+// Each emoji's thumbnail is its sticker as the app composes it, the people of frames.json
+// dressed on its places, shrunk to the catalogue's size.
+int thumbnails(fs::path const& source, fs::path const& content, fs::path const& packsrc, fs::path const& stickers,
+    fs::path const& program)
+{
+    auto const outfits = write_outfits(source, stickers);
+    std::vector<StickerProgram::Job> jobs;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (auto const& record : Files::read_json(source / "streams" / "emoji.json")) {
+        std::string const thumbnail = record.value("thumbnail", "");
+        if (thumbnail.empty() || !seen.insert(thumbnail).second)
+            continue;
+        std::size_t const friends = std::stoul(record.value("avatar_count", "0"));
+        StickerProgram::Job job { record.value("id", ""), {}, stickers / (thumbnail + ".png") };
+        for (std::size_t place = 0; place <= friends && place < outfits.size(); ++place)
+            job.outfits["p" + std::to_string(place + 1)] = outfits[place];
+        jobs.push_back(job);
+        names.push_back(thumbnail);
+    }
+    StickerProgram(program).draw(content, jobs, STICKERS_AT_ONCE);
+
+    PackSource pack(packsrc / "emojithumb");
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        auto const text = Files::read_text(jobs[i].out);
+        Bitmap sticker;
+        try {
+            sticker = Png::decode(std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()));
+        } catch (std::exception const& error) {
+            throw ContentError(jobs[i].out.string() + ": " + error.what());
+        }
+        auto const bytes = Jpeg::encode(Thumbnail::of_sticker(sticker), THUMBNAIL_QUALITY);
+        pack.add_picture(names[i] + ".jpg", "thumbs/" + names[i] + ".jpg", bytes);
+    }
+    pack.finish();
+    return 0;
+}
+
 }
 
 int ContentGen::run(std::vector<std::string> const& args, std::ostream& out, std::ostream& err)
@@ -215,6 +286,8 @@ int ContentGen::run(std::vector<std::string> const& args, std::ostream& out, std
     try {
         if (args.size() == 4 && args[0] == "build")
             return build(args[1], args[2], args[3]);
+        if (args.size() == 6 && args[0] == "thumbnails")
+            return thumbnails(args[1], args[2], args[3], args[4], args[5]);
         if (args.size() == 3 && args[0] == "sheet") {
             Files::write(args[2], Png::encode(ContactSheet::make(args[1])));
             out << "contact sheet: " << args[2] << "\n";

@@ -6,10 +6,7 @@
 #include "tools/contentgen/Render.h"
 #include "tools/contentgen/Template.h"
 
-#include "platform/codec/Jpeg.h"
-
 #include <algorithm>
-#include <set>
 #include <sstream>
 
 namespace vx {
@@ -18,7 +15,6 @@ namespace {
 
 constexpr char const* LAYERS[] = { "bg", "mg", "fg2", "fg", "p1_1_mask" };
 constexpr char const* PLACES[] = { "p1", "p2", "p3", "p1_1" };
-constexpr int THUMBNAIL_QUALITY = 88;
 
 std::string number_text(double value)
 {
@@ -167,7 +163,7 @@ EmojiBuilder::Frame const& EmojiBuilder::frame_of(nlohmann::json const& record) 
     return found->second;
 }
 
-void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure)
+void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream)
 {
     auto const list_file = m_source / "frames.json";
     auto const list = Files::read_json(list_file);
@@ -186,22 +182,8 @@ void EmojiBuilder::build(PackSet& packs, nlohmann::json const& emoji_stream, Fig
         frames.emplace(frame.label, std::move(frame));
     }
     packs.pack("emoticon_emoji").add_frames("emoticon_emoji", documents);
-
-    std::set<std::string> thumbnails;
-    for (auto const& record : emoji_stream) {
-        std::string const id = record.value("id", "");
-        std::string const thumbnail = record.value("thumbnail", "");
-        Frame const& frame = frame_of(record);
-        if (thumbnail.empty() || !thumbnails.insert(thumbnail).second)
-            continue;
-        std::string const where = "thumbnail of emoji " + id;
-        double const scale = static_cast<double>(THUMBNAIL_WIDTH) / WIDTH;
-        auto standing = [&](std::string const& place) { return figure(place == "p2" ? 1 : place == "p3" ? 2 : 0); };
-        Bitmap bitmap = Render::draw(SvgChildren::document(picture_markup(frame, standing)), where, THUMBNAIL_WIDTH,
-            THUMBNAIL_HEIGHT, Matrix::scaling(scale, scale));
-        auto bytes = Jpeg::encode(bitmap, THUMBNAIL_QUALITY);
-        packs.pack("emojithumb").add_picture(thumbnail + ".jpg", "thumbs/" + thumbnail + ".jpg", bytes);
-    }
+    for (auto const& record : emoji_stream)
+        frame_of(record);
 }
 
 Bitmap EmojiBuilder::gallery(nlohmann::json const& emoji_stream, StickerFigure const& figure) const

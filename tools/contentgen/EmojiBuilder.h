@@ -14,7 +14,7 @@
 
 namespace vx {
 
-// The emoji template "emoticon_emoji" (one document per labelled frame) and the thumbnails.
+// The emoji template "emoticon_emoji" (one document per labelled frame).
 // A frame of "frames.json" is a scene, an optional masked copy and effect layers, each a
 // template drawn on the 720 x 384 canvas whose children are the layers they add to ("bg",
 // "mg", "fg2", "fg", and "p1_1_mask" for the copy's shape), plus the places of the avatars.
@@ -22,11 +22,7 @@ class EmojiBuilder {
 public:
     static constexpr int WIDTH = 720;
     static constexpr int HEIGHT = 384;
-    static constexpr int THUMBNAIL_WIDTH = 540;
-    static constexpr int THUMBNAIL_HEIGHT = 288;
 
-    // A standing figure for a thumbnail place: index 0 for "p1" and its copy, 1 for "p2", 2 for "p3".
-    using FigureMaker = std::function<std::string(std::size_t index)>;
     // The avatar an emoji record puts on a place ("p1", "p1_1", "p2", "p3").
     using StickerFigure = std::function<std::string(nlohmann::json const& record, std::string const& place)>;
     static constexpr int GALLERY_COLUMNS = 4;
@@ -36,7 +32,8 @@ public:
     {
     }
 
-    void build(PackSet& packs, nlohmann::json const& emoji_stream, FigureMaker const& figure);
+    // Also checks that every emoji of the stream names a frame.
+    void build(PackSet& packs, nlohmann::json const& emoji_stream);
     // Every emoji of the stream at half size, in rows, as its frame shows the given figures;
     // for looking at the content, after build().
     Bitmap gallery(nlohmann::json const& emoji_stream, StickerFigure const& figure) const;
