@@ -15,6 +15,7 @@ namespace vx {
 //   thumbnails SOURCE_DIR CONTENT_DIR PACKSRC_DIR STICKERS_DIR STICKER_PROGRAM
 //                              the source of "emojithumb": each emoji drawn by the sticker
 //                              program from the built CONTENT_DIR into STICKERS_DIR, shrunk
+//                              to the catalogue's thumbnail size
 //   sheet PACKS_DIR OUT.png    the contact sheet of the built packs
 class ContentGen {
 public:
