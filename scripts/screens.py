@@ -16,8 +16,9 @@ from vexamo_driver import Failure, Session, add_program_options, check
 SCREENS = []
 
 
-def shot(channel, out, name, what):
-    channel.settle()
+def shot(channel, out, name, what, settle=True):
+    if settle:
+        channel.settle()
     channel.screenshot(os.path.join(out, name + ".png"))
     SCREENS.append((name, what))
 
@@ -25,7 +26,8 @@ def shot(channel, out, name, what):
 def walk(session, out):
     app = session.start_app(log=False)
     channel = app.channel
-    shot(channel, out, "boot", "The boot screen, bringing the content cache in step")
+    # Settling would wait for the boot to end, past the screen it is meant to show.
+    shot(channel, out, "boot", "The boot screen, bringing the content cache in step", settle=False)
     channel.must(cmd="wait", name="login_facebook", timeout=180)
     shot(channel, out, "sign-in", "The sign-in")
     app.sign_in(session.options.sign_in)
