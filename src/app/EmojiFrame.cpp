@@ -104,16 +104,14 @@ EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_b
 
     s_instance = this;
     GameState::emoji_frame = this;
-    Locale::subscribe(Locale::Screen::EmojiFrame, &EmojiFrame::update_text);
+    m_language_subscription = Locale::subscribe(&EmojiFrame::update_text, Locale::Rank::EmojiFrame);
     update_emoji();
 }
 
 EmojiFrame::~EmojiFrame()
 {
-    if (s_instance != this)
-        return;
-    Locale::subscribe(Locale::Screen::EmojiFrame, {});
-    reset();
+    if (s_instance == this)
+        reset();
 }
 
 void EmojiFrame::create_holders()

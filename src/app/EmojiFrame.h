@@ -2,6 +2,7 @@
 
 #include "app/EmojiLayerCache.h"
 #include "app/menu/StaticPictures.h"
+#include "app/util/Locale.h"
 
 #include "platform/gfx/Container.h"
 
@@ -53,7 +54,7 @@ public:
     // Needs a graphics context, the registered template "emoticon_emoji", the skeleton pack in
     // Assets and the static pictures "ico_caption_edit" and "watermark"; a missing template or
     // picture throws std::invalid_argument naming it. Sets GameState::emoji_frame and follows
-    // the language (Locale::Screen::EmojiFrame).
+    // the language while it lives.
     explicit EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_bytes = LAYER_CACHE_BYTES);
     ~EmojiFrame() override;
 
@@ -106,6 +107,7 @@ private:
     EmojiLayerCache emoji_cache;
     // Whether every avatar has been dressed at least once since the frame was made.
     bool m_avatars_dressed { false };
+    Locale::Subscription m_language_subscription;
 
     static EmojiFrame* s_instance;
 };

@@ -20,6 +20,7 @@ struct Dialog::Parts {
     std::shared_ptr<vx::ScrollContainer> area = std::make_shared<vx::ScrollContainer>(vx::ScrollDirection::Vertical);
     std::shared_ptr<vx::Label> label = std::make_shared<vx::Label>();
     std::shared_ptr<vx::Button> ok = std::make_shared<vx::Button>();
+    Locale::Subscription language_subscription {};
 };
 
 std::shared_ptr<vx::Texture> Dialog::DIALOG;
@@ -92,7 +93,7 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     ok.triggered.connect([] { close(); });
     view.add_child(s_parts->ok);
 
-    Locale::subscribe(Locale::Screen::Dialog, [] { update_text(); });
+    s_parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Dialog);
 }
 
 void Dialog::show(std::string const& content)

@@ -16,6 +16,7 @@ struct DialogLanguage::Parts {
     std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
     std::shared_ptr<vx::Label> title = std::make_shared<vx::Label>();
     std::array<std::shared_ptr<vx::Button>, LANGUAGES.size()> buttons {};
+    Locale::Subscription language_subscription {};
 };
 
 std::unique_ptr<DialogLanguage::Parts> DialogLanguage::s_parts;
@@ -91,7 +92,7 @@ void DialogLanguage::create(
     s_parts = std::move(parts);
     update_text();
     tick();
-    Locale::subscribe(Locale::Screen::DialogLanguage, [] { update_text(); });
+    s_parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::DialogLanguage);
 }
 
 void DialogLanguage::show()

@@ -193,7 +193,7 @@ void Menu::build(Needs const& needs)
     };
     Mannequin::touch_actions.pick_friend = [](std::string const& slot) { MenuPaxTab::pick_for(slot); };
 
-    Locale::subscribe(Locale::Screen::Menu, [] { update_text(); });
+    m_language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Menu);
     NetworkData::coins_granted = [](std::int64_t coins) { update_zeny(coins); };
     update_text();
     start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menu/StaticPictures.h"
+#include "app/util/Locale.h"
 #include "platform/ui/Control.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -213,6 +214,8 @@ private:
     void init_equip_content();
     static void tab_changed();
     static bool places_filled();
+
+    Locale::Subscription m_language_subscription;
 
     static Menu* s_instance;
     static StaticPictures s_pictures;

@@ -7,11 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 std::string Locale::current_language = "en";
 std::map<std::string, Locale::Table, std::less<>> Locale::dictionary;
-std::array<std::function<void()>, 4> Locale::s_subscribers;
+std::vector<Locale::Subscriber> Locale::s_subscribers;
 
 namespace {
 
@@ -99,19 +100,27 @@ void Locale::change(std::string_view target_language, bool update)
     current_language = target_language;
     if (!update)
         return;
-    for (auto const& update_text : s_subscribers)
-        if (update_text)
-            update_text();
+    // A copy: a refresh may make or drop screens. One made now waits for the next change; one
+    // dropped now is not called.
+    auto const round = s_subscribers;
+    for (auto const& subscriber : round)
+        if (auto update_text = subscriber.update_text.lock())
+            (*update_text)();
 }
 
-void Locale::subscribe(Screen screen, std::function<void()> update_text)
+Locale::Subscription Locale::subscribe(std::function<void()> update_text, Rank rank)
 {
-    s_subscribers[static_cast<std::size_t>(screen)] = std::move(update_text);
+    std::erase_if(s_subscribers, [](Subscriber const& subscriber) { return subscriber.update_text.expired(); });
+    auto owned = std::make_shared<std::function<void()>>(std::move(update_text));
+    auto after = std::upper_bound(s_subscribers.begin(), s_subscribers.end(), rank,
+        [](Rank value, Subscriber const& subscriber) { return value < subscriber.rank; });
+    s_subscribers.insert(after, Subscriber { rank, owned });
+    return Subscription(std::move(owned));
 }
 
 void Locale::reset()
 {
     current_language = "en";
     dictionary.clear();
-    s_subscribers = {};
+    s_subscribers.clear();
 }

@@ -8,8 +8,10 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The interface language, the translation tables keyed by the English text, and the
 // printf-style formatter. Callers translate first, then format:
@@ -18,9 +20,25 @@ class Locale {
 public:
     using Table = std::map<std::string, std::string, std::less<>>;
 
-    // Screens whose texts follow the language; they refresh in this order on a change,
-    // whatever the order in which they subscribed.
-    enum class Screen { Menu, EmojiFrame, Dialog, DialogLanguage };
+    // Where a screen's refresh stands on a change of language. The four first screens refresh
+    // in this order whatever the order in which they subscribed; every other screen is Later
+    // and refreshes after them, in the order of subscription.
+    enum class Rank { Menu, EmojiFrame, Dialog, DialogLanguage, Later };
+
+    // Keeps a screen's refresh subscribed while it is held; dropping or destroying it
+    // unsubscribes, so a screen that is gone is never called.
+    class Subscription {
+    public:
+        Subscription() = default;
+        explicit Subscription(std::shared_ptr<std::function<void()>> update_text)
+            : m_update_text(std::move(update_text))
+        {
+        }
+        void drop() { m_update_text.reset(); }
+
+    private:
+        std::shared_ptr<std::function<void()>> m_update_text;
+    };
 
     static std::string current_language;
     // Language code ("cn", "tw", "jp", "th") to its table; English has none.
@@ -35,7 +53,8 @@ public:
     static std::string t(std::string_view str);
     // Stores the code under "language" in area "data" every time; refreshes only if `update`.
     static void change(std::string_view target_language, bool update = true);
-    static void subscribe(Screen screen, std::function<void()> update_text);
+    // A screen with fixed texts subscribes its refresh and holds the result as long as it lives.
+    [[nodiscard]] static Subscription subscribe(std::function<void()> update_text, Rank rank = Rank::Later);
 
     template<typename... Values> static std::string s(std::string_view format, Values const&... values)
     {
@@ -46,5 +65,11 @@ public:
     static void reset();
 
 private:
-    static std::array<std::function<void()>, 4> s_subscribers;
+    struct Subscriber {
+        Rank rank;
+        // Weak: the subscription owns the refresh, so dropping it is all it takes to leave.
+        std::weak_ptr<std::function<void()>> update_text;
+    };
+    // In refresh order: by rank, then by order of subscription.
+    static std::vector<Subscriber> s_subscribers;
 };

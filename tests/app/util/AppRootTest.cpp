@@ -67,7 +67,7 @@ TEST_F(AppRootTest, SavedLanguageWinsElseTheDeviceLanguageDecides)
         if (row.saved)
             store.set("data", "language", *row.saved);
         bool refreshed = false;
-        Locale::subscribe(Locale::Screen::Menu, [&] { refreshed = true; });
+        auto menu = Locale::subscribe([&] { refreshed = true; }, Locale::Rank::Menu);
 
         AppRoot::choose_language(row.device);
         EXPECT_EQ(Locale::current_language, row.chosen) << row.device;

@@ -136,10 +136,14 @@ TEST_F(LocaleTest, ChangeStoresTheCodeEveryTimeAndRefreshesInScreenOrder)
 {
     std::vector<std::string> refreshed;
     auto note = [&](char const* name) { return [&refreshed, name] { refreshed.emplace_back(name); }; };
-    Locale::subscribe(Locale::Screen::DialogLanguage, note("DialogLanguage"));
-    Locale::subscribe(Locale::Screen::EmojiFrame, note("EmojiFrame"));
-    Locale::subscribe(Locale::Screen::Dialog, note("Dialog"));
-    Locale::subscribe(Locale::Screen::Menu, note("Menu"));
+    using Rank = Locale::Rank;
+    std::vector<Locale::Subscription> held;
+    held.push_back(Locale::subscribe(note("later 1")));
+    held.push_back(Locale::subscribe(note("DialogLanguage"), Rank::DialogLanguage));
+    held.push_back(Locale::subscribe(note("EmojiFrame"), Rank::EmojiFrame));
+    held.push_back(Locale::subscribe(note("later 2"), Rank::Later));
+    held.push_back(Locale::subscribe(note("Dialog"), Rank::Dialog));
+    held.push_back(Locale::subscribe(note("Menu"), Rank::Menu));
 
     Locale::change("jp", false);
     EXPECT_EQ(Locale::current_language, "jp");
@@ -149,7 +153,34 @@ TEST_F(LocaleTest, ChangeStoresTheCodeEveryTimeAndRefreshesInScreenOrder)
     store.set("data", "language", "changed behind our back");
     Locale::change("jp");
     EXPECT_EQ(store.get("data", "language"), "jp");
-    EXPECT_EQ(refreshed, (std::vector<std::string> { "Menu", "EmojiFrame", "Dialog", "DialogLanguage" }));
+    EXPECT_EQ(refreshed,
+        (std::vector<std::string> { "Menu", "EmojiFrame", "Dialog", "DialogLanguage", "later 1", "later 2" }));
+}
+
+TEST_F(LocaleTest, ADroppedOrResetSubscriptionIsNotCalled)
+{
+    std::vector<std::string> refreshed;
+    auto note = [&](char const* name) { return [&refreshed, name] { refreshed.emplace_back(name); }; };
+    auto menu = Locale::subscribe(note("Menu"), Locale::Rank::Menu);
+    auto dialog = Locale::subscribe(note("Dialog"), Locale::Rank::Dialog);
+    {
+        auto gone = Locale::subscribe(note("gone"));
+    }
+    // A refresh that drops a screen later in the round: that screen is not called either.
+    auto frame = Locale::subscribe(
+        [&] {
+            refreshed.emplace_back("EmojiFrame");
+            dialog.drop();
+        },
+        Locale::Rank::EmojiFrame);
+
+    Locale::change("cn");
+    EXPECT_EQ(refreshed, (std::vector<std::string> { "Menu", "EmojiFrame" }));
+
+    refreshed.clear();
+    Locale::reset();
+    Locale::change("tw");
+    EXPECT_TRUE(refreshed.empty()) << "reset forgets every subscription";
 }
 
 TEST_F(LocaleTest, ChangeTakesAnyCodeAndTheScreensReadTheNewLanguage)
@@ -157,7 +188,7 @@ TEST_F(LocaleTest, ChangeTakesAnyCodeAndTheScreensReadTheNewLanguage)
     Locale::initialize();
     Locale::loaded(nlohmann::json::array({ record("Ok", "好", "好", "OK", "ตกลง"), record("Back", "", "", "", "") }));
     std::string label;
-    Locale::subscribe(Locale::Screen::Dialog, [&] { label = Locale::t("Ok"); });
+    auto dialog = Locale::subscribe([&] { label = Locale::t("Ok"); }, Locale::Rank::Dialog);
 
     Locale::change("th");
     EXPECT_EQ(label, "ตกลง");
