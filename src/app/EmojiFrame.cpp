@@ -5,6 +5,7 @@
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "app/util/custom/PixelMaskDisplayObject.h"
 
 #include "platform/core/Log.h"
@@ -64,11 +65,7 @@ Emoji const* current_emoji()
 
 vx::TextStyle caption_style(std::uint32_t colour)
 {
-    vx::TextStyle style;
-    style.size = EmojiFrame::CAPTION_TEXT_SIZE;
-    style.color = colour;
-    style.align = vx::TextAlign::Center;
-    return style;
+    return TextStyles::caption(EmojiFrame::CAPTION_TEXT_SIZE, colour);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "app/EmojiFrame.h"
 #include "app/menu/Menu.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/DelayedCall.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
@@ -33,11 +34,7 @@ std::shared_ptr<vx::Button> make_button(
     button->set_skin(vx::ButtonState::Down, Menu::picture(on));
     button->set_skin_slices(stretch_middle(*up));
     button->set_size(width, height);
-    vx::TextStyle style;
-    style.size = height * 0.42f;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    button->set_label_style(style);
+    button->set_label_style(TextStyles::label(height * 0.42f));
     button->set_icon_size(height * 0.5f, height * 0.5f);
     button->set_gap(height * 0.15f);
     return button;

@@ -1,6 +1,7 @@
 #include "app/menu/CoinDisplay.h"
 
 #include "app/menu/Menu.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Texture.h"
@@ -34,11 +35,7 @@ CoinDisplay::CoinDisplay(float width, float height)
     coin->set_position(-height * 0.3f, -height * 0.05f);
     add_child(coin);
 
-    vx::TextStyle style;
-    style.size = height * 0.6f;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    set_label_style(style);
+    set_label_style(TextStyles::label(height * 0.6f));
     set_content_align(vx::TextAlign::Right);
     set_padding(end_width * 0.6f);
     refresh();

@@ -1,22 +1,22 @@
 #include "app/menu/Dialog.h"
 
 #include "app/menu/BuiltInPictures.h"
+#include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
+#include "app/util/TextStyles.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopUpLayer.h"
 #include "platform/ui/ScrollContainer.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/SlicedImage.h"
 
 struct Dialog::Parts {
-    vx::PopUpLayer& layer;
-    std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
+    PopUpScreen screen;
     std::shared_ptr<vx::ScrollContainer> area = std::make_shared<vx::ScrollContainer>(vx::ScrollDirection::Vertical);
     std::shared_ptr<vx::Label> label = std::make_shared<vx::Label>();
     std::shared_ptr<vx::Button> ok = std::make_shared<vx::Button>();
@@ -33,11 +33,9 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     DIALOG = BuiltInPictures::panel();
     BTN_DIALOG_OFF = BuiltInPictures::button(false);
     BTN_DIALOG_ON = BuiltInPictures::button(true);
-    s_parts = std::make_unique<Parts>(Parts { layer });
+    s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog", screen_width, screen_height) });
     Notice::set_handler([](std::string const& text) { show(text); });
-    auto& view = *s_parts->view;
-    view.set_name("dialog");
-    view.set_size(screen_width, screen_height);
+    auto& view = s_parts->screen.view();
 
     auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
     blocker->set_alpha(0.4f);
@@ -61,30 +59,21 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     area.set_size(area_width, area_height);
     area.set_x(panel_x + (panel_width - area_width) / 2);
     area.set_y(panel_y + panel_height * 0.08f);
-    vx::TextStyle message;
-    message.size = panel_height / 14;
-    message.bold = true;
-    message.align = vx::TextAlign::Center;
-    message.wrap = true;
     auto& label = *s_parts->label;
     label.set_name("message");
-    label.set_style(message);
+    label.set_style(TextStyles::message(panel_height / 14));
     label.set_size(area_width, 0);
     area.content().add_child(s_parts->label);
     view.add_child(s_parts->area);
 
     float button_width = panel_width * 0.4f;
     float button_height = panel_height * 0.2f;
-    vx::TextStyle caption;
-    caption.size = button_height * 0.45f;
-    caption.bold = true;
-    caption.color = 0xFFFFFF;
     auto& ok = *s_parts->ok;
     ok.set_name("ok");
     ok.set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
     ok.set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
     ok.set_skin_slices(BuiltInPictures::button_middle(*BTN_DIALOG_OFF));
-    ok.set_label_style(caption);
+    ok.set_label_style(TextStyles::label(button_height * 0.45f));
     ok.set_label(Locale::t("Ok"));
     ok.set_size(button_width, button_height);
     ok.set_x(panel_x + (panel_width - button_width) / 2);
@@ -102,8 +91,7 @@ void Dialog::show(std::string const& content)
         vx::Log::warning("Dialog::show before the dialog exists: " + content);
         return;
     }
-    if (!is_shown())
-        s_parts->layer.add_pop_up(s_parts->view);
+    s_parts->screen.show();
     auto& label = *s_parts->label;
     label.set_text(content);
     float text_height = label.layout().height();
@@ -117,7 +105,7 @@ void Dialog::show(std::string const& content)
 void Dialog::close()
 {
     if (s_parts)
-        s_parts->layer.remove_pop_up(*s_parts->view);
+        s_parts->screen.hide();
 }
 
 void Dialog::initialize(std::shared_ptr<vx::SimpleScrollBar> scroll_bar)
@@ -134,7 +122,7 @@ void Dialog::update_text()
 
 bool Dialog::is_shown()
 {
-    return s_parts && s_parts->layer.is_pop_up(*s_parts->view);
+    return s_parts && s_parts->screen.is_shown();
 }
 
 std::string Dialog::content()
@@ -144,7 +132,7 @@ std::string Dialog::content()
 
 vx::Control* Dialog::view()
 {
-    return s_parts ? s_parts->view.get() : nullptr;
+    return s_parts ? &s_parts->screen.view() : nullptr;
 }
 
 void Dialog::reset()

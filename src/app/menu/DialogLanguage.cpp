@@ -1,19 +1,19 @@
 #include "app/menu/DialogLanguage.h"
 
+#include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopUpLayer.h"
 
 #include <string>
 
 struct DialogLanguage::Parts {
-    vx::PopUpLayer& layer;
+    PopUpScreen screen;
     std::shared_ptr<vx::Texture> ticked;
     std::shared_ptr<vx::Texture> unticked;
-    std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
     std::shared_ptr<vx::Label> title = std::make_shared<vx::Label>();
     std::array<std::shared_ptr<vx::Button>, LANGUAGES.size()> buttons {};
     Locale::Subscription language_subscription {};
@@ -25,27 +25,21 @@ void DialogLanguage::create(
     vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
 {
     auto picture = [&](std::string_view name) { return static_picture(pictures, name, "DialogLanguage"); };
-    auto parts = std::make_unique<Parts>(Parts { layer, picture("ico_checkbox_tick"), picture("ico_checkbox") });
+    auto parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog_language", screen_width, screen_height),
+        picture("ico_checkbox_tick"), picture("ico_checkbox") });
     auto close_off = picture("btn_close_off");
     auto close_on = picture("btn_close_on");
     auto done_off = picture("btn_done_off");
     auto done_on = picture("btn_done_on");
 
-    auto& view = *parts->view;
-    view.set_name("dialog_language");
-    view.set_size(screen_width, screen_height);
+    auto& view = parts->screen.view();
     view.add_child(std::make_shared<vx::Quad>(screen_width, screen_height, 0xFFFFFF));
 
     float header_height = screen_height / 12;
     view.add_child(std::make_shared<vx::Quad>(screen_width, header_height, 0x3B5998));
-    vx::TextStyle heading;
-    heading.size = header_height * 0.45f;
-    heading.bold = true;
-    heading.color = 0xFFFFFF;
-    heading.align = vx::TextAlign::Center;
     auto& title = *parts->title;
     title.set_name("title");
-    title.set_style(heading);
+    title.set_style(TextStyles::heading(header_height * 0.45f));
     title.set_size(screen_width, 0);
     title.set_y(header_height * 0.25f);
     view.add_child(parts->title);
@@ -62,11 +56,8 @@ void DialogLanguage::create(
 
     float button_width = screen_width * 0.9f;
     float button_height = screen_height / 11;
-    vx::TextStyle caption;
-    caption.size = button_height * 0.4f;
-    caption.bold = true;
     // Dark, as on the share buttons: the buttons' picture is light.
-    caption.color = 0x5A4A66;
+    auto caption = TextStyles::label(button_height * 0.4f, TextStyles::DARK);
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
         auto button = std::make_shared<vx::Button>();
         std::string code(LANGUAGES[i].code);
@@ -100,13 +91,13 @@ void DialogLanguage::show()
     if (!s_parts)
         return;
     tick();
-    s_parts->layer.add_pop_up(s_parts->view);
+    s_parts->screen.raise();
 }
 
 void DialogLanguage::close()
 {
     if (s_parts)
-        s_parts->layer.remove_pop_up(*s_parts->view);
+        s_parts->screen.hide();
 }
 
 void DialogLanguage::tick()
@@ -126,12 +117,12 @@ void DialogLanguage::update_text()
 
 bool DialogLanguage::is_shown()
 {
-    return s_parts && s_parts->layer.is_pop_up(*s_parts->view);
+    return s_parts && s_parts->screen.is_shown();
 }
 
 vx::Control* DialogLanguage::view()
 {
-    return s_parts ? s_parts->view.get() : nullptr;
+    return s_parts ? &s_parts->screen.view() : nullptr;
 }
 
 void DialogLanguage::reset()

@@ -7,6 +7,7 @@
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
+#include "app/util/TextStyles.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/Label.h"
@@ -52,10 +53,7 @@ void ItemPax::initialize()
     m_picture->set_size(inner, inner);
     m_picture->set_position(m_frame->x() + (side - inner) / 2, margin + (side - inner) / 2);
     add_child(m_picture);
-    vx::TextStyle style;
-    style.size = height / 4;
-    style.color = NAME;
-    m_name = std::make_shared<vx::Label>(std::string(), style);
+    m_name = std::make_shared<vx::Label>(std::string(), TextStyles::body(height / 4, NAME));
     m_name->set_name("name");
     float left = m_frame->x() + side + margin * 2;
     m_name->set_size(width - left - margin, 0);

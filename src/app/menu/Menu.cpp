@@ -21,6 +21,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/gfx/Juggler.h"
@@ -257,11 +258,7 @@ void Menu::make_done_strip()
     float height = bar * 0.78f;
     btn_done->set_icon_size(height * 0.5f, height * 0.5f);
     btn_done->set_gap(height * 0.15f);
-    vx::TextStyle style;
-    style.size = height * 0.42f;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    btn_done->set_label_style(style);
+    btn_done->set_label_style(TextStyles::label(height * 0.42f));
     btn_done->set_size(sWidth * 0.6f, height);
     btn_done->set_position(sWidth * 0.2f, (bar - height) / 2);
     group_done->add_child(btn_done);

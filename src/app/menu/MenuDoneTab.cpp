@@ -11,6 +11,7 @@
 #include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "app/util/TextStyles.h"
 #include "platform/codec/Jpeg.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr std::uint32_t PANEL_COLOUR = 0xF4EEF2;
-constexpr std::uint32_t LABEL_COLOUR = 0x5A4A66;
 
 struct Target {
     char const* name;
@@ -149,17 +149,13 @@ std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, st
 {
     float width = Menu::sWidth * 0.8f;
     float height = std::min(Menu::panel_height() / 4.5f, Menu::sHeight / 11);
-    vx::TextStyle style;
-    style.size = height * 0.34f;
-    style.bold = true;
-    style.color = LABEL_COLOUR;
     auto button = std::make_shared<vx::Button>();
     button->set_name(name);
     button->set_skin(vx::ButtonState::Up, Menu::picture("btn_done_off"));
     button->set_skin(vx::ButtonState::Down, Menu::picture("btn_done_on"));
     button->set_icon(vx::ButtonState::Up, Menu::picture(icon));
     button->set_icon_size(height * 0.6f, height * 0.6f);
-    button->set_label_style(style);
+    button->set_label_style(TextStyles::label(height * 0.34f, TextStyles::DARK));
     button->set_content_align(vx::TextAlign::Left);
     button->set_padding(height * 0.3f);
     button->set_gap(height * 0.25f);

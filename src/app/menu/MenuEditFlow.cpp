@@ -11,6 +11,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/core/Json.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr std::uint32_t NOTICE_BAND = 0xE2568F;
-constexpr std::uint32_t EDIT_TEXT = 0x5A4A66;
 
 // The ids of a record's worn outfit, as the server takes them.
 nlohmann::json casual_ids(PlayerConfig const& player)
@@ -98,12 +98,10 @@ void MenuEditFlow::make_edit_area()
     area->add_child(watermark);
     Menu::edit_watermark = watermark;
 
-    vx::TextStyle style;
-    style.size = height / 22;
-    style.color = EDIT_TEXT;
-    Menu::edit_text = std::make_shared<vx::Label>(std::string(), style);
+    float text_size = height / 22;
+    Menu::edit_text = std::make_shared<vx::Label>(std::string(), TextStyles::body(text_size, TextStyles::DARK));
     Menu::edit_text->set_name("edit_text");
-    Menu::edit_text->set_position(height / 30, height - style.size * 1.8f);
+    Menu::edit_text->set_position(height / 30, height - text_size * 1.8f);
     area->add_child(Menu::edit_text);
 
     auto close = std::make_shared<vx::Button>();
@@ -132,12 +130,7 @@ void MenuEditFlow::make_notice()
     band->set_name("group_player");
     band->set_size(width, height);
     band->add_child(std::make_shared<vx::Quad>(width, height, NOTICE_BAND));
-    vx::TextStyle style;
-    style.size = height * 0.42f;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    style.align = vx::TextAlign::Center;
-    Menu::text_player = std::make_shared<vx::Label>(std::string(), style);
+    Menu::text_player = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height * 0.42f));
     Menu::text_player->set_name("text_player");
     Menu::text_player->set_size(width, 0);
     band->add_child(Menu::text_player);

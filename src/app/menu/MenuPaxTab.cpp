@@ -11,6 +11,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Image.h"
@@ -47,12 +48,7 @@ public:
         auto white = std::make_shared<vx::Quad>(width, band, 0xFFFFFF);
         white->set_y((height - band) / 2);
         set_background(white);
-        vx::TextStyle style;
-        style.size = height / 4;
-        style.bold = true;
-        style.color = MenuPaxTab::NAME;
-        style.align = vx::TextAlign::Center;
-        label().set_style(style);
+        label().set_style(TextStyles::heading(height / 4, MenuPaxTab::NAME));
         label().set_size(width, 0);
     }
 };
@@ -137,15 +133,11 @@ void MenuPaxTab::make_places()
         place.mark->set_visible(false);
         places->add_child(place.mark);
 
-        vx::TextStyle name;
-        name.size = side / 7;
-        name.bold = true;
-        name.color = NAME;
-        name.align = vx::TextAlign::Center;
-        place.name = std::make_shared<vx::Label>(std::string(), name);
+        float name_size = side / 7;
+        place.name = std::make_shared<vx::Label>(std::string(), TextStyles::heading(name_size, NAME));
         place.name->set_name("name_" + key);
         place.name->set_size(side * 1.15f, 0);
-        place.name->set_position(left - side * 0.075f, top - name.size * 1.6f);
+        place.name->set_position(left - side * 0.075f, top - name_size * 1.6f);
         places->add_child(place.name);
 
         auto edit_skin = Menu::picture("btn_pax_edit_off");
@@ -155,11 +147,7 @@ void MenuPaxTab::make_places()
         place.edit->set_name(key);
         place.edit->set_skin(vx::ButtonState::Up, edit_skin);
         place.edit->set_skin(vx::ButtonState::Down, Menu::picture("btn_pax_edit_on"));
-        vx::TextStyle label;
-        label.size = edit_height * 0.45f;
-        label.bold = true;
-        label.color = 0xFFFFFF;
-        place.edit->set_label_style(label);
+        place.edit->set_label_style(TextStyles::label(edit_height * 0.45f));
         place.edit->set_size(edit_width, edit_height);
         place.edit->set_position(left + (side - edit_width) / 2, top + side + side * 0.08f);
         place.edit->set_visible(false);
@@ -187,12 +175,7 @@ void MenuPaxTab::make_picker()
 
     float header = height / 15;
     picker->add_child(std::make_shared<vx::Quad>(width, header, ACCENT));
-    vx::TextStyle title;
-    title.size = height / 40;
-    title.bold = true;
-    title.color = 0xFFFFFF;
-    title.align = vx::TextAlign::Center;
-    m_title = std::make_shared<vx::Label>(std::string(), title);
+    m_title = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height / 40));
     m_title->set_name("title");
     m_title->set_size(width, 0);
     picker->add_child(m_title);
@@ -226,13 +209,8 @@ void MenuPaxTab::make_picker()
 
     auto search = std::make_shared<vx::TextInput>();
     search->set_name("pax_search");
-    vx::TextStyle typed;
-    typed.size = bar_height * 0.4f;
-    typed.color = NAME;
-    vx::TextStyle prompt = typed;
-    prompt.color = PROMPT;
-    search->set_text_style(typed);
-    search->set_prompt_style(prompt);
+    search->set_text_style(TextStyles::body(bar_height * 0.4f, NAME));
+    search->set_prompt_style(TextStyles::body(bar_height * 0.4f, PROMPT));
     float field_left = icon->x() + icon_side + bar_height * 0.25f;
     search->set_size(bar->x() + bar_width - field_left - bar_height * 0.3f, bar_height);
     search->set_position(field_left, bar_top);

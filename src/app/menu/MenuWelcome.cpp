@@ -2,6 +2,7 @@
 
 #include "app/menu/Menu.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr std::uint32_t STRIP_COLOUR = 0xE2568F;
-constexpr std::uint32_t GREETING_COLOUR = 0x5A4A66;
 
 }
 
@@ -27,13 +27,9 @@ MenuWelcome::MenuWelcome()
     background->set_width(width);
     background->set_height(frame);
     m_cover->add_child(background);
-    vx::TextStyle greeting;
-    greeting.size = frame / 10;
-    greeting.bold = true;
-    greeting.color = GREETING_COLOUR;
-    greeting.wrap = true;
     // The left half; the right is where the own avatar stands.
-    auto text = std::make_shared<vx::Label>(Locale::s(Locale::t("Welcome back!%sHow are you today?"), "\n"), greeting);
+    auto text = std::make_shared<vx::Label>(
+        Locale::s(Locale::t("Welcome back!%sHow are you today?"), "\n"), TextStyles::greeting(frame / 10));
     text->set_name("text_welcome");
     text->set_size(width * 0.5f, 0);
     text->set_position(width * 0.06f, (frame - text->layout().height()) / 2);
@@ -44,12 +40,8 @@ MenuWelcome::MenuWelcome()
     m_strip->set_size(width, bar);
     m_strip->set_y(Menu::sHeight - bar);
     m_strip->add_child(std::make_shared<vx::Quad>(width, bar, STRIP_COLOUR));
-    vx::TextStyle hint;
-    hint.size = bar * 0.32f;
-    hint.bold = true;
-    hint.color = 0xFFFFFF;
-    hint.align = vx::TextAlign::Center;
-    auto line = std::make_shared<vx::Label>(Locale::t("Start by selecting an emoji!"), hint);
+    auto line
+        = std::make_shared<vx::Label>(Locale::t("Start by selecting an emoji!"), TextStyles::heading(bar * 0.32f));
     line->set_name("text");
     line->set_size(width, 0);
     line->set_y((bar - line->layout().height()) / 2);

@@ -1,13 +1,13 @@
 #include "app/menu/Popup.h"
 
+#include "app/menu/PopUpScreen.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopUpLayer.h"
 
 struct Popup::Parts {
-    vx::PopUpLayer& layer;
-    std::shared_ptr<vx::Control> view = std::make_shared<vx::Control>();
+    PopUpScreen screen;
     std::shared_ptr<vx::Label> line = std::make_shared<vx::Label>();
 };
 
@@ -16,22 +16,15 @@ std::unique_ptr<Popup::Parts> Popup::s_parts;
 void Popup::create(vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
 {
     auto background = std::make_shared<vx::Image>(static_picture(pictures, "popup_bg", "Popup"));
-    s_parts = std::make_unique<Parts>(Parts { layer });
-    auto& view = *s_parts->view;
-    view.set_name("popup");
-    view.set_size(screen_width, screen_height);
+    s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "popup", screen_width, screen_height) });
+    auto& view = s_parts->screen.view();
     background->set_width(screen_width);
     background->set_height(screen_height);
     view.add_child(background);
 
-    vx::TextStyle style;
-    style.size = screen_width / 20;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    style.align = vx::TextAlign::Center;
     auto& line = *s_parts->line;
     line.set_name("text");
-    line.set_style(style);
+    line.set_style(TextStyles::heading(screen_width / 20));
     line.set_size(screen_width, 0);
     line.set_y(screen_height * 0.55f);
     view.add_child(s_parts->line);
@@ -42,19 +35,18 @@ void Popup::show(std::string const& text)
     if (!s_parts)
         return;
     s_parts->line->set_text(text);
-    if (!is_shown())
-        s_parts->layer.add_pop_up(s_parts->view);
+    s_parts->screen.show();
 }
 
 void Popup::hide()
 {
     if (s_parts)
-        s_parts->layer.remove_pop_up(*s_parts->view);
+        s_parts->screen.hide();
 }
 
 bool Popup::is_shown()
 {
-    return s_parts && s_parts->layer.is_pop_up(*s_parts->view);
+    return s_parts && s_parts->screen.is_shown();
 }
 
 std::string Popup::text()
@@ -64,7 +56,7 @@ std::string Popup::text()
 
 vx::Control* Popup::view()
 {
-    return s_parts ? s_parts->view.get() : nullptr;
+    return s_parts ? &s_parts->screen.view() : nullptr;
 }
 
 void Popup::reset()

@@ -1,6 +1,7 @@
 #include "app/menu/PriceBadge.h"
 
 #include "app/menu/Menu.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/TextStyle.h"
 #include "platform/ui/Label.h"
@@ -21,13 +22,7 @@ PriceBadge::PriceBadge(float width, float cell_side, std::uint32_t colour)
     coin->set_height(coin_side);
     coin->set_position(m_base_height * 0.2f, (m_base_height - coin_side) / 2);
     add_child(coin);
-    vx::TextStyle style;
-    style.size = cell_side / 7;
-    style.bold = true;
-    style.color = colour;
-    // Keeps a dark price readable on the dark badge.
-    style.effect = vx::TextEffect { vx::TextEffect::Kind::Glow, 0xFFFFFF, style.size * 0.18f };
-    m_price = std::make_shared<vx::Label>(std::string(), style);
+    m_price = std::make_shared<vx::Label>(std::string(), TextStyles::price(cell_side / 7, colour));
     m_price->set_name("text");
     m_price->set_x(m_base_height * 0.3f + coin_side);
     add_child(m_price);

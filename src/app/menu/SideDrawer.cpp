@@ -6,6 +6,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -42,11 +43,8 @@ SideDrawer::SideDrawer(float width, float height)
     profile->add_child(m_picture);
     m_picture->set_source(ImageProfile::address_of(GameState::fb_me));
 
-    vx::TextStyle name_style;
-    name_style.size = m_row_height * 0.32f;
-    name_style.bold = true;
-    name_style.color = 0xFFFFFF;
-    m_name = std::make_shared<vx::Label>(GameState::me ? GameState::me->name : std::string(), name_style);
+    m_name = std::make_shared<vx::Label>(
+        GameState::me ? GameState::me->name : std::string(), TextStyles::label(m_row_height * 0.32f));
     m_name->set_name("name");
     m_name->set_size(width - side - margin * 3, 0);
     m_name->set_position(side + margin * 2, (profile_height - m_name->layout().height()) / 2);
@@ -69,10 +67,7 @@ std::shared_ptr<vx::Button> SideDrawer::make_entry(std::string const& name, floa
     entry->set_icon(vx::ButtonState::Up, Menu::picture("subm_" + name + "_off"));
     entry->set_icon(vx::ButtonState::Down, Menu::picture("subm_" + name + "_on"));
     entry->set_icon_size(m_row_height * 0.6f, m_row_height * 0.6f);
-    vx::TextStyle style;
-    style.size = m_row_height * 0.3f;
-    style.color = 0xFFFFFF;
-    entry->set_label_style(style);
+    entry->set_label_style(TextStyles::body(m_row_height * 0.3f, TextStyles::WHITE));
     entry->set_content_align(vx::TextAlign::Left);
     entry->set_padding(m_row_height * 0.25f);
     entry->set_gap(m_row_height * 0.25f);

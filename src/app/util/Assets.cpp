@@ -9,6 +9,7 @@
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "app/util/TextStyles.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/codec/Png.h"
 #include "platform/core/Log.h"
@@ -284,12 +285,7 @@ void Assets::show_boot_screen()
     screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
     screen.root->add_child(screen.bar);
 
-    vx::TextStyle style;
-    style.size = 30 * unit;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    style.align = vx::TextAlign::Center;
-    screen.status = std::make_shared<vx::Label>(std::string(), style);
+    screen.status = std::make_shared<vx::Label>(std::string(), TextStyles::heading(30 * unit));
     screen.status->set_name("loading_text");
     screen.status->set_size(width, 0);
     screen.status->set_touchable(false);
@@ -564,11 +560,7 @@ void Assets::show_login_button()
     button->set_icon(vx::ButtonState::Up, static_picture(static_pictures, "ico_facebook", "the sign-in button"));
     button->set_icon_size(60 * unit, 60 * unit);
     button->set_label(Locale::t("Login with Facebook"));
-    vx::TextStyle style;
-    style.size = 30 * unit;
-    style.bold = true;
-    style.color = 0xFFFFFF;
-    button->set_label_style(style);
+    button->set_label_style(TextStyles::label(30 * unit));
     button->set_gap(16 * unit);
     float button_width = 480 * unit;
     float button_height = 96 * unit;
