@@ -1,5 +1,7 @@
 #include "server/PostgresStorage.h"
 
+#include "platform/core/ScopeGuard.h"
+
 #include <pqxx/pqxx>
 
 #include <array>
@@ -368,12 +370,10 @@ PostgresStorage::Connection PostgresStorage::acquire()
         }
         ++m_open;
     }
-    try {
-        return connect();
-    } catch (...) {
-        release(nullptr);
-        throw;
-    }
+    ScopeGuard give_back_place([this] { release(nullptr); });
+    auto link = connect();
+    give_back_place.dismiss();
+    return link;
 }
 
 // A connection that broke is closed rather than kept; nullptr gives back an unused place.
@@ -392,6 +392,11 @@ void PostgresStorage::transaction(bool writes, std::function<void(StorageTransac
     bool reconnected = false;
     for (int attempt = 1;; ++attempt) {
         auto link = acquire();
+        // However the attempt ends, the connection goes back, unless a handler below gave it back.
+        ScopeGuard give_back([&] {
+            if (link)
+                release(std::move(link));
+        });
         try {
             if (writes) {
                 pqxx::transaction<pqxx::serializable> tx(link->connection);
@@ -404,7 +409,6 @@ void PostgresStorage::transaction(bool writes, std::function<void(StorageTransac
                 work(primitives);
                 tx.commit();
             }
-            release(std::move(link));
             return;
         } catch (pqxx::transaction_rollback const& error) {
             // Another transaction got there first; this one saw nothing that lasts and starts over.
@@ -414,6 +418,7 @@ void PostgresStorage::transaction(bool writes, std::function<void(StorageTransac
                     + " conflicting attempts: " + first_line(error.what()));
             back_off(attempt);
         } catch (pqxx::in_doubt_error const&) {
+            link.reset();
             release(nullptr);
             throw StorageError("storage: the connection was lost during a commit, whose outcome is unknown");
         } catch (pqxx::broken_connection const& error) {
@@ -423,17 +428,14 @@ void PostgresStorage::transaction(bool writes, std::function<void(StorageTransac
                 m_open -= static_cast<int>(m_idle.size());
                 m_idle.clear();
             }
+            link.reset();
             release(nullptr);
             if (reconnected)
                 throw StorageError(
                     "storage: lost the connection to " + without_password(m_url) + ": " + first_line(error.what()));
             reconnected = true;
         } catch (pqxx::sql_error const& error) {
-            release(std::move(link));
             throw StorageError("storage: " + error.sqlstate() + ": " + first_line(error.what()));
-        } catch (...) {
-            release(std::move(link));
-            throw;
         }
     }
 }
@@ -456,17 +458,13 @@ int PostgresStorage::schema_version()
 void PostgresStorage::migrate()
 {
     auto link = acquire();
+    ScopeGuard give_back([&] { release(std::move(link)); });
     try {
         while (migrate_one_step(link->connection)) { }
     } catch (pqxx::failure const& error) {
-        release(std::move(link));
         throw StorageError("storage: cannot bring " + without_password(m_url) + " up to schema version "
             + std::to_string(SCHEMA_VERSION) + ": " + first_line(error.what()));
-    } catch (...) {
-        release(std::move(link));
-        throw;
     }
-    release(std::move(link));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "server/SqliteStorage.h"
 
+#include "platform/core/ScopeGuard.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -322,19 +324,19 @@ SqliteStorage::SqliteStorage(std::filesystem::path const& file)
         sqlite3_close(m_db);
         throw StorageError("storage: cannot open " + file.string() + ": " + message);
     }
-    try {
-        sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
-        use_write_ahead_log();
-        // In WAL mode a commit survives the process being killed; FULL also syncs it to disk.
-        execute("PRAGMA synchronous = FULL");
-        execute("PRAGMA foreign_keys = ON");
-        migrate();
-    } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    ScopeGuard close_on_failure([this] {
         for (auto& [sql, statement] : m_statements)
             sqlite3_finalize(statement);
         sqlite3_close(m_db);
-        throw;
-    }
+    });
+    sqlite3_busy_timeout(m_db, BUSY_TIMEOUT_MS);
+    use_write_ahead_log();
+    // In WAL mode a commit survives the process being killed; FULL also syncs it to disk.
+    execute("PRAGMA synchronous = FULL");
+    execute("PRAGMA foreign_keys = ON");
+    migrate();
+    close_on_failure.dismiss();
 }
 
 SqliteStorage::~SqliteStorage()
@@ -417,22 +419,20 @@ void SqliteStorage::migrate()
 {
     for (;;) {
         execute("BEGIN IMMEDIATE");
-        try {
-            int version = stored_version();
-            if (version > SCHEMA_VERSION)
-                throw StorageError("storage: schema version " + std::to_string(version)
-                    + " is newer than this server's " + std::to_string(SCHEMA_VERSION));
-            if (version == SCHEMA_VERSION) {
-                execute("COMMIT");
-                return;
-            }
-            execute(MIGRATIONS[static_cast<std::size_t>(version)]);
-            execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+        ScopeGuard roll_back([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
+        int version = stored_version();
+        if (version > SCHEMA_VERSION)
+            throw StorageError("storage: schema version " + std::to_string(version) + " is newer than this server's "
+                + std::to_string(SCHEMA_VERSION));
+        if (version == SCHEMA_VERSION) {
             execute("COMMIT");
-        } catch (...) {
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+            roll_back.dismiss();
+            return;
         }
+        execute(MIGRATIONS[static_cast<std::size_t>(version)]);
+        execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+        execute("COMMIT");
+        roll_back.dismiss();
     }
 }
 
@@ -440,16 +440,15 @@ void SqliteStorage::transaction(bool writes, std::function<void(StorageTransacti
 {
     std::lock_guard lock(m_mutex);
     execute(writes ? "BEGIN IMMEDIATE" : "BEGIN");
-    try {
-        Transaction tx(*this);
-        work(tx);
-        reset_statements();
-        execute("COMMIT");
-    } catch (...) {
+    ScopeGuard roll_back([this] {
         reset_statements();
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
+    Transaction tx(*this);
+    work(tx);
+    reset_statements();
+    execute("COMMIT");
+    roll_back.dismiss();
 }
 
 }

@@ -376,6 +376,20 @@ TEST(PostgresStorageTest, ACallAfterTheDatabaseWentAwayFailsCleanly)
     EXPECT_THROW(storage.write([](StorageTransaction& tx) { tx.insert_player(sample_player("1")); }), StorageError);
 }
 
+TEST(PostgresStorageTest, AFailedCallGivesItsConnectionBack)
+{
+    if (auto why = TestPostgres::unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    TestPostgres database;
+    // One connection: a call that kept it would leave the next one waiting for ever.
+    vx::PostgresStorage storage(database.url(), 1);
+    storage.write([](StorageTransaction& tx) { tx.insert_player(sample_player("1")); });
+    EXPECT_THROW(storage.write([](StorageTransaction&) { throw Refused(); }), Refused);
+    EXPECT_THROW(storage.write([](StorageTransaction& tx) { tx.insert_player(sample_player("1")); }), StorageError);
+    auto id = storage.write([](StorageTransaction& tx) { return tx.insert_player(sample_player("2")); });
+    EXPECT_TRUE(storage.read([&](StorageTransaction& tx) { return tx.player(id).has_value(); }));
+}
+
 TEST(PostgresStorageTest, ConnectionsTheDatabaseClosedAreOpenedAgain)
 {
     if (auto why = TestPostgres::unavailable(); !why.empty())

@@ -24,6 +24,7 @@
 #include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
@@ -113,13 +114,10 @@ Menu::Menu(Needs const& needs)
         throw std::logic_error("Menu: there is one menu, and it exists already");
     if (needs.width <= 0 || needs.height <= 0)
         throw std::invalid_argument("Menu: the stage size must be positive");
-    try {
-        build(needs);
-    } catch (...) {
-        // A menu that could not be made leaves nothing half made behind.
-        reset();
-        throw;
-    }
+    // A menu that could not be made leaves nothing half made behind.
+    vx::ScopeGuard reset_on_failure([] { reset(); });
+    build(needs);
+    reset_on_failure.dismiss();
 }
 
 void Menu::build(Needs const& needs)

@@ -1,5 +1,6 @@
 #include "platform/gfx/GraphicsContext.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/GfxError.h"
 #include "platform/gfx/GpuResource.h"
 #include "platform/gfx/Painter.h"
@@ -119,16 +120,15 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
         throw GfxError("GraphicsContext: no window of " + std::to_string(m_window_width) + " x "
             + std::to_string(m_window_height) + ": " + reason);
     }
-    try {
-        make_gl_context();
-        m_painter = std::make_unique<Painter>();
-    } catch (...) {
+    ScopeGuard close_on_failure([this] {
         if (m_gl_context)
             SDL_GL_DeleteContext(m_gl_context);
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw;
-    }
+    });
+    make_gl_context();
+    m_painter = std::make_unique<Painter>();
+    close_on_failure.dismiss();
     s_current = this;
     // Captures read the back buffer pixel for pixel, so a smaller window draws the screen at
     // its full size first and shows it scaled.

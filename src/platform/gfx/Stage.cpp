@@ -1,5 +1,6 @@
 #include "platform/gfx/Stage.h"
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Painter.h"
 
@@ -76,26 +77,16 @@ void Stage::render()
         return;
     Painter& painter = m_context->painter();
     painter.begin_target(back_buffer_target(), (m_color << 8) | 0xFF);
-    try {
-        Container::render(painter, 1);
-    } catch (...) {
-        painter.end_target();
-        throw;
-    }
-    painter.end_target();
+    ScopeGuard end_target([&] { painter.end_target(); });
+    Container::render(painter, 1);
 }
 
 void Stage::draw_to_back_buffer(DisplayObject& object, Matrix const& transform, float alpha, std::uint32_t clear_rgba)
 {
     Painter& painter = m_context->painter();
     painter.begin_target(back_buffer_target(), clear_rgba);
-    try {
-        painter.draw_object(object, alpha, transform);
-    } catch (...) {
-        painter.end_target();
-        throw;
-    }
-    painter.end_target();
+    ScopeGuard end_target([&] { painter.end_target(); });
+    painter.draw_object(object, alpha, transform);
 }
 
 Painter::Target Stage::back_buffer_target() const

@@ -51,6 +51,22 @@ TEST_F(PainterStateTest, ADrawThatThrowsLeavesThePainterAndTheTextureAsTheyWere)
     EXPECT_FALSE(context->painter().drawing());
 }
 
+// A stage frame or a drawing onto the screen that throws still ends its pass: the next frame
+// draws as if nothing had happened.
+TEST_F(PainterStateTest, AStageDrawThatThrowsEndsItsPass)
+{
+    auto failing = std::make_shared<FailingObject>();
+    stage->add_child(failing);
+    EXPECT_THROW(stage->render(), std::runtime_error);
+    EXPECT_FALSE(context->painter().drawing());
+    EXPECT_THROW(stage->draw_to_back_buffer(*failing, Matrix(), 1, 0x000000FF), std::runtime_error);
+    EXPECT_FALSE(context->painter().drawing());
+
+    stage->remove_child(*failing);
+    stage->add_child(std::make_shared<Quad>(4, 4, 0xFF0000));
+    EXPECT_TRUE(pixel_near(frame(), 1, 1, 0xFF0000FF));
+}
+
 // The painter appends every batch to one vertex store across frames and starts a fresh store
 // when it is full. 48 cells per frame in runs of three on alternating textures, their tint
 // changing every frame: over 200 frames the store fills more than once, and a batch lands
