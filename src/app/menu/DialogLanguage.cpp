@@ -57,14 +57,14 @@ void DialogLanguage::create(
     float button_width = screen_width * 0.9f;
     float button_height = screen_height / 11;
     // Dark, as on the share buttons: the buttons' picture is light.
-    auto caption = TextStyles::label(button_height * 0.4f, TextStyles::DARK);
+    auto label_style = TextStyles::label(button_height * 0.4f, TextStyles::DARK);
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
         auto button = std::make_shared<vx::Button>();
         std::string code(LANGUAGES[i].code);
         button->set_name(code);
         button->set_skin(vx::ButtonState::Up, done_off);
         button->set_skin(vx::ButtonState::Down, done_on);
-        button->set_label_style(caption);
+        button->set_label_style(label_style);
         button->set_label(std::string(LANGUAGES[i].label));
         button->set_content_align(vx::TextAlign::Left);
         button->set_padding(button_height * 0.3f);
