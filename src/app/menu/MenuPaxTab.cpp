@@ -5,6 +5,7 @@
 #include "app/menu/ImageProfile.h"
 #include "app/menu/ItemPax.h"
 #include "app/menu/Menu.h"
+#include "app/menu/PopUpScreen.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Emoji.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/GroupHeader.h"
 #include "platform/ui/GroupedList.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopUpLayer.h"
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
@@ -73,19 +73,18 @@ std::vector<vx::ListItem> sorted_by_name(std::vector<nlohmann::json const*> peop
 }
 
 std::map<std::string, MenuPaxTab::Place, std::less<>> MenuPaxTab::s_places;
-vx::PopUpLayer* MenuPaxTab::s_pop_ups = nullptr;
+std::unique_ptr<PopUpScreen> MenuPaxTab::s_picker;
 
 MenuPaxTab::MenuPaxTab(vx::PopUpLayer& pop_ups)
     : m_panel(std::make_shared<vx::Control>())
 {
-    s_pop_ups = &pop_ups;
     m_panel->set_name("panel_pax");
     m_panel->set_size(Menu::sWidth, Menu::panel_height());
     m_panel->set_y(Menu::frame_height());
     m_panel->add_child(std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height(), PANEL));
     m_panel->set_visible(false);
     make_places();
-    make_picker();
+    make_picker(pop_ups);
     update_text();
 }
 
@@ -164,21 +163,20 @@ void MenuPaxTab::make_places()
     }
 }
 
-void MenuPaxTab::make_picker()
+void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
 {
     float width = Menu::sWidth;
     float height = Menu::sHeight;
-    auto picker = std::make_shared<vx::Control>();
-    picker->set_name("pax_container");
-    picker->set_size(width, height);
-    picker->add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
+    s_picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
+    auto& picker = s_picker->view();
+    picker.add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
 
     float header = height / 15;
-    picker->add_child(std::make_shared<vx::Quad>(width, header, ACCENT));
+    picker.add_child(std::make_shared<vx::Quad>(width, header, ACCENT));
     m_title = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height / 40));
     m_title->set_name("title");
     m_title->set_size(width, 0);
-    picker->add_child(m_title);
+    picker.add_child(m_title);
 
     auto close = std::make_shared<vx::Button>();
     close->set_name("btn_close");
@@ -188,7 +186,7 @@ void MenuPaxTab::make_picker()
     close->set_size(side, side);
     close->set_position((header - side) / 2, (header - side) / 2);
     close->triggered.connect([] { close_picker(); });
-    picker->add_child(close);
+    picker.add_child(close);
 
     float bar_width = width * 0.9f;
     float bar_height = height * 0.06f;
@@ -198,14 +196,14 @@ void MenuPaxTab::make_picker()
     bar->set_height(bar_height);
     bar->set_position((width - bar_width) / 2, bar_top);
     bar->set_touchable(false);
-    picker->add_child(bar);
+    picker.add_child(bar);
     auto icon = std::make_shared<vx::Image>(Menu::picture("ico_search"));
     float icon_side = bar_height * 0.55f;
     icon->set_width(icon_side);
     icon->set_height(icon_side);
     icon->set_position(bar->x() + bar_height * 0.3f, bar_top + (bar_height - icon_side) / 2);
     icon->set_touchable(false);
-    picker->add_child(icon);
+    picker.add_child(icon);
 
     auto search = std::make_shared<vx::TextInput>();
     search->set_name("pax_search");
@@ -215,9 +213,9 @@ void MenuPaxTab::make_picker()
     search->set_size(bar->x() + bar_width - field_left - bar_height * 0.3f, bar_height);
     search->set_position(field_left, bar_top);
     search->changed.connect([] { update_pax_list(); });
-    picker->add_child(search);
+    picker.add_child(search);
     Menu::pax_search = search;
-    Menu::pax_container = picker;
+    Menu::pax_container = s_picker->shared_view();
 
     m_title->set_y((header - m_title->layout().height()) / 2);
     make_list(bar_top + bar_height * 1.25f);
@@ -332,22 +330,20 @@ void MenuPaxTab::clear(std::string const& key)
 
 void MenuPaxTab::pick_for(std::string const& place)
 {
-    if (!Menu::pax_container)
+    if (!s_picker)
         return;
     Menu::current_selected_player = place;
     Menu::pax_search->set_text({});
     update_pax_list();
-    if (s_pop_ups)
-        s_pop_ups->add_pop_up(Menu::pax_container);
+    s_picker->show();
 }
 
 void MenuPaxTab::close_picker()
 {
-    if (!Menu::pax_container)
+    if (!s_picker)
         return;
     Menu::pax_search->clear_focus();
-    if (auto* layer = dynamic_cast<vx::PopUpLayer*>(Menu::pax_container->parent()))
-        layer->remove_pop_up(*Menu::pax_container);
+    s_picker->hide();
 }
 
 void MenuPaxTab::update_pax_list()
@@ -453,5 +449,5 @@ void MenuPaxTab::invite(std::string const& friend_id)
 void MenuPaxTab::reset()
 {
     s_places.clear();
-    s_pop_ups = nullptr;
+    s_picker.reset();
 }

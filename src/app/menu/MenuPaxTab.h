@@ -8,6 +8,7 @@
 #include <string>
 
 class ImageProfile;
+class PopUpScreen;
 
 namespace vx {
 class Button;
@@ -51,7 +52,7 @@ private:
     };
 
     void make_places();
-    void make_picker();
+    void make_picker(vx::PopUpLayer& pop_ups);
     void make_list(float top);
     static void fill(std::string const& place);
     static void clear(std::string const& place);
@@ -61,7 +62,7 @@ private:
     static Place* place_named(std::string const& place);
 
     static std::map<std::string, Place, std::less<>> s_places;
-    static vx::PopUpLayer* s_pop_ups;
+    static std::unique_ptr<PopUpScreen> s_picker;
 
     std::shared_ptr<vx::Control> m_panel;
     std::shared_ptr<vx::Label> m_title;

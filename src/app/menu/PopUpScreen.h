@@ -24,6 +24,7 @@ public:
     void hide();
     bool is_shown() const;
     vx::Control& view() { return *m_view; }
+    std::shared_ptr<vx::Control> const& shared_view() const { return m_view; }
 
 private:
     vx::PopUpLayer& m_layer;
