@@ -1,13 +1,14 @@
 // Dressing avatars on the sample content: a whole re-dress (rasterising and uploads) on the main
-// thread alone and shared with workers, librsvg drawing the same children of the same documents
-// one after another, four dressed and posed avatars drawn per frame, and resident memory over a
-// thousand re-dresses.
+// thread alone and shared with one, two or the default number of workers, librsvg drawing the
+// same children of the same documents one after another, the two side by side with their ratio,
+// four dressed and posed avatars drawn per frame, and resident memory over a thousand re-dresses.
 
 #include "app/Mannequin.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 
+#include "platform/core/WorkerPool.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/Stage.h"
@@ -22,11 +23,15 @@
 #include <librsvg/rsvg.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -94,21 +99,40 @@ long resident_kib()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Workers besides the main thread; DEFAULT_POOL stands for the pool the app makes by itself.
+constexpr int DEFAULT_POOL = -1;
+
+void use_workers(int workers)
+{
+    Mannequin::set_workers(workers == DEFAULT_POOL ? vx::WorkerPool::default_workers() : workers);
+}
+
+// One whole re-dress of the editing mannequin, uploads included: a frame waits for them.
+void redress(Mannequin& editor)
+{
+    editor.update_equip();
+    context().read_pixels(0, 0, 1, 1);
+}
+
 void BM_Redress(benchmark::State& state)
 {
     context();
     load_content();
-    Mannequin::set_workers(static_cast<int>(state.range(0)));
+    use_workers(static_cast<int>(state.range(0)));
     stand("pe");
     Mannequin editor("e");
-    for (auto _ : state) {
-        editor.update_equip();
-        // Wait for the uploads, as a frame would.
-        context().read_pixels(0, 0, 1, 1);
-    }
+    for (auto _ : state)
+        redress(editor);
     Mannequin::reset();
 }
-BENCHMARK(BM_Redress)->ArgName("workers")->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Redress)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(DEFAULT_POOL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The document of each registered equipment drawing, from the pack sources.
 std::map<std::string, fs::path> drawing_files()
@@ -125,34 +149,39 @@ std::map<std::string, fs::path> drawing_files()
     return files;
 }
 
-void BM_Redress_Librsvg(benchmark::State& state)
-{
-    load_content();
-    struct Job {
-        RsvgHandle* handle;
-        std::string id;
-        int width;
-        int height;
-    };
-    std::vector<Job> jobs;
-    std::vector<RsvgHandle*> handles;
-    auto const files = drawing_files();
-    for (auto const& [type, id] : OUTFIT.items()) {
-        auto const* equip = Assets::eq_list.find(id.get<std::int64_t>());
-        auto const svg = read_bytes(files.at(equip->unique));
-        RsvgHandle* handle = rsvg_handle_new_from_data(svg.data(), svg.size(), nullptr);
-        if (!handle) {
-            state.SkipWithError("librsvg cannot read a document");
-            return;
+// librsvg drawing the children of the outfit's documents one after another, each onto a fresh
+// surface of the size the mannequin gives it.
+class LibrsvgOutfit {
+public:
+    LibrsvgOutfit()
+    {
+        auto const files = drawing_files();
+        for (auto const& [type, id] : OUTFIT.items()) {
+            auto const* equip = Assets::eq_list.find(id.get<std::int64_t>());
+            auto const svg = read_bytes(files.at(equip->unique));
+            RsvgHandle* handle = rsvg_handle_new_from_data(svg.data(), svg.size(), nullptr);
+            if (!handle)
+                throw std::runtime_error("librsvg cannot read " + files.at(equip->unique).string());
+            m_handles.push_back(handle);
+            for (auto const& child : equip->item_class->make_drawing().children())
+                m_jobs.push_back({ handle, "#" + child.name(),
+                    static_cast<int>(std::floor(child.bounds().width * Mannequin::AVATAR_SCALE)),
+                    static_cast<int>(std::floor(child.bounds().height * Mannequin::AVATAR_SCALE)) });
         }
-        handles.push_back(handle);
-        for (auto const& child : equip->item_class->make_drawing().children())
-            jobs.push_back({ handle, "#" + child.name(),
-                static_cast<int>(std::floor(child.bounds().width * Mannequin::AVATAR_SCALE)),
-                static_cast<int>(std::floor(child.bounds().height * Mannequin::AVATAR_SCALE)) });
     }
-    for (auto _ : state) {
-        for (auto const& job : jobs) {
+    ~LibrsvgOutfit()
+    {
+        for (auto* handle : m_handles)
+            g_object_unref(handle);
+    }
+    LibrsvgOutfit(LibrsvgOutfit const&) = delete;
+    LibrsvgOutfit& operator=(LibrsvgOutfit const&) = delete;
+
+    std::size_t children() const { return m_jobs.size(); }
+
+    void draw() const
+    {
+        for (auto const& job : m_jobs) {
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, job.width, job.height);
             cairo_t* cr = cairo_create(surface);
             RsvgRectangle viewport { 0, 0, static_cast<double>(job.width), static_cast<double>(job.height) };
@@ -163,11 +192,94 @@ void BM_Redress_Librsvg(benchmark::State& state)
             cairo_surface_destroy(surface);
         }
     }
-    state.counters["children"] = static_cast<double>(jobs.size());
-    for (auto* handle : handles)
-        g_object_unref(handle);
+
+private:
+    struct Job {
+        RsvgHandle* handle;
+        std::string id;
+        int width;
+        int height;
+    };
+    std::vector<Job> m_jobs;
+    std::vector<RsvgHandle*> m_handles;
+};
+
+void BM_Redress_Librsvg(benchmark::State& state)
+{
+    load_content();
+    LibrsvgOutfit const peer;
+    for (auto _ : state)
+        peer.draw();
+    state.counters["children"] = static_cast<double>(peer.children());
 }
 BENCHMARK(BM_Redress_Librsvg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The goal side by side under the same load: rounds that take turns between librsvg and each way
+// of re-dressing, so a busy spell on the machine costs all of them alike. Prints the table and
+// reports each median ratio as a counter.
+void BM_RedressAgainstLibrsvg(benchmark::State& state)
+{
+    context();
+    load_content();
+    stand("pe");
+    LibrsvgOutfit const peer;
+    Mannequin editor("e");
+    struct Contender {
+        std::string name;
+        std::string key;
+        int workers;
+        std::vector<double> ms {};
+    };
+    std::vector<Contender> contenders { { "librsvg, sequential", "", 0 }, { "main thread only", "x_main", 0 },
+        { "pool of 1 worker", "x_1", 1 }, { "pool of 2 workers", "x_2", 2 },
+        { "default pool (" + std::to_string(vx::WorkerPool::default_workers()) + " workers)", "x_default",
+            DEFAULT_POOL } };
+    constexpr int ROUNDS = 15;
+    constexpr int PER_ROUND = 20;
+    for (auto _ : state) {
+        for (int round = 0; round < ROUNDS; ++round) {
+            for (std::size_t which = 0; which < contenders.size(); ++which) {
+                auto& contender = contenders[which];
+                auto const once = [&] {
+                    if (which == 0)
+                        peer.draw();
+                    else
+                        redress(editor);
+                };
+                if (which > 0)
+                    use_workers(contender.workers);
+                once();
+                auto const start = std::chrono::steady_clock::now();
+                for (int i = 0; i < PER_ROUND; ++i)
+                    once();
+                std::chrono::duration<double, std::milli> const spent = std::chrono::steady_clock::now() - start;
+                contender.ms.push_back(spent.count() / PER_ROUND);
+            }
+        }
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    double const peer_median = median(contenders[0].ms);
+    double const peer_min = *std::min_element(contenders[0].ms.begin(), contenders[0].ms.end());
+    std::printf("\nOne whole re-dress of %zu children, uploads included (%d rounds):\n", peer.children(), ROUNDS);
+    std::printf("  %-28s %9s %9s %8s %8s\n", "", "min ms", "median ms", "x min", "x median");
+    for (auto const& contender : contenders) {
+        double const min = *std::min_element(contender.ms.begin(), contender.ms.end());
+        double const mid = median(contender.ms);
+        std::printf("  %-28s %9.3f %9.3f %8.2f %8.2f  %s\n", contender.name.c_str(), min, mid, peer_min / min,
+            peer_median / mid,
+            &contender == &contenders[0] ? ""
+                : peer_median / mid >= 3 ? "meets 3x"
+                                         : "below 3x");
+        if (&contender != &contenders[0])
+            state.counters[contender.key] = peer_median / mid;
+    }
+    std::printf("  (x: librsvg's time over ours; the goal is x median >= 3 and under 16.7 ms)\n\n");
+    Mannequin::reset();
+}
+BENCHMARK(BM_RedressAgainstLibrsvg)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FourAvatarsFrame(benchmark::State& state)
 {
