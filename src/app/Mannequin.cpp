@@ -554,6 +554,13 @@ void Mannequin::end_pass()
             last_dress[steps[i].part] = i;
     for (auto const& [part, index] : last_dress)
         rendered.push_back(index);
+    // Largest first, so that no large picture is left to one thread at the end while the others
+    // wait.
+    auto const area = [&](std::size_t index) {
+        auto const& bounds = steps[index].child->bounds();
+        return bounds.width * bounds.height;
+    };
+    std::stable_sort(rendered.begin(), rendered.end(), [&](std::size_t l, std::size_t r) { return area(l) > area(r); });
 
     // Rasterising is pure: it reads only the immutable drawing, so it may leave the main thread.
     std::vector<vx::Bitmap> pictures(steps.size());
@@ -656,9 +663,9 @@ void Mannequin::build_page()
     for (int index : shown)
         bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
 
-    vx::PictureAtlas const atlas(bitmaps);
-    for (auto const& page : atlas.pages())
-        m_pages.push_back(vx::Texture::from_bitmap(page));
+    vx::PictureAtlas atlas(bitmaps, s_pool.get());
+    for (auto& page : atlas.take_pages())
+        m_pages.push_back(vx::Texture::from_bitmap(std::move(page)));
     std::size_t next = 0;
     for (auto const& [part, picture] : m_pictures) {
         auto const& place = atlas.place(static_cast<int>(next++));

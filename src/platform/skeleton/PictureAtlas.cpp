@@ -1,5 +1,7 @@
 #include "platform/skeleton/PictureAtlas.h"
 
+#include "platform/core/WorkerPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,7 +31,7 @@ void copy_extruded(Bitmap const& picture, Bitmap& page, int x, int y)
 
 }
 
-PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures)
+PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures, WorkerPool* pool)
     : m_places(pictures.size())
 {
     if (pictures.empty())
@@ -73,20 +75,29 @@ PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures)
         page_heights.back() = std::max(page_heights.back(), shelf_y + height);
     }
 
-    for (int height : page_heights)
+    for (int height : page_heights) {
         m_pages.emplace_back(page_width, height);
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        m_page_sizes.push_back({ page_width, height });
+    }
+    // Pictures never share pixels of a page, so they may be copied at the same time.
+    auto const copy = [&](std::size_t i) {
         auto const& place = m_places[i];
         copy_extruded(*pictures[i], m_pages[static_cast<std::size_t>(place.page)], place.x, place.y);
+    };
+    if (pool) {
+        pool->run(pictures.size(), copy);
+        return;
     }
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        copy(i);
 }
 
 Rect PictureAtlas::uv(int picture) const
 {
     auto const& place = m_places[static_cast<std::size_t>(picture)];
-    auto const& page = m_pages[static_cast<std::size_t>(place.page)];
-    auto const width = static_cast<float>(page.width());
-    auto const height = static_cast<float>(page.height());
+    auto const& page = m_page_sizes[static_cast<std::size_t>(place.page)];
+    auto const width = static_cast<float>(page.width);
+    auto const height = static_cast<float>(page.height);
     return { static_cast<float>(place.x) / width, static_cast<float>(place.y) / height,
         static_cast<float>(place.width) / width, static_cast<float>(place.height) / height };
 }

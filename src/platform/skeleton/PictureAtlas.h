@@ -8,6 +8,8 @@
 
 namespace vx {
 
+class WorkerPool;
+
 // A skeleton pack's pictures packed onto a few large pages, so that the bones of every skeleton
 // of the pack draw from one texture and batch into few draw calls. Each picture keeps a ring of
 // its own edge pixels around it, so smoothing at its edges looks as it does on its own.
@@ -25,15 +27,25 @@ public:
         int height { 0 };
     };
 
-    explicit PictureAtlas(std::span<Bitmap const* const> pictures);
+    // With a pool the pictures are copied onto their pages by its workers and the caller.
+    explicit PictureAtlas(std::span<Bitmap const* const> pictures, WorkerPool* pool = nullptr);
 
     std::vector<Bitmap> const& pages() const { return m_pages; }
+    // Hands the pages over, for a caller that makes them textures once; places and uv stay.
+    std::vector<Bitmap> take_pages() { return std::move(m_pages); }
     Place const& place(int picture) const { return m_places[static_cast<std::size_t>(picture)]; }
     // The picture's part of its page, 0..1 across and down.
     Rect uv(int picture) const;
 
 private:
+    struct Size {
+        int width;
+        int height;
+    };
+
     std::vector<Bitmap> m_pages;
+    // Kept apart from the pages, which may be taken.
+    std::vector<Size> m_page_sizes;
     std::vector<Place> m_places;
 };
 
