@@ -234,8 +234,8 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
         { "pool of 1 worker", "x_1", 1 }, { "pool of 2 workers", "x_2", 2 },
         { "default pool (" + std::to_string(vx::WorkerPool::default_workers()) + " workers)", "x_default",
             DEFAULT_POOL } };
-    constexpr int ROUNDS = 15;
-    constexpr int PER_ROUND = 20;
+    constexpr int ROUNDS = 30;
+    constexpr int PER_ROUND = 10;
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS; ++round) {
             for (std::size_t which = 0; which < contenders.size(); ++which) {

@@ -663,7 +663,7 @@ void Mannequin::build_page()
     for (int index : shown)
         bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
 
-    vx::PictureAtlas atlas(bitmaps, s_pool.get());
+    vx::PictureAtlas atlas(bitmaps);
     for (auto& page : atlas.take_pages())
         m_pages.push_back(vx::Texture::from_bitmap(std::move(page)));
     std::size_t next = 0;

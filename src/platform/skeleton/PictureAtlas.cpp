@@ -1,7 +1,5 @@
 #include "platform/skeleton/PictureAtlas.h"
 
-#include "platform/core/WorkerPool.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,7 +29,7 @@ void copy_extruded(Bitmap const& picture, Bitmap& page, int x, int y)
 
 }
 
-PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures, WorkerPool* pool)
+PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures)
     : m_places(pictures.size())
 {
     if (pictures.empty())
@@ -79,17 +77,10 @@ PictureAtlas::PictureAtlas(std::span<Bitmap const* const> pictures, WorkerPool* 
         m_pages.emplace_back(page_width, height);
         m_page_sizes.push_back({ page_width, height });
     }
-    // Pictures never share pixels of a page, so they may be copied at the same time.
-    auto const copy = [&](std::size_t i) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
         auto const& place = m_places[i];
         copy_extruded(*pictures[i], m_pages[static_cast<std::size_t>(place.page)], place.x, place.y);
-    };
-    if (pool) {
-        pool->run(pictures.size(), copy);
-        return;
     }
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        copy(i);
 }
 
 Rect PictureAtlas::uv(int picture) const

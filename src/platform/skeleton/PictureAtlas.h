@@ -8,8 +8,6 @@
 
 namespace vx {
 
-class WorkerPool;
-
 // A skeleton pack's pictures packed onto a few large pages, so that the bones of every skeleton
 // of the pack draw from one texture and batch into few draw calls. Each picture keeps a ring of
 // its own edge pixels around it, so smoothing at its edges looks as it does on its own.
@@ -27,8 +25,7 @@ public:
         int height { 0 };
     };
 
-    // With a pool the pictures are copied onto their pages by its workers and the caller.
-    explicit PictureAtlas(std::span<Bitmap const* const> pictures, WorkerPool* pool = nullptr);
+    explicit PictureAtlas(std::span<Bitmap const* const> pictures);
 
     std::vector<Bitmap> const& pages() const { return m_pages; }
     // Hands the pages over, for a caller that makes them textures once; places and uv stay.

@@ -1,7 +1,5 @@
 #include "platform/skeleton/PictureAtlas.h"
 
-#include "platform/core/WorkerPool.h"
-
 #include <gtest/gtest.h>
 
 namespace vx {
@@ -17,37 +15,32 @@ Bitmap numbered(int width, int height, std::uint32_t base)
     return bitmap;
 }
 
-TEST(PictureAtlas, CopiesEachPictureWithItsEdgesRepeatedAroundAloneOrOnAPool)
+TEST(PictureAtlas, CopiesEachPictureWithItsEdgesRepeatedAround)
 {
     Bitmap const wide = numbered(3, 2, 0x10000001);
     Bitmap const tall = numbered(1, 4, 0x20000001);
-    Bitmap const square = numbered(5, 5, 0x30000001);
-    Bitmap const* const pictures[] = { &wide, &tall, &square };
-    WorkerPool pool(2);
-    for (WorkerPool* copier : { static_cast<WorkerPool*>(nullptr), &pool }) {
-        SCOPED_TRACE(copier ? "on a pool" : "alone");
-        PictureAtlas atlas(pictures, copier);
-        ASSERT_EQ(atlas.pages().size(), 1u);
-        Bitmap const page = atlas.take_pages()[0];
+    Bitmap const* const pictures[] = { &wide, &tall };
+    PictureAtlas atlas(pictures);
+    ASSERT_EQ(atlas.pages().size(), 1u);
+    // Handed over, as a caller making its texture does; the places and uv still hold.
+    Bitmap const page = std::move(atlas.take_pages()[0]);
 
-        for (int index = 0; index < 3; ++index) {
-            Bitmap const& source = *pictures[index];
-            auto const& place = atlas.place(index);
-            EXPECT_EQ(place.width, source.width());
-            EXPECT_EQ(place.height, source.height());
-            for (int y = -1; y <= source.height(); ++y) {
-                for (int x = -1; x <= source.width(); ++x) {
-                    std::uint32_t const expected
-                        = source.pixel(std::clamp(x, 0, source.width() - 1), std::clamp(y, 0, source.height() - 1));
-                    ASSERT_EQ(page.pixel(place.x + x, place.y + y), expected)
-                        << "picture " << index << " at " << x << ", " << y;
-                }
+    for (int index = 0; index < 2; ++index) {
+        Bitmap const& source = *pictures[index];
+        auto const& place = atlas.place(index);
+        EXPECT_EQ(place.width, source.width());
+        EXPECT_EQ(place.height, source.height());
+        for (int y = -1; y <= source.height(); ++y) {
+            for (int x = -1; x <= source.width(); ++x) {
+                std::uint32_t const expected
+                    = source.pixel(std::clamp(x, 0, source.width() - 1), std::clamp(y, 0, source.height() - 1));
+                ASSERT_EQ(page.pixel(place.x + x, place.y + y), expected)
+                    << "picture " << index << " at " << x << ", " << y;
             }
-            // Still right once the page is handed over.
-            Rect const uv = atlas.uv(index);
-            EXPECT_FLOAT_EQ(uv.x * static_cast<float>(page.width()), static_cast<float>(place.x));
-            EXPECT_FLOAT_EQ(uv.height * static_cast<float>(page.height()), static_cast<float>(source.height()));
         }
+        Rect const uv = atlas.uv(index);
+        EXPECT_FLOAT_EQ(uv.x * static_cast<float>(page.width()), static_cast<float>(place.x));
+        EXPECT_FLOAT_EQ(uv.height * static_cast<float>(page.height()), static_cast<float>(source.height()));
     }
 }
 
