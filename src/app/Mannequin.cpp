@@ -31,6 +31,7 @@
 Mannequin::TouchActions Mannequin::touch_actions;
 std::map<std::string, Mannequin*, std::less<>> Mannequin::s_live;
 std::unique_ptr<vx::WorkerPool> Mannequin::s_pool;
+MannequinPictureCache Mannequin::s_picture_cache;
 
 namespace {
 
@@ -297,6 +298,7 @@ void Mannequin::reset()
 {
     touch_actions = {};
     s_pool.reset();
+    s_picture_cache = MannequinPictureCache();
 }
 
 void Mannequin::init_equip_parts()
@@ -547,13 +549,19 @@ void Mannequin::end_pass()
     m_steps.clear();
 
     // Only the last picture a part is dressed with in a pass is ever seen.
-    std::vector<std::size_t> rendered;
     std::map<vx::Bone*, std::size_t> last_dress;
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (steps[i].kind == PartStep::Kind::Dress)
             last_dress[steps[i].part] = i;
-    for (auto const& [part, index] : last_dress)
-        rendered.push_back(index);
+    // Children drawn lately come from the cache; only the others are rasterised.
+    std::vector<vx::Bitmap> pictures(steps.size());
+    std::vector<std::size_t> rendered;
+    for (auto const& [part, index] : last_dress) {
+        if (auto cached = s_picture_cache.find(*steps[index].child))
+            pictures[index] = std::move(*cached);
+        else
+            rendered.push_back(index);
+    }
     // Largest first, so that no large picture is left to one thread at the end while the others
     // wait.
     auto const area = [&](std::size_t index) {
@@ -563,7 +571,6 @@ void Mannequin::end_pass()
     std::stable_sort(rendered.begin(), rendered.end(), [&](std::size_t l, std::size_t r) { return area(l) > area(r); });
 
     // Rasterising is pure: it reads only the immutable drawing, so it may leave the main thread.
-    std::vector<vx::Bitmap> pictures(steps.size());
     if (!s_pool)
         s_pool = std::make_unique<vx::WorkerPool>();
     std::vector<std::string> failures(steps.size());
@@ -580,6 +587,9 @@ void Mannequin::end_pass()
             failures[index] = error.what();
         }
     });
+    for (std::size_t index : rendered)
+        if (!pictures[index].empty() && steps[index].keep)
+            s_picture_cache.add(*steps[index].child, steps[index].keep, pictures[index]);
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!failures[i].empty())
             vx::Log::warning("Mannequin '" + m_id + "': part '" + steps[i].part->name() + "' gets no picture of '"
