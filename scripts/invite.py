@@ -18,14 +18,11 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stand_in_browser import Browser, app_state, fail, hidden_field
+from stand_in_browser import Browser, app_state_or_fail, fail, hidden_field
 
 
 def address_from_app(control):
-    state = app_state(control)
-    if not state.get("ok"):
-        fail("invite", "the app refused state: " + state.get("error", "?"))
-    address = state.get("browser_url")
+    address = app_state_or_fail("invite", control).get("browser_url")
     if not address or urllib.parse.urlsplit(address).path != "/social/dialog/apprequests":
         fail("invite", "the app is not waiting for an invitation dialog (browser_url %r)" % address)
     return address

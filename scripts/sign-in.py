@@ -19,13 +19,11 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from stand_in_browser import Browser, app_state, fail, hidden_field
+from stand_in_browser import Browser, app_state_or_fail, fail, hidden_field
 
 
 def address_from_app(control):
-    state = app_state(control)
-    if not state.get("ok"):
-        fail("sign-in", "the app refused state: " + state.get("error", "?"))
+    state = app_state_or_fail("sign-in", control)
     if not state.get("sign_in_url"):
         fail("sign-in", "the app is not waiting for a sign-in (mode " + str(state.get("mode")) + ")")
     return state["sign_in_url"]

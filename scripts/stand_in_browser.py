@@ -28,6 +28,14 @@ def app_state(control):
         return json.loads(stream.readline())
 
 
+def app_state_or_fail(who, control):
+    """The app's state, or the script's end if the app refuses to give it."""
+    state = app_state(control)
+    if not state.get("ok"):
+        fail(who, "the app refused state: " + state.get("error", "?"))
+    return state
+
+
 def hidden_field(page, name):
     """The value of a form's hidden field, or None."""
     found = re.search(r'name="%s" value="([^"]*)"' % re.escape(name), page)
