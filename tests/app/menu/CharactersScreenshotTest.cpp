@@ -7,7 +7,6 @@
 #include "app/menu/ImageProfile.h"
 #include "app/menu/MenuEditFlow.h"
 #include "app/menu/MenuPaxTab.h"
-#include "platform/codec/Png.h"
 #include "platform/ui/GroupedList.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
@@ -15,14 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
 
 // The characters tab, its picker and the edit screen on a phone-sized stage with the sample
 // content, written to build/<dir>/screenshots.
@@ -30,12 +22,7 @@ struct CharactersScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
-        AppServices::clean();
-        vx::PackRegistry::reset();
-        AppServices::install(*this);
-        Common::os = Common::WINDOWS;
-        SampleContent::load();
-        pictures = SampleContent::static_pictures();
+        load_sample_content();
 
         me = player("7", "100001", "Aiko Tanaka", 1, { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
         me->zeny = 1250;
@@ -56,33 +43,9 @@ struct CharactersScreenshotTest : MenuScreenFixture {
                 { "100005", "山田 花子", false }, { "100006", "สมชาย ใจดี", true } })
             GameState::fb_friend_list[id] = social_record(id, name, installed);
 
-        stage.add_child(layer);
-        Dialog::create(*layer, WIDTH, HEIGHT);
-        group = std::make_shared<vx::Control>();
-        group->set_size(WIDTH, HEIGHT);
-        drawers = std::make_shared<vx::Drawers>(group);
-        stage.add_child_at(drawers, 0);
-        frame = std::make_shared<EmojiFrame>(pictures);
-        frame->fit_show_all(WIDTH, HEIGHT);
-        group->add_child(frame);
-        menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers, pictures,
-            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
-        group->add_child(menu);
+        build_screen();
         settle();
-        fs::create_directories(SHOTS);
     }
-    void TearDown() override
-    {
-        drawers->remove_from_parent();
-        Menu::reset();
-        group.reset();
-        frame.reset();
-        EmojiFrame::reset();
-        Mannequin::reset();
-        vx::PackRegistry::reset();
-        AppServices::clean();
-    }
-
     std::shared_ptr<PlayerConfig> player(std::string const& id, std::string const& portal_id, std::string const& name,
         int gender, std::vector<std::int64_t> const& outfit)
     {
@@ -115,25 +78,11 @@ struct CharactersScreenshotTest : MenuScreenFixture {
                 loop.run_pending();
         }
     }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stage.advance_frame(1.0 / 60);
-    }
+    // Each tap here also lets the picture downloads and server replies land.
     void tap(std::string_view path)
     {
-        touches.tap(path);
-        frames(30);
+        MenuScreenFixture::tap(path);
         settle();
-    }
-    vx::Bitmap shoot(std::string const& name)
-    {
-        stage.render();
-        auto bitmap = stage.read_back_buffer(0, 0, static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
-        auto png = vx::Png::encode(bitmap);
-        std::ofstream(SHOTS / name, std::ios::binary)
-            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return bitmap;
     }
     static std::uint32_t rgb(std::uint32_t rgba) { return rgba >> 8; }
 

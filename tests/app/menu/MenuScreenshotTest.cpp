@@ -4,7 +4,6 @@
 
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
-#include "platform/codec/Png.h"
 #include "platform/gfx/Image.h"
 #include "platform/skeleton/SkeletonFactory.h"
 #include "platform/skeletondata/SkeletonPack.h"
@@ -14,15 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
 
 std::uint32_t rgb(std::uint32_t rgba)
 {
@@ -44,15 +37,7 @@ struct MenuScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
-        AppServices::clean();
-        Menu::reset();
-        Mannequin::reset();
-        EmojiFrame::reset();
-        vx::PackRegistry::reset();
-        AppServices::install(*this);
-        Common::os = Common::WINDOWS;
-        SampleContent::load();
-        pictures = SampleContent::static_pictures();
+        load_sample_content();
 
         auto me = std::make_shared<PlayerConfig>(
             nlohmann::json { { "player_data",
@@ -74,54 +59,10 @@ struct MenuScreenshotTest : MenuScreenFixture {
         auto bytes = SampleContent::read(SampleContent::folder() / "social" / "pictures" / "100001.png");
         http.queue(portrait, vx::HttpResult::reply(200, std::string(bytes.begin(), bytes.end())));
 
-        stage.add_child(layer);
-        Dialog::create(*layer, WIDTH, HEIGHT);
-        group = std::make_shared<vx::Control>();
-        group->set_size(WIDTH, HEIGHT);
-        drawers = std::make_shared<vx::Drawers>(group);
-        stage.add_child_at(drawers, 0);
-        frame = std::make_shared<EmojiFrame>(pictures);
-        frame->fit_show_all(WIDTH, HEIGHT);
-        group->add_child(frame);
-        menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers, pictures,
-            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
-        group->add_child(menu);
+        build_screen();
         frames(2);
         for (int i = 0; i < 8; ++i)
             loop.run_pending();
-        fs::create_directories(SHOTS);
-    }
-    void TearDown() override
-    {
-        drawers->remove_from_parent();
-        Menu::reset();
-        ItemEmoji::reset();
-        group.reset();
-        frame.reset();
-        EmojiFrame::reset();
-        Mannequin::reset();
-        vx::PackRegistry::reset();
-        AppServices::clean();
-    }
-
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stage.advance_frame(1.0 / 60);
-    }
-    void tap(std::string_view path)
-    {
-        touches.tap(path);
-        frames(30);
-    }
-    vx::Bitmap shoot(std::string const& name)
-    {
-        stage.render();
-        auto bitmap = stage.read_back_buffer(0, 0, static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
-        auto png = vx::Png::encode(bitmap);
-        std::ofstream(SHOTS / name, std::ios::binary)
-            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return bitmap;
     }
     static std::uint32_t colour_of(std::string const& picture, float u = 0.5f, float v = 0.5f)
     {

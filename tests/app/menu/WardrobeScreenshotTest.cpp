@@ -7,7 +7,6 @@
 #include "app/menu/ItemEquip.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
-#include "platform/codec/Png.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/TiledImage.h"
 #include "platform/ui/Button.h"
@@ -17,14 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const SHOTS = fs::path(VX_BINARY_DIR) / "screenshots";
 
 // How many pixels of a rectangle differ between two pictures of the same size.
 int changed_pixels(vx::Bitmap const& a, vx::Bitmap const& b, int x0, int y0, int x1, int y1)
@@ -42,15 +34,7 @@ struct WardrobeScreenshotTest : MenuScreenFixture {
 
     void SetUp() override
     {
-        AppServices::clean();
-        Menu::reset();
-        Mannequin::reset();
-        EmojiFrame::reset();
-        vx::PackRegistry::reset();
-        AppServices::install(*this);
-        Common::os = Common::WINDOWS;
-        SampleContent::load();
-        pictures = SampleContent::static_pictures();
+        load_sample_content();
 
         nlohmann::json wardrobe = nlohmann::json::array();
         std::int64_t row = 1;
@@ -67,46 +51,11 @@ struct WardrobeScreenshotTest : MenuScreenFixture {
         GameState::config_players["p1"] = "7";
         GameState::prev_emoji = GameState::curr_emoji = "11";
 
-        stage.add_child(layer);
-        Dialog::create(*layer, WIDTH, HEIGHT);
-        group = std::make_shared<vx::Control>();
-        group->set_size(WIDTH, HEIGHT);
-        drawers = std::make_shared<vx::Drawers>(group);
-        stage.add_child_at(drawers, 0);
-        frame = std::make_shared<EmojiFrame>(pictures);
-        frame->fit_show_all(WIDTH, HEIGHT);
-        group->add_child(frame);
-        menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers, pictures,
-            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
-        group->add_child(menu);
+        build_screen();
         frames(2);
         Dialog::close();
         Menu::exit_welcome_mode();
         frames(40);
-        fs::create_directories(SHOTS);
-    }
-    void TearDown() override
-    {
-        drawers->remove_from_parent();
-        Menu::reset();
-        ItemEmoji::reset();
-        group.reset();
-        frame.reset();
-        EmojiFrame::reset();
-        Mannequin::reset();
-        vx::PackRegistry::reset();
-        AppServices::clean();
-    }
-
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stage.advance_frame(1.0 / 60);
-    }
-    void tap(std::string_view path)
-    {
-        touches.tap(path);
-        frames(30);
     }
     void category(std::string const& name)
     {
@@ -115,15 +64,6 @@ struct WardrobeScreenshotTest : MenuScreenFixture {
         Menu::tab_equip_container->set_scroll_position(static_cast<float>(at) * WIDTH * 0.15f);
         frames(1);
         tap("tab_equip/" + name);
-    }
-    vx::Bitmap shoot(std::string const& name)
-    {
-        stage.render();
-        auto bitmap = stage.read_back_buffer(0, 0, static_cast<int>(WIDTH), static_cast<int>(HEIGHT));
-        auto png = vx::Png::encode(bitmap);
-        std::ofstream(SHOTS / name, std::ios::binary)
-            .write(reinterpret_cast<char const*>(png.data()), static_cast<std::streamsize>(png.size()));
-        return bitmap;
     }
     int frame_bottom() const { return static_cast<int>(Menu::frame_height()); }
 };
