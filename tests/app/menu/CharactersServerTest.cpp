@@ -110,33 +110,12 @@ struct CharactersServerTest : MenuServerFixture {
         GameState::fb_friend_list = friends;
         GameState::fb_id = ME;
         GameState::fb_me = { { "id", ME }, { "name", "Player 100001" }, { "email", "me@example.test" } };
-        GameState::player_id = player_id;
-        GameState::fb_accessToken = access_token;
-        bool open = false;
-        Network::init([&] { open = true; });
-        ASSERT_TRUE(run_until(loop, [&] { return open; }));
-        bool loaded = false;
-        GameState::initialize([&] { loaded = true; });
-        ASSERT_TRUE(run_until(loop, [&] { return loaded; }));
-        auto group = std::make_shared<vx::Control>();
-        group->set_size(WIDTH, HEIGHT);
-        drawers = std::make_shared<vx::Drawers>(group);
-        stage.add_child_at(drawers, 0);
-        group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
-            pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
+        open_menu();
+        if (HasFatalFailure())
+            return;
         // Past the welcome strip's slide.
         frames(30);
         Dialog::close();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stage.advance_frame(1.0 / 60);
-    }
-    void tap(std::string_view path)
-    {
-        touches.tap(path);
-        frames(1);
     }
     void settle()
     {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/social/RunUntil.h"
+
+#include "app/menu/Menu.h"
 #include "app/menu/StaticPictures.h"
+#include "app/util/GameState.h"
+#include "app/util/network/Network.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SystemClock.h"
@@ -15,6 +20,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/PopUpLayer.h"
+#include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TouchDriver.h"
 #include "server/TestBackEnd.h"
 
@@ -22,12 +28,43 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // What the menu's tests against the whole back end on loopback share: the back end, the app's
 // real HTTP client on a real clock, the other services' doubles and a headless phone-sized stage.
 struct MenuServerFixture : ::testing::Test {
     static constexpr float WIDTH = 360;
     static constexpr float HEIGHT = 640;
+
+    // The session opened and the own player loaded as `player_id`, then the menu made inside the
+    // root's drawer shell. A failed step is a fatal failure and no menu is made.
+    void open_menu()
+    {
+        GameState::player_id = player_id;
+        GameState::fb_accessToken = access_token;
+        bool open = false;
+        Network::init([&] { open = true; });
+        ASSERT_TRUE(run_until(loop, [&] { return open; }));
+        bool loaded = false;
+        GameState::initialize([&] { loaded = true; });
+        ASSERT_TRUE(run_until(loop, [&] { return loaded; }));
+        auto group = std::make_shared<vx::Control>();
+        group->set_size(WIDTH, HEIGHT);
+        drawers = std::make_shared<vx::Drawers>(group);
+        stage.add_child_at(drawers, 0);
+        group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
+            pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            stage.advance_frame(1.0 / 60);
+    }
+    void tap(std::string_view path)
+    {
+        touches.tap(path);
+        frames(1);
+    }
 
     TestBackEnd server;
     vx::SystemClock clock;

@@ -84,20 +84,9 @@ struct WardrobeServerTest : MenuServerFixture {
         Menu::reset();
         Network::reset();
         GameState::reset();
-        GameState::player_id = player_id;
-        GameState::fb_accessToken = access_token;
-        bool open = false;
-        Network::init([&] { open = true; });
-        ASSERT_TRUE(run_until(loop, [&] { return open; }));
-        bool loaded = false;
-        GameState::initialize([&] { loaded = true; });
-        ASSERT_TRUE(run_until(loop, [&] { return loaded; }));
-        auto group = std::make_shared<vx::Control>();
-        group->set_size(WIDTH, HEIGHT);
-        drawers = std::make_shared<vx::Drawers>(group);
-        stage.add_child_at(drawers, 0);
-        group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
-            pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
+        open_menu();
+        if (HasFatalFailure())
+            return;
         frames(2);
         Dialog::close();
         Menu::exit_welcome_mode();
@@ -135,16 +124,6 @@ struct WardrobeServerTest : MenuServerFixture {
         Menu::tab_bot->set_selected_index(Menu::TAB_EQUIP);
         frames(2);
         return *GameState::player_at("p2");
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            stage.advance_frame(1.0 / 60);
-    }
-    void tap(std::string_view path)
-    {
-        touches.tap(path);
-        frames(1);
     }
     // Scrolls the strip to the category's tab, as a finger would, and taps it.
     void category(std::string const& name)
