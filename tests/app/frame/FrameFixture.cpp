@@ -1,5 +1,7 @@
 #include "FrameFixture.h"
 
+#include "../menu/SampleContent.h"
+
 #include "app/AppState.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
@@ -18,29 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const CONTENT = fs::path(VX_BINARY_DIR) / "content";
-
-std::vector<std::uint8_t> read_bytes(fs::path const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-nlohmann::json stream(std::string const& id)
-{
-    auto bytes = read_bytes(CONTENT / "config_stream" / id);
-    return nlohmann::json::parse(bytes.begin(), bytes.end());
-}
 
 struct Content {
     std::vector<vx::Pack> packs;
@@ -54,11 +35,11 @@ struct Content {
 Content const& content()
 {
     static Content const READ = [] {
-        Content read { {}, vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / "mannequin.vxp")),
-            stream("equip"), stream("emoji"), stream("txt_emoji") };
+        Content read { {}, SampleContent::skeleton(), SampleContent::stream("equip"), SampleContent::stream("emoji"),
+            SampleContent::stream("txt_emoji") };
         for (char const* pack : { "emoji_assets", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
                  "konbini_equip", "okinawa_avatar" })
-            read.packs.push_back(vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + ".vxp"))));
+            read.packs.push_back(SampleContent::pack(pack));
         return read;
     }();
     return READ;

@@ -1,5 +1,7 @@
 #include "MannequinFixture.h"
 
+#include "../menu/SampleContent.h"
+
 #include "app/AppState.h"
 
 #include "app/util/GameUtil.h"
@@ -15,30 +17,9 @@
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path const CONTENT = fs::path(VX_BINARY_DIR) / "content";
-
-std::vector<std::uint8_t> read_bytes(fs::path const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + file.string());
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-nlohmann::json stream(std::string const& id)
-{
-    auto bytes = read_bytes(CONTENT / "config_stream" / id);
-    return nlohmann::json::parse(bytes.begin(), bytes.end());
-}
 
 // Parsed once: reading the packs is the slow part, registering them is cheap.
 struct Content {
@@ -53,13 +34,13 @@ Content const& content()
     static Content const CONTENT_READ = [] {
         Content read {
             {},
-            vx::SkeletonPack::parse("mannequin", read_bytes(CONTENT / "packs" / "mannequin.vxp")),
-            stream("equip"),
-            stream("emoji"),
+            SampleContent::skeleton(),
+            SampleContent::stream("equip"),
+            SampleContent::stream("emoji"),
         };
         for (char const* pack : { "emoji_assets", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
                  "konbini_equip", "okinawa_avatar" })
-            read.packs.push_back(vx::Pack::read(pack, read_bytes(CONTENT / "packs" / (std::string(pack) + ".vxp"))));
+            read.packs.push_back(SampleContent::pack(pack));
         return read;
     }();
     return CONTENT_READ;

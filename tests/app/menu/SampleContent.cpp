@@ -4,8 +4,6 @@
 #include "app/util/Locale.h"
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonFactory.h"
-#include "platform/skeletondata/SkeletonPack.h"
-#include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <fstream>
@@ -31,17 +29,26 @@ nlohmann::json SampleContent::stream(std::string const& id)
     return nlohmann::json::parse(bytes.begin(), bytes.end());
 }
 
+vx::Pack SampleContent::pack(std::string const& name)
+{
+    return vx::Pack::read(name, read(folder() / "packs" / (name + ".vxp")));
+}
+
+vx::SkeletonPack SampleContent::skeleton()
+{
+    return vx::SkeletonPack::parse("mannequin", read(folder() / "packs" / "mannequin.vxp"));
+}
+
 void SampleContent::load()
 {
-    for (char const* pack : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
+    for (char const* name : { "emoji_assets", "emojithumb", "emoticon_emoji", "equip", "equip_002", "equip_emoji_face",
              "konbini_equip", "okinawa_avatar" })
-        vx::PackRegistry::register_pack(vx::Pack::read(pack, read(folder() / "packs" / (std::string(pack) + ".vxp"))));
+        vx::PackRegistry::register_pack(pack(name));
     Assets::build_eq_list(stream("equip"));
     Assets::build_emoji_list(stream("emoji"));
     Locale::initialize();
     Locale::loaded(stream("txt_emoji"));
-    Assets::mannequin_factory
-        = vx::SkeletonFactory::create(vx::SkeletonPack::parse("mannequin", read(folder() / "packs" / "mannequin.vxp")));
+    Assets::mannequin_factory = vx::SkeletonFactory::create(skeleton());
 }
 
 StaticPictures SampleContent::static_pictures()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/menu/StaticPictures.h"
+#include "platform/skeletondata/SkeletonPack.h"
+#include "platform/vector/Pack.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,10 @@ public:
     static std::filesystem::path folder();
     static std::vector<std::uint8_t> read(std::filesystem::path const& file);
     static nlohmann::json stream(std::string const& id);
+    // The picture pack `name`, read and parsed but not registered.
+    static vx::Pack pack(std::string const& name);
+    // The avatar's skeleton pack.
+    static vx::SkeletonPack skeleton();
     // Registers and builds everything but the textures.
     static void load();
     // Every picture of the packs whose entry name ends in "::png", by the name before it. Needs a
