@@ -107,13 +107,6 @@ void use_workers(int workers)
     Mannequin::set_workers(workers == DEFAULT_POOL ? vx::WorkerPool::default_workers() : workers);
 }
 
-// Cold: every picture drawn anew. Warm: the pictures of the last re-dress kept, as when one item
-// of the wardrobe changes; the goal is about the cold figure.
-void keep_pictures(bool warm)
-{
-    Mannequin::picture_cache().set_budget(warm ? MannequinPictureCache::DEFAULT_BUDGET : 0);
-}
-
 // One whole re-dress of the editing mannequin, uploads included: a frame waits for them.
 void redress(Mannequin& editor)
 {
@@ -126,7 +119,6 @@ void BM_Redress(benchmark::State& state)
     context();
     load_content();
     use_workers(static_cast<int>(state.range(0)));
-    keep_pictures(false);
     stand("pe");
     Mannequin editor("e");
     for (auto _ : state)
@@ -141,21 +133,6 @@ BENCHMARK(BM_Redress)
     ->Arg(DEFAULT_POOL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-void BM_Redress_Warm(benchmark::State& state)
-{
-    context();
-    load_content();
-    use_workers(0);
-    keep_pictures(true);
-    stand("pe");
-    Mannequin editor("e");
-    redress(editor);
-    for (auto _ : state)
-        redress(editor);
-    Mannequin::reset();
-}
-BENCHMARK(BM_Redress_Warm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The document of each registered equipment drawing, from the pack sources.
 std::map<std::string, fs::path> drawing_files()
@@ -251,14 +228,12 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
         std::string name;
         std::string key;
         int workers;
-        bool warm { false };
         std::vector<double> ms {};
     };
     std::vector<Contender> contenders { { "librsvg, sequential", "", 0 }, { "main thread only", "x_main", 0 },
         { "pool of 1 worker", "x_1", 1 }, { "pool of 2 workers", "x_2", 2 },
         { "default pool (" + std::to_string(vx::WorkerPool::default_workers()) + " workers)", "x_default",
-            DEFAULT_POOL },
-        { "warm, main thread only", "x_warm", 0, true } };
+            DEFAULT_POOL } };
     constexpr int ROUNDS = 30;
     constexpr int PER_ROUND = 10;
     for (auto _ : state) {
@@ -271,10 +246,8 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
                     else
                         redress(editor);
                 };
-                if (which > 0) {
+                if (which > 0)
                     use_workers(contender.workers);
-                    keep_pictures(contender.warm);
-                }
                 once();
                 auto const start = std::chrono::steady_clock::now();
                 for (int i = 0; i < PER_ROUND; ++i)
@@ -298,13 +271,12 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
         std::printf("  %-28s %9.3f %9.3f %8.2f %8.2f  %s\n", contender.name.c_str(), min, mid, peer_min / min,
             peer_median / mid,
             &contender == &contenders[0] ? ""
-                : contender.warm         ? "(warm: not the goal)"
                 : peer_median / mid >= 3 ? "meets 3x"
                                          : "below 3x");
         if (&contender != &contenders[0])
             state.counters[contender.key] = peer_median / mid;
     }
-    std::printf("  (x: librsvg's time over ours; the goal is a cold x median >= 3 and under 16.7 ms)\n\n");
+    std::printf("  (x: librsvg's time over ours; the goal is an x median >= 3 and under 16.7 ms)\n\n");
     Mannequin::reset();
 }
 BENCHMARK(BM_RedressAgainstLibrsvg)->Iterations(1)->Unit(benchmark::kMillisecond);

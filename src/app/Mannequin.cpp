@@ -31,7 +31,6 @@
 Mannequin::TouchActions Mannequin::touch_actions;
 std::map<std::string, Mannequin*, std::less<>> Mannequin::s_live;
 std::unique_ptr<vx::WorkerPool> Mannequin::s_pool;
-MannequinPictureCache Mannequin::s_picture_cache;
 
 namespace {
 
@@ -298,7 +297,6 @@ void Mannequin::reset()
 {
     touch_actions = {};
     s_pool.reset();
-    s_picture_cache = MannequinPictureCache();
 }
 
 void Mannequin::init_equip_parts()
@@ -553,15 +551,10 @@ void Mannequin::end_pass()
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (steps[i].kind == PartStep::Kind::Dress)
             last_dress[steps[i].part] = i;
-    // Children drawn lately come from the cache; only the others are rasterised.
     std::vector<vx::Bitmap> pictures(steps.size());
     std::vector<std::size_t> rendered;
-    for (auto const& [part, index] : last_dress) {
-        if (auto cached = s_picture_cache.find(*steps[index].child))
-            pictures[index] = std::move(*cached);
-        else
-            rendered.push_back(index);
-    }
+    for (auto const& [part, index] : last_dress)
+        rendered.push_back(index);
     // Largest first, so that no large picture is left to one thread at the end while the others
     // wait.
     auto const area = [&](std::size_t index) {
@@ -587,9 +580,6 @@ void Mannequin::end_pass()
             failures[index] = error.what();
         }
     });
-    for (std::size_t index : rendered)
-        if (!pictures[index].empty() && steps[index].keep)
-            s_picture_cache.add(*steps[index].child, steps[index].keep, pictures[index]);
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!failures[i].empty())
             vx::Log::warning("Mannequin '" + m_id + "': part '" + steps[i].part->name() + "' gets no picture of '"

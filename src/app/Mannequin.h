@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/MannequinPictureCache.h"
-
 #include "platform/codec/Bitmap.h"
 #include "platform/geometry/Point.h"
 
@@ -87,8 +85,6 @@ public:
     // Rasterising of a re-dress is shared out over this many worker threads besides the main
     // thread (0: all on the main thread). Pixels are the same either way.
     static void set_workers(int workers);
-    // The pictures re-dresses reuse; a budget of 0 turns it off.
-    static MannequinPictureCache& picture_cache() { return s_picture_cache; }
     static void reset();
 
 private:
@@ -209,5 +205,4 @@ private:
 
     static std::map<std::string, Mannequin*, std::less<>> s_live;
     static std::unique_ptr<vx::WorkerPool> s_pool;
-    static MannequinPictureCache s_picture_cache;
 };

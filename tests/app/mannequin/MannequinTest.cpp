@@ -14,7 +14,6 @@
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/skeletondata/Animation.h"
-#include "platform/vector/Rasteriser.h"
 
 #include <filesystem>
 #include <fstream>
@@ -224,57 +223,12 @@ TEST_F(MannequinTest, ATouchOnAPlaceEditsItsPlayerOrPicksAFriend)
     EXPECT_EQ(calls, (std::vector<std::string> { "edit p2", "pick p3" }));
 }
 
-TEST_F(MannequinTest, PicturesKeptFromEarlierRedressesLookAsIfDrawnAnew)
-{
-    vx::Stage stage(context());
-    auto& player = stand("p1", Common::FEMALE, 2, OUTFIT);
-    make_current_emoji("e1", { { "player_1", "peace" } });
-    Mannequin place("1");
-    auto& cache = Mannequin::picture_cache();
-    auto const dressed = [&](bool cached) {
-        cache.set_budget(cached ? MannequinPictureCache::DEFAULT_BUDGET : 0);
-        place.update_equip();
-        return picture_of(place, stage);
-    };
-
-    auto const cold = dressed(false);
-    EXPECT_EQ(cache.bytes(), 0u);
-    dressed(true);
-    EXPECT_GT(cache.bytes(), 0u);
-    EXPECT_TRUE(dressed(true) == cold);
-
-    // One item changed: its pictures are new, the others come from the cache.
-    player.presets["preview"]["hair"] = 10008;
-    auto const other_hair = dressed(true);
-    EXPECT_FALSE(other_hair == cold);
-    EXPECT_TRUE(other_hair == dressed(false));
-
-    // Pictures of another antialiasing quality are not taken for this one's.
-    dressed(true);
-    vx::Rasteriser::set_quality(vx::Rasteriser::Quality::Low);
-    auto const low = dressed(true);
-    EXPECT_FALSE(low == other_hair);
-    EXPECT_TRUE(low == dressed(false));
-    vx::Rasteriser::reset();
-
-    // The oldest pictures go once the budget is passed, and what is left still draws right.
-    dressed(true);
-    cache.set_budget(100000);
-    EXPECT_GT(cache.bytes(), 0u);
-    EXPECT_LE(cache.bytes(), 100000u);
-    place.update_equip();
-    EXPECT_LE(cache.bytes(), 100000u);
-    EXPECT_TRUE(picture_of(place, stage) == other_hair);
-}
-
 TEST_F(MannequinTest, RedressesDrawTheSamePixelsInParallelAloneAndAfterALostContext)
 {
     vx::Stage stage(context());
     stand("p1", Common::FEMALE, 2, OUTFIT);
     make_current_emoji("e1", { { "player_1", "peace" }, { "player_1_fixed_mouth", 10308 } });
     Mannequin place("1");
-    // Every re-dress here draws its pictures anew.
-    Mannequin::picture_cache().set_budget(0);
     std::vector<vx::Bitmap> pictures;
     for (int workers : { 0, 3 }) {
         Mannequin::set_workers(workers);
