@@ -101,12 +101,8 @@ struct CharactersServerTest : MenuServerFixture {
     // What the app does from the sign-in on: the session, the own player, the menu.
     void start_app()
     {
-        if (drawers)
-            drawers->remove_from_parent();
-        Menu::reset();
-        Network::reset();
         auto friends = GameState::fb_friend_list;
-        GameState::reset();
+        close_menu();
         GameState::fb_friend_list = friends;
         GameState::fb_id = ME;
         GameState::fb_me = { { "id", ME }, { "name", "Player 100001" }, { "email", "me@example.test" } };

@@ -55,6 +55,15 @@ struct MenuServerFixture : ::testing::Test {
         group->add_child(std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *layer, stage.juggler(), *drawers,
             pictures, [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } }));
     }
+    // The menu taken down, with the session and the loaded player, as before a new sign-in.
+    void close_menu()
+    {
+        if (drawers)
+            drawers->remove_from_parent();
+        Menu::reset();
+        Network::reset();
+        GameState::reset();
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i)

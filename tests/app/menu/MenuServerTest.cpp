@@ -69,11 +69,7 @@ struct MenuServerTest : MenuServerFixture {
     // What the app does from the sign-in on: the session, the own player, the menu.
     void start_app()
     {
-        if (drawers)
-            drawers->remove_from_parent();
-        Menu::reset();
-        Network::reset();
-        GameState::reset();
+        close_menu();
         open_menu();
         if (HasFatalFailure())
             return;

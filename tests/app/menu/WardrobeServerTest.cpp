@@ -79,11 +79,7 @@ struct WardrobeServerTest : MenuServerFixture {
     // welcome screen.
     void start_app()
     {
-        if (drawers)
-            drawers->remove_from_parent();
-        Menu::reset();
-        Network::reset();
-        GameState::reset();
+        close_menu();
         open_menu();
         if (HasFatalFailure())
             return;
