@@ -10,7 +10,7 @@ PACKAGES=(
   libzip-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev
-  xvfb xauth python3
+  xvfb xauth python3 desktop-file-utils
 )
 
 missing=()

@@ -207,6 +207,10 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     write_pictures(pictures, source / "builtin" / "pictures.json", [&](std::string const& name, Bitmap const& bitmap) {
         Files::write(out / "builtin" / (name + ".png"), Png::encode(bitmap));
     });
+    // The desktop's menu icon, in the sizes the icon theme holds.
+    write_pictures(pictures, source / "desktop" / "pictures.json", [&](std::string const& name, Bitmap const& bitmap) {
+        Files::write(out / "desktop" / (name + ".png"), Png::encode(bitmap));
+    });
 
     copy_streams(source / "streams", out);
     write_portraits(source / "social", out / "social" / "pictures", figure, skeleton, equip);

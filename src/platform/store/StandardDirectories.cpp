@@ -88,6 +88,19 @@ std::filesystem::path executable_folder()
     return executable.parent_path();
 }
 
+// A program run from its build folder has its content beside it; an installed one finds it under
+// the prefix's share folder, as the install rules lay it out.
+std::filesystem::path application_folder(std::filesystem::path const& executable_folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(executable_folder / "assets", error))
+        return executable_folder;
+    auto installed = (executable_folder / ".." / "share" / "vexamo").lexically_normal();
+    if (std::filesystem::is_directory(installed / "assets", error))
+        return installed;
+    return executable_folder;
+}
+
 }
 
 StandardDirectories StandardDirectories::resolve(Settings const& settings)
@@ -107,7 +120,7 @@ StandardDirectories StandardDirectories::resolve(
     StandardDirectories folders;
     folders.m_cache
         = chosen(settings.cache_dir(), [&] { return resolver.base("XDG_CACHE_HOME", ".cache", "cache") / "vexamo"; });
-    folders.m_application = chosen(settings.app_dir(), [&] { return executable_folder; });
+    folders.m_application = chosen(settings.app_dir(), [&] { return application_folder(executable_folder); });
     folders.m_documents
         = chosen(settings.documents_dir(), [&] { return resolver.user_folder("DOCUMENTS", "Documents", "documents"); });
     folders.m_desktop

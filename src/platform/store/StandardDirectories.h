@@ -25,7 +25,8 @@ public:
     // What the app keeps between runs (its key-value store): $XDG_DATA_HOME/vexamo, else
     // ~/.local/share/vexamo.
     std::filesystem::path const& data() const { return m_data; }
-    // The app's own files, its built-in content under "assets/".
+    // The app's own files, its built-in content under "assets/": the running program's folder, or
+    // PREFIX/share/vexamo for a program installed as PREFIX/bin.
     std::filesystem::path const& application() const { return m_application; }
     // The user's documents folder of xdg-user-dirs, else ~/Documents.
     std::filesystem::path const& documents() const { return m_documents; }

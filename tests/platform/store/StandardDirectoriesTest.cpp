@@ -84,3 +84,20 @@ TEST(StandardDirectoriesTest, TheApplicationFolderDefaultsToTheRunningProgram)
     auto folders = StandardDirectories::resolve(Settings());
     EXPECT_TRUE(std::filesystem::exists(folders.application() / "vx_store_tests"));
 }
+
+TEST(StandardDirectoriesTest, AnInstalledProgramFindsItsContentUnderThePrefix)
+{
+    TemporaryFolder prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    std::filesystem::create_directories(prefix.path() / "share" / "vexamo" / "assets");
+    auto resolve_from = [](Path const& folder) {
+        return StandardDirectories::resolve(
+            Settings(), [](char const*) { return "/home/u"; }, folder)
+            .application();
+    };
+    EXPECT_EQ(resolve_from(prefix.path() / "bin"), prefix.path() / "share" / "vexamo");
+
+    // Content beside the program (the build folder) comes first.
+    std::filesystem::create_directories(prefix.path() / "bin" / "assets");
+    EXPECT_EQ(resolve_from(prefix.path() / "bin"), prefix.path() / "bin");
+}
