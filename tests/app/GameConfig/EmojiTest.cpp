@@ -92,14 +92,17 @@ protected:
 
 TEST_F(Caption, FollowsTheLanguage)
 {
-    Emoji emoji(json {
-        { "caption_en_US", "en" }, { "caption_zh_CN", "cn" }, { "caption_jp_JP", "jp" }, { "caption_th_TH", "th" } });
-    for (auto const& [language, expected] : std::vector<std::pair<char const*, char const*>> {
-             { "en", "en" }, { "cn", "cn" }, { "jp", "jp" }, { "th", "th" }, { "tw", "" }, { "de", "" }, { "", "" } }) {
+    Emoji emoji(json { { "caption_en_US", "en" }, { "caption_zh_CN", "cn" }, { "caption_zh_TW", "tw" },
+        { "caption_jp_JP", "jp" }, { "caption_th_TH", "th" } });
+    for (auto const& [language, expected] : std::vector<std::pair<char const*, char const*>> { { "en", "en" },
+             { "cn", "cn" }, { "tw", "tw" }, { "jp", "jp" }, { "th", "th" }, { "de", "" }, { "", "" } }) {
         SCOPED_TRACE(language);
         Locale::current_language = language;
         EXPECT_EQ(emoji.get_caption(), expected);
     }
+    // A record of the older streams, with no traditional Chinese, has no caption in it.
+    Locale::current_language = "tw";
+    EXPECT_EQ(Emoji(json { { "caption_zh_CN", "cn" } }).get_caption(), "");
 }
 
 TEST_F(Caption, PlaceholdersTakeThePlayersNamesOnce)

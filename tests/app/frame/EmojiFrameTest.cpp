@@ -242,6 +242,8 @@ TEST_F(FrameTest, TheCaptionFollowsTheLanguageAndTheEmojiOverWhatWasTyped)
     EXPECT_EQ(caption.text(), "Hello!");
 
     Locale::change("tw");
+    EXPECT_EQ(caption.text(), "你好！") << "the traditional Chinese caption";
+    Locale::change("de");
     EXPECT_EQ(caption.text(), "") << "no caption in this language";
 }
 

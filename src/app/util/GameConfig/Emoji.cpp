@@ -22,12 +22,19 @@ Emoji::Emoji(nlohmann::json const& config)
     : id(Json::text(config, "id"))
     , name_en_US(Json::text(config, "name_en_US"))
     , name_zh_CN(Json::text(config, "name_zh_CN"))
+    , name_zh_TW(Json::text(config, "name_zh_TW"))
     , name_jp_JP(Json::text(config, "name_jp_JP"))
     , name_th_TH(Json::text(config, "name_th_TH"))
     , caption_en_US(Json::text(config, "caption_en_US"))
     , caption_zh_CN(Json::text(config, "caption_zh_CN"))
+    , caption_zh_TW(Json::text(config, "caption_zh_TW"))
     , caption_jp_JP(Json::text(config, "caption_jp_JP"))
     , caption_th_TH(Json::text(config, "caption_th_TH"))
+    , tags_en_US(Json::text(config, "tags_en_US"))
+    , tags_zh_CN(Json::text(config, "tags_zh_CN"))
+    , tags_zh_TW(Json::text(config, "tags_zh_TW"))
+    , tags_jp_JP(Json::text(config, "tags_jp_JP"))
+    , tags_th_TH(Json::text(config, "tags_th_TH"))
     , frame_name(Json::text(config, "frame_name"))
     , thumbnail(thumbnail_name(config))
     , avatar_count(Json::integer(config, "avatar_count"))
@@ -73,6 +80,8 @@ std::string Emoji::get_caption() const
         caption = caption_en_US;
     else if (language == "cn")
         caption = caption_zh_CN;
+    else if (language == "tw")
+        caption = caption_zh_TW;
     else if (language == "jp")
         caption = caption_jp_JP;
     else if (language == "th")

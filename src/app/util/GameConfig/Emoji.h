@@ -18,12 +18,21 @@ public:
     std::string id;
     std::string name_en_US;
     std::string name_zh_CN;
+    std::string name_zh_TW;
     std::string name_jp_JP;
     std::string name_th_TH;
     std::string caption_en_US;
     std::string caption_zh_CN;
+    std::string caption_zh_TW;
     std::string caption_jp_JP;
     std::string caption_th_TH;
+    // Search words per language, separated by commas ("morning, hello, wake up"); none when
+    // the record has none.
+    std::string tags_en_US;
+    std::string tags_zh_CN;
+    std::string tags_zh_TW;
+    std::string tags_jp_JP;
+    std::string tags_th_TH;
     // Label of this emoji's frame in the template drawing "emoticon_emoji".
     std::string frame_name;
     // Picture name in the loaded packs: the configured name followed by ".jpg"; none when
@@ -73,6 +82,6 @@ public:
 
     // The caption in the current language with the players' names put in: "{0}" the user,
     // "{1}" and "{2}" the players of "p2" and "p3", each at its first occurrence only and only
-    // when its place is filled. Empty for a language without caption ("tw" among them).
+    // when its place is filled. Empty for a language without caption.
     std::string get_caption() const;
 };
