@@ -21,16 +21,6 @@ namespace {
 
 using Kind = Outfit::Step::Kind;
 
-void collect_shown_pictures(Skeleton const& skeleton, std::set<int>& pictures)
-{
-    for (auto const& bone : skeleton.bones()) {
-        if (bone.child())
-            collect_shown_pictures(*bone.child(), pictures);
-        else if (!bone.texture() && bone.picture() >= 0)
-            pictures.insert(bone.picture());
-    }
-}
-
 void release(std::vector<std::shared_ptr<Texture>> const& pages)
 {
     for (auto const& page : pages)
@@ -166,6 +156,17 @@ std::set<int> SkeletonDresser::shown_pictures() const
     std::set<int> shown;
     collect_shown_pictures(m_skeleton, shown);
     return shown;
+}
+
+void SkeletonDresser::collect_shown_pictures(Skeleton& skeleton, std::set<int>& pictures) const
+{
+    for (auto& bone : skeleton.bones()) {
+        if (bone.child())
+            collect_shown_pictures(*bone.child(), pictures);
+        // A bone with a picture of its own shows it, from the page, once packed.
+        else if (!bone.texture() && !m_pictures.contains(&bone) && bone.picture() >= 0)
+            pictures.insert(bone.picture());
+    }
 }
 
 void SkeletonDresser::pack()
