@@ -8,7 +8,6 @@
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/gfx/ColorMatrixFilter.h"
 #include "platform/gfx/TouchEvent.h"
