@@ -8,13 +8,10 @@
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/WorkerPool.h"
 #include "platform/gfx/ColorMatrixFilter.h"
-#include "platform/gfx/Texture.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/skeleton/Bone.h"
-#include "platform/skeleton/PictureAtlas.h"
 #include "platform/skeleton/Skeleton.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
@@ -23,21 +20,16 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <random>
-#include <set>
 #include <stdexcept>
 
-Mannequin::TouchActions Mannequin::touch_actions;
+Mannequin::MannequinState Mannequin::s_state;
+Mannequin::TouchActions& Mannequin::touch_actions = Mannequin::s_state.touch_actions;
 std::map<std::string, Mannequin*, std::less<>> Mannequin::s_live;
-std::unique_ptr<vx::WorkerPool> Mannequin::s_pool;
 
 namespace {
 
 constexpr std::int64_t FACE_ONLY = 4;
-constexpr std::int64_t FALLBACK_BOTTOM_MALE = 10185;
-constexpr std::int64_t FALLBACK_BOTTOM_FEMALE = 10186;
-constexpr std::int64_t FALLBACK_TOP_FEMALE = 10187;
 
 struct MainPart {
     std::string_view bone;
@@ -192,34 +184,6 @@ std::int64_t equip_set_of(Emoji const& emoji, std::string_view id)
     return emoji.player_1_equip_set;
 }
 
-struct FixedFeatures {
-    std::int64_t brow;
-    std::int64_t eye;
-    std::int64_t mouth;
-    std::int64_t marking;
-};
-
-// The copy shows the fixed features of place 1, so only the slot number counts.
-FixedFeatures fixed_features_of(Emoji const& emoji, char slot_number)
-{
-    switch (slot_number) {
-    case '2':
-        return { emoji.player_2_fixed_brow, emoji.player_2_fixed_eye, emoji.player_2_fixed_mouth,
-            emoji.player_2_face_fixed_marking };
-    case '3':
-        return { emoji.player_3_fixed_brow, emoji.player_3_fixed_eye, emoji.player_3_fixed_mouth,
-            emoji.player_3_face_fixed_marking };
-    default:
-        return { emoji.player_1_fixed_brow, emoji.player_1_fixed_eye, emoji.player_1_fixed_mouth,
-            emoji.player_1_face_fixed_marking };
-    }
-}
-
-Equip const* equipment(std::int64_t id)
-{
-    return Assets::eq_list.find(id);
-}
-
 vx::Bone& bone_named(vx::Skeleton& skeleton, std::string_view name, std::string_view where)
 {
     auto* bone = skeleton.find_bone(name);
@@ -238,12 +202,19 @@ vx::Skeleton& child_of(vx::Bone& bone)
 
 }
 
-Mannequin::Mannequin(std::string id)
-    : m_id(std::move(id))
+std::unique_ptr<vx::Skeleton> Mannequin::build_skeleton(std::string const& id)
 {
     if (!Assets::mannequin_factory)
-        throw std::logic_error("Mannequin '" + m_id + "': the skeleton pack is not loaded");
-    m_skeleton = Assets::mannequin_factory->build("avatar");
+        throw std::logic_error("Mannequin '" + id + "': the skeleton pack is not loaded");
+    return Assets::mannequin_factory->build("avatar");
+}
+
+Mannequin::Mannequin(std::string id)
+    : m_id(std::move(id))
+    , m_skeleton(build_skeleton(m_id))
+    , m_dresser(*m_skeleton, "Mannequin '" + m_id + "'",
+          [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
+{
     Assets::skeleton_clock.add(*m_skeleton);
     m_gender = random_gender();
     s_live[m_id] = this;
@@ -260,7 +231,6 @@ Mannequin::~Mannequin()
         s_live.erase(live);
     if (m_touch_listener)
         display()->remove_listener(m_touch_listener);
-    release_page();
 }
 
 std::string Mannequin::slot() const
@@ -290,13 +260,19 @@ Mannequin* Mannequin::find(std::string_view id)
 
 void Mannequin::set_workers(int workers)
 {
-    s_pool = std::make_unique<vx::WorkerPool>(workers);
+    s_state.pool = std::make_unique<vx::WorkerPool>(workers);
 }
 
 void Mannequin::reset()
 {
-    touch_actions = {};
-    s_pool.reset();
+    s_state = {};
+}
+
+vx::WorkerPool& Mannequin::pool()
+{
+    if (!s_state.pool)
+        s_state.pool = std::make_unique<vx::WorkerPool>();
+    return *s_state.pool;
 }
 
 void Mannequin::init_equip_parts()
@@ -313,6 +289,9 @@ void Mannequin::init_equip_parts()
         m_bone_list.emplace(part.key, &bone_named(holder(part), part.bone, part.main));
     for (auto const& part : FIXED_PARTS)
         m_fixed_bone_list.emplace(part.key, &bone_named(holder(part), part.bone, part.main));
+    for (auto const* list : { &m_bone_list, &m_fixed_bone_list })
+        for (auto const& [key, bone] : *list)
+            m_paths.emplace(key, vx::BonePath::of(*m_skeleton, *bone));
 }
 
 void Mannequin::react_to_touch()
@@ -356,10 +335,9 @@ void Mannequin::update_equip()
 
     bool const face_only = wears_face_only();
     OutfitNotes notes;
-    begin_pass();
     if (auto preview = player->presets.find("preview"); preview != player->presets.end()) {
         for (auto const& [type, id] : preview->second) {
-            auto const* equip = id ? equipment(id) : nullptr;
+            auto const* equip = id ? Assets::eq_list.find(id) : nullptr;
             if (!equip || !m_equip_func_dict.contains(type) || (face_only && !is_face_type(type)))
                 continue;
             dress(type, equip);
@@ -367,28 +345,7 @@ void Mannequin::update_equip()
         }
     }
     apply_outfit_rules(notes, player->gender);
-    end_pass();
-}
-
-void Mannequin::note(std::string_view type, Equip const& equip, OutfitNotes& notes) const
-{
-    notes.top_covered = notes.top_covered || Equip::covers_top(type);
-    notes.bottom_covered = notes.bottom_covered || Equip::covers_bottom(type);
-    notes.hides_hair = notes.hides_hair || equip.hide_hair != 0;
-    if (!notes.filler_colour && equip.use_filler != 0)
-        notes.filler_colour = parse_colour(equip.filler_colour);
-}
-
-void Mannequin::apply_outfit_rules(OutfitNotes const& notes, std::int64_t player_gender)
-{
-    if (!notes.bottom_covered)
-        equip_pants(equipment(player_gender == Common::MALE ? FALLBACK_BOTTOM_MALE : FALLBACK_BOTTOM_FEMALE));
-    if (!notes.top_covered && player_gender == Common::FEMALE)
-        equip_shirt(equipment(FALLBACK_TOP_FEMALE));
-    if (notes.hides_hair)
-        equip_hair(nullptr);
-    if (notes.filler_colour)
-        tint("filler", *notes.filler_colour);
+    wear();
 }
 
 void Mannequin::equip_default()
@@ -409,19 +366,15 @@ void Mannequin::equip_default()
 
     bool const face_only = wears_face_only();
     auto const& outfit = m_gender == Common::FEMALE ? Common::DEFAULT_FEMALE_EQUIP : Common::DEFAULT_MALE_EQUIP;
-    begin_pass();
     for (int id : outfit) {
-        auto const* equip = equipment(id);
+        auto const* equip = Assets::eq_list.find(id);
         if (!equip || !m_equip_func_dict.contains(equip->type) || (face_only && !is_face_type(equip->type)))
             continue;
         dress(equip->type, equip);
     }
-    if (face_only) {
-        equip_pants(equipment(m_gender == Common::MALE ? FALLBACK_BOTTOM_MALE : FALLBACK_BOTTOM_FEMALE));
-        if (m_gender == Common::FEMALE)
-            equip_shirt(equipment(FALLBACK_TOP_FEMALE));
-    }
-    end_pass();
+    if (face_only)
+        dress_fallback(m_gender, {});
+    wear();
 }
 
 void Mannequin::setPose()
@@ -438,35 +391,8 @@ void Mannequin::setPose()
     m_preset = equip_set;
     m_skeleton->play(pose_of(*emoji, m_id));
 
-    auto const fixed = fixed_features_of(*emoji, m_id.front());
-    begin_pass();
-    if (fixed.mouth) {
-        equip_fixed_mouth(equipment(fixed.mouth));
-    } else {
-        show("face_mouth");
-        hide("face_fixed_mouth");
-    }
-    if (fixed.brow) {
-        equip_fixed_eyebrows(equipment(fixed.brow));
-    } else {
-        show("face_left_brow");
-        show("face_right_brow");
-        hide("face_left_fixed_brow");
-        hide("face_right_fixed_brow");
-    }
-    if (fixed.eye) {
-        equip_fixed_eyes(equipment(fixed.eye));
-    } else {
-        show("face_left_eye");
-        show("face_right_eye");
-        hide("face_left_fixed_eye");
-        hide("face_right_fixed_eye");
-    }
-    if (fixed.marking)
-        equip_face_fixed_marking(equipment(fixed.marking));
-    else
-        hide("face_fixed_marking");
-    end_pass();
+    equip_fixed_face(*emoji);
+    wear();
 }
 
 void Mannequin::change_skin(int type)
@@ -482,222 +408,45 @@ void Mannequin::change_skin(int type)
 
 void Mannequin::strip_clothes_and_features()
 {
-    end_pass();
     change_skin(1);
     for (auto& [key, part] : m_bone_list)
         part->set_visible(false);
     for (auto& [key, part] : m_fixed_bone_list)
         part->set_visible(false);
-    m_pictures.clear();
-    release_page();
-}
-
-std::optional<std::uint32_t> Mannequin::parse_colour(std::string_view text)
-{
-    if (text.size() != 6)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc {} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    m_dresser.strip();
 }
 
 void Mannequin::update_bone_display(
-    vx::Bone* part, vx::DrawingChild const* child, std::shared_ptr<vx::DrawingDefinition const> keep)
+    std::string_view part, vx::DrawingChild const* child, std::shared_ptr<vx::DrawingDefinition const> drawing)
 {
-    if (!child)
-        return;
-    push({ PartStep::Kind::Dress, part, child, std::move(keep) });
+    if (child)
+        m_outfit.dress(path(part), std::move(drawing), *child);
 }
 
-void Mannequin::hide(std::string_view key)
+void Mannequin::hide(std::string_view part)
 {
-    push({ PartStep::Kind::Hide, part(key) });
+    m_outfit.hide(path(part));
 }
 
-void Mannequin::show(std::string_view key)
+void Mannequin::show(std::string_view part)
 {
-    push({ PartStep::Kind::Show, part(key) });
+    m_outfit.show(path(part));
 }
 
-void Mannequin::tint(std::string_view key, std::uint32_t colour)
+void Mannequin::tint(std::string_view part, std::uint32_t colour)
 {
-    push({ PartStep::Kind::Tint, part(key), nullptr, nullptr, colour });
+    m_outfit.tint(path(part), colour);
 }
 
-void Mannequin::push(PartStep step)
+vx::BonePath const& Mannequin::path(std::string_view part) const
 {
-    m_steps.push_back(std::move(step));
-    if (!m_in_pass)
-        end_pass();
+    auto found = m_paths.find(part);
+    if (found == m_paths.end())
+        throw std::logic_error("Mannequin '" + m_id + "': no part '" + std::string(part) + "'");
+    return found->second;
 }
 
-void Mannequin::begin_pass()
+void Mannequin::wear()
 {
-    m_in_pass = true;
-}
-
-void Mannequin::end_pass()
-{
-    m_in_pass = false;
-    if (m_steps.empty())
-        return;
-    auto steps = std::move(m_steps);
-    m_steps.clear();
-
-    // Only the last picture a part is dressed with in a pass is ever seen.
-    std::map<vx::Bone*, std::size_t> last_dress;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].kind == PartStep::Kind::Dress)
-            last_dress[steps[i].part] = i;
-    std::vector<vx::Bitmap> pictures(steps.size());
-    std::vector<std::size_t> rendered;
-    for (auto const& [part, index] : last_dress)
-        rendered.push_back(index);
-    // Largest first, so that no large picture is left to one thread at the end while the others
-    // wait.
-    auto const area = [&](std::size_t index) {
-        auto const& bounds = steps[index].child->bounds();
-        return bounds.width * bounds.height;
-    };
-    std::stable_sort(rendered.begin(), rendered.end(), [&](std::size_t l, std::size_t r) { return area(l) > area(r); });
-
-    // Rasterising is pure: it reads only the immutable drawing, so it may leave the main thread.
-    if (!s_pool)
-        s_pool = std::make_unique<vx::WorkerPool>();
-    std::vector<std::string> failures(steps.size());
-    s_pool->run(rendered.size(), [&](std::size_t task) {
-        auto const index = rendered[task];
-        auto const& child = *steps[index].child;
-        // A child that draws nothing gives the part no picture; so does one too large to draw,
-        // which must not cost the rest of the outfit.
-        if (child.bounds().width <= 0 || child.bounds().height <= 0)
-            return;
-        try {
-            pictures[index] = GameUtil::getBitmapFromDrawing(child, AVATAR_SCALE);
-        } catch (std::exception const& error) {
-            failures[index] = error.what();
-        }
-    });
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (!failures[i].empty())
-            vx::Log::warning("Mannequin '" + m_id + "': part '" + steps[i].part->name() + "' gets no picture of '"
-                + steps[i].child->name() + "': " + failures[i]);
-
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        apply(steps[i],
-            steps[i].kind == PartStep::Kind::Dress && last_dress[steps[i].part] == i ? &pictures[i] : nullptr);
-    m_skeleton->update_layout();
-    bool const dressed = std::any_of(
-        steps.begin(), steps.end(), [](PartStep const& step) { return step.kind == PartStep::Kind::Dress; });
-    if (dressed || shown_pictures() != m_page_pictures)
-        build_page();
-}
-
-void Mannequin::apply(PartStep const& step, vx::Bitmap* picture)
-{
-    auto& part = *step.part;
-    switch (step.kind) {
-    case PartStep::Kind::Dress: {
-        auto const& bounds = step.child->bounds();
-        m_pictures.erase(&part);
-        part.clear_texture();
-        if (picture && !picture->empty())
-            m_pictures[&part] = { std::move(*picture),
-                vx::Point {
-                    static_cast<float>(bounds.x * AVATAR_SCALE), static_cast<float>(bounds.y * AVATAR_SCALE) } };
-        part.set_visible(true);
-        break;
-    }
-    case PartStep::Kind::Hide:
-        part.set_visible(false);
-        break;
-    case PartStep::Kind::Show:
-        part.set_visible(true);
-        break;
-    case PartStep::Kind::Tint:
-        part.set_color(step.colour);
-        part.set_visible(true);
-        break;
-    }
-}
-
-namespace {
-
-void collect_shown_pictures(vx::Skeleton const& skeleton, std::set<int>& pictures)
-{
-    for (auto const& bone : skeleton.bones()) {
-        if (bone.child())
-            collect_shown_pictures(*bone.child(), pictures);
-        else if (!bone.texture() && bone.picture() >= 0)
-            pictures.insert(bone.picture());
-    }
-}
-
-}
-
-std::set<int> Mannequin::shown_pictures() const
-{
-    std::set<int> shown;
-    collect_shown_pictures(*m_skeleton, shown);
-    return shown;
-}
-
-void Mannequin::build_page()
-{
-    auto old_pages = std::move(m_pages);
-    m_pages.clear();
-    m_page_pictures.clear();
-    if (m_pictures.empty()) {
-        m_skeleton->set_picture_page(nullptr, {});
-        release(old_pages);
-        return;
-    }
-    // The skin pictures shown now go on the page too, so the dressed avatar draws in one batch.
-    auto const shown = shown_pictures();
-    auto const& pack_pictures = Assets::mannequin_factory->pack().pictures();
-    std::vector<vx::Bitmap const*> bitmaps;
-    for (auto const& [part, picture] : m_pictures)
-        bitmaps.push_back(&picture.bitmap);
-    for (int index : shown)
-        bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
-
-    vx::PictureAtlas atlas(bitmaps);
-    for (auto& page : atlas.take_pages())
-        m_pages.push_back(vx::Texture::from_bitmap(std::move(page)));
-    std::size_t next = 0;
-    for (auto const& [part, picture] : m_pictures) {
-        auto const& place = atlas.place(static_cast<int>(next++));
-        part->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
-            vx::Rect { static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(place.width),
-                static_cast<float>(place.height) });
-    }
-    std::vector<vx::Rect> uv(pack_pictures.size());
-    for (int index : shown) {
-        auto const slot_on_page = static_cast<int>(next++);
-        if (atlas.place(slot_on_page).page == 0)
-            uv[static_cast<std::size_t>(index)] = atlas.uv(slot_on_page);
-    }
-    m_skeleton->set_picture_page(m_pages.front(), std::move(uv));
-    m_page_pictures = shown;
-    release(old_pages);
-}
-
-void Mannequin::release_page()
-{
-    for (auto& [key, part] : m_bone_list)
-        part->clear_texture();
-    for (auto& [key, part] : m_fixed_bone_list)
-        part->clear_texture();
-    m_skeleton->set_picture_page(nullptr, {});
-    release(m_pages);
-    m_pages.clear();
-    m_page_pictures.clear();
-}
-
-void Mannequin::release(std::vector<std::shared_ptr<vx::Texture>> const& pages)
-{
-    for (auto const& page : pages)
-        page->release();
+    m_dresser.dress(std::exchange(m_outfit, vx::Outfit(AVATAR_SCALE)), pool());
 }

@@ -1,21 +1,22 @@
 #pragma once
 
-#include "platform/codec/Bitmap.h"
-#include "platform/geometry/Point.h"
+#include "platform/skeleton/BonePath.h"
+#include "platform/skeleton/Outfit.h"
+#include "platform/skeleton/SkeletonDresser.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Emoji;
 class Equip;
-class PlayerConfig;
 
 namespace vx {
 class Bone;
@@ -23,7 +24,6 @@ class DrawingChild;
 class DrawingDefinition;
 class Skeleton;
 class SkeletonDisplay;
-class Texture;
 class WorkerPool;
 }
 
@@ -32,6 +32,7 @@ class WorkerPool;
 // Ids: "1", "1_1" (the masked copy of 1), "2", "3" for the emoji frame's places, "e" for the
 // character editor. A mannequin shows the player of the slot "p" + the first character of its id.
 // The mannequin itself is never shown: callers put skeleton().display() on screen.
+// Every dressing turns the rules into a vx::Outfit and puts it on through a vx::SkeletonDresser.
 class Mannequin {
 public:
     // Every bone picture is the drawing child rendered at this many times its size.
@@ -43,7 +44,7 @@ public:
         std::function<void(std::string const& slot)> edit_player;
         std::function<void(std::string const& slot)> pick_friend;
     };
-    static TouchActions touch_actions;
+    static TouchActions& touch_actions;
 
     // Builds the skeleton from Assets::mannequin_factory (which must be set) onto
     // Assets::skeleton_clock, puts on the default outfit when an emoji is current and, unless
@@ -88,16 +89,18 @@ public:
     static void reset();
 
 private:
-    using Rule = void (Mannequin::*)(Equip const*);
+    struct MannequinState {
+        TouchActions touch_actions {};
+        // Made with the default size on the first dressing, unless set_workers made one.
+        std::unique_ptr<vx::WorkerPool> pool {};
+    };
 
-    // One change to a part in a dressing pass, applied in order once the pictures are rendered.
-    struct PartStep {
-        enum class Kind { Dress, Hide, Show, Tint };
-        Kind kind;
-        vx::Bone* part;
-        vx::DrawingChild const* child { nullptr };
-        std::shared_ptr<vx::DrawingDefinition const> keep {};
-        std::uint32_t colour { 0xFFFFFF };
+    // The (part, child) pairs of a rule of the common shape, in order.
+    using Pairs = std::span<std::pair<std::string_view, std::string_view> const>;
+    // A type's rule: its pairs, or an operation of its own (the suits).
+    struct Rule {
+        Pairs pairs {};
+        void (Mannequin::*own)(Equip const*) { nullptr };
     };
 
     // What the outfit-wide rules need from the entries dressed.
@@ -108,101 +111,57 @@ private:
         std::optional<std::uint32_t> filler_colour;
     };
 
+    static std::unique_ptr<vx::Skeleton> build_skeleton(std::string const& id);
     void init_equip_parts();
     void init_equip_func();
     void equip_default();
     void react_to_touch();
-    void update_bone_display(
-        vx::Bone* part, vx::DrawingChild const* child, std::shared_ptr<vx::DrawingDefinition const> keep);
 
     Emoji const* current_emoji() const;
     bool wears_face_only() const;
+
+    // The steps of the outfit being made; wear() puts it on.
+    void update_bone_display(
+        std::string_view part, vx::DrawingChild const* child, std::shared_ptr<vx::DrawingDefinition const> drawing);
+    void hide(std::string_view part);
+    void show(std::string_view part);
+    void tint(std::string_view part, std::uint32_t colour);
+    vx::BonePath const& path(std::string_view part) const;
+    void wear();
+    static vx::WorkerPool& pool();
+
+    // The dressing rules (MannequinDressing.cpp).
     void dress(std::string_view type, Equip const* equip);
-    void note(std::string_view type, Equip const& equip, OutfitNotes& notes) const;
-    // Six hexadecimal digits RRGGBB; nothing for any other text.
-    static std::optional<std::uint32_t> parse_colour(std::string_view text);
-    void apply_outfit_rules(OutfitNotes const& notes, std::int64_t player_gender);
-
-    // Dressing passes: part changes are collected, the pictures rendered together, then applied.
-    void begin_pass();
-    void end_pass();
-    void hide(std::string_view key);
-    void show(std::string_view key);
-    void tint(std::string_view key, std::uint32_t colour);
-    void push(PartStep step);
-    // Packs every part's picture and the skin pictures shown onto one page and points the
-    // parts at it; the page they used before is released.
-    void build_page();
-    void release_page();
-    // The pack pictures the skeleton and its child skeletons show now.
-    std::set<int> shown_pictures() const;
-    static void release(std::vector<std::shared_ptr<vx::Texture>> const& pages);
-    void apply(PartStep const& step, vx::Bitmap* picture);
-
     // The common shape of a rule: each (part, child) pair from the equipment's drawing, or every
     // part hidden when there is no drawing.
-    struct Pair {
-        std::string_view part;
-        std::string_view child;
-    };
-    void dress_pairs(Equip const* equip, std::vector<Pair> const& pairs);
-
-    void equip_hair(Equip const* equip);
-    void equip_hat(Equip const* equip);
-    void equip_eye_accessory(Equip const* equip);
-    void equip_ear(Equip const* equip);
-    void equip_earring(Equip const* equip);
-    void equip_face_acc(Equip const* equip);
-    void equip_face_facial(Equip const* equip);
-    void equip_face_marking(Equip const* equip);
-    void equip_eyebrows(Equip const* equip);
-    void equip_eyes(Equip const* equip);
-    void equip_mouth(Equip const* equip);
-    void equip_body_top_acc(Equip const* equip);
-    void equip_scarf(Equip const* equip);
-    void equip_tie(Equip const* equip);
-    void equip_shirt(Equip const* equip);
-    void equip_shirt_inner(Equip const* equip);
-    void equip_jacket(Equip const* equip);
-    void equip_pants(Equip const* equip);
-    void equip_skirt(Equip const* equip);
-    void equip_air_tank(Equip const* equip);
-    void equip_body_back_acc(Equip const* equip);
-    void equip_gloves(Equip const* equip);
-    void equip_arm_acc(Equip const* equip);
-    void equip_hand_acc_holder(Equip const* equip);
-    void equip_socks(Equip const* equip);
-    void equip_shoes(Equip const* equip);
+    void dress_pairs(Equip const* equip, Pairs pairs);
+    void note(std::string_view type, Equip const& equip, OutfitNotes& notes) const;
+    // The fallback underwear for what `notes` leaves uncovered.
+    void dress_fallback(std::int64_t gender, OutfitNotes const& notes);
+    void apply_outfit_rules(OutfitNotes const& notes, std::int64_t player_gender);
     void equip_full_suit(Equip const* equip);
     void equip_full_suit_inner(Equip const* equip);
+    // The emoji's fixed brows, eyes, mouth and marking for this place, or the own ones back.
+    void equip_fixed_face(Emoji const& emoji);
     void equip_fixed_eyebrows(Equip const* equip);
     void equip_fixed_eyes(Equip const* equip);
     void equip_fixed_mouth(Equip const* equip);
-    void equip_face_fixed_marking(Equip const* equip);
 
     std::string m_id;
     std::unique_ptr<vx::Skeleton> m_skeleton;
+    vx::SkeletonDresser m_dresser;
     int m_gender { 0 };
     std::int64_t m_preset { 0 };
     std::map<std::string, Rule, std::less<>> m_equip_func_dict;
     std::map<std::string, vx::Bone*, std::less<>> m_main_bone_list;
     std::map<std::string, vx::Bone*, std::less<>> m_bone_list;
     std::map<std::string, vx::Bone*, std::less<>> m_fixed_bone_list;
-    // Open while a dressing pass collects its steps.
-    bool m_in_pass { false };
+    // Where each part of both lists lies, for the outfits.
+    std::map<std::string, vx::BonePath, std::less<>> m_paths;
+    vx::Outfit m_outfit { AVATAR_SCALE };
     std::uint64_t m_touch_listener { 0 };
-    std::vector<PartStep> m_steps;
-    // The picture each dressed part holds, kept to pack the page again when a part changes.
-    struct PartPicture {
-        vx::Bitmap bitmap;
-        vx::Point offset;
-    };
-    std::map<vx::Bone*, PartPicture> m_pictures;
-    // Normally one page; more only for an outfit too large for one.
-    std::vector<std::shared_ptr<vx::Texture>> m_pages;
-    // The pack pictures the page holds.
-    std::set<int> m_page_pictures;
 
+    static MannequinState s_state;
+    // The mannequins alive, by id: not state to reset, since a reset must not lose one that lives.
     static std::map<std::string, Mannequin*, std::less<>> s_live;
-    static std::unique_ptr<vx::WorkerPool> s_pool;
 };

@@ -3,12 +3,33 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace vx {
 
 int WorkerPool::default_workers(int limit)
 {
-    int const cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, limit);
+    return workers_for(usable_cores(), limit);
+}
+
+int WorkerPool::workers_for(int cores, int limit)
+{
+    return std::clamp(cores - 1, 0, std::max(limit, 0));
+}
+
+int WorkerPool::usable_cores()
+{
+#ifdef __linux__
+    // A process pinned to a few cores (taskset, a container's cpuset) sees all of the machine's in
+    // hardware_concurrency(); more workers than its cores only take turns with the main thread.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(CPU_COUNT(&allowed), 1);
+#endif
+    return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
 WorkerPool::WorkerPool(int workers)

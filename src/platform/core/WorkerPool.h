@@ -16,8 +16,14 @@ namespace vx {
 // everything on the caller, in index order.
 class WorkerPool {
 public:
-    // What a small pool should have here: one less than the cores, at most `limit`.
+    // What a small pool should have here: one less than the cores this process may run on, at
+    // most `limit`.
     static int default_workers(int limit = 3);
+    // One less than `cores`, at most `limit`, never below none.
+    static int workers_for(int cores, int limit = 3);
+    // The cores the calling thread may run on: its affinity mask where the system has one, else
+    // the machine's cores.
+    static int usable_cores();
 
     explicit WorkerPool(int workers = default_workers());
     ~WorkerPool();

@@ -339,7 +339,7 @@ TEST_F(MannequinTest, AChildTooLargeToDrawCostsOnlyItsOwnPart)
     editor.update_equip();
     EXPECT_EQ(picture_width(editor, "head_hair_front"), 0);
     EXPECT_EQ(picture_width(editor, "head_hair_back"), 16);
-    EXPECT_TRUE(log.contains("Mannequin 'e': part 'Hair Front' gets no picture of 'head'"))
+    EXPECT_TRUE(log.contains("Mannequin 'e': bone 'Hair Front' gets no picture of 'head'"))
         << testing::PrintToString(log.lines());
 }
 

@@ -221,6 +221,16 @@ TEST_F(MannequinTest, ATouchOnAPlaceEditsItsPlayerOrPicksAFriend)
         stage.remove_child(*mannequin->display());
     }
     EXPECT_EQ(calls, (std::vector<std::string> { "edit p2", "pick p3" }));
+
+    // A reset forgets the actions; what the menu sets afterwards is what a touch runs.
+    Mannequin::reset();
+    EXPECT_FALSE(Mannequin::touch_actions.edit_player);
+    EXPECT_FALSE(Mannequin::touch_actions.pick_friend);
+    Mannequin::touch_actions.pick_friend = [&](std::string const& slot) { calls.push_back("again " + slot); };
+    stage.add_child(place_3.display());
+    auto const centre = place_3.display()->bounds();
+    stage.inject_touch(0, vx::TouchPhase::Began, { centre.x + centre.width / 2, centre.y + centre.height / 2 });
+    EXPECT_EQ(calls.back(), "again p3");
 }
 
 TEST_F(MannequinTest, RedressesDrawTheSamePixelsInParallelAloneAndAfterALostContext)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <set>
 #include <stdexcept>
@@ -51,3 +55,45 @@ TEST(WorkerPool, ThrowsATaskErrorAfterEveryTaskHasEnded)
     pool.run(10, [&](std::size_t) { ++runs; });
     EXPECT_EQ(runs.load(), 10);
 }
+
+TEST(WorkerPool, DefaultSizeIsOneLessThanTheUsableCoresAtMostTheLimit)
+{
+    struct Case {
+        int cores;
+        int limit;
+        int workers;
+    };
+    for (auto const& test : { Case { 1, 3, 0 }, Case { 2, 3, 1 }, Case { 4, 3, 3 }, Case { 15, 3, 3 },
+             Case { 15, 8, 8 }, Case { 0, 3, 0 }, Case { 4, -1, 0 } })
+        EXPECT_EQ(vx::WorkerPool::workers_for(test.cores, test.limit), test.workers)
+            << test.cores << " cores, limit " << test.limit;
+}
+
+#ifdef __linux__
+TEST(WorkerPool, APoolMadeOnTwoPinnedCoresHasOneWorker)
+{
+    cpu_set_t own;
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    if (CPU_COUNT(&own) < 2)
+        GTEST_SKIP() << "this process may run on one core only";
+    // The first two cores this process may use, pinned for one thread of its own.
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    int cores = 0;
+    int workers = -1;
+    std::thread pinned([&] {
+        if (sched_setaffinity(0, sizeof two, &two) != 0)
+            return;
+        cores = vx::WorkerPool::usable_cores();
+        workers = vx::WorkerPool(vx::WorkerPool::default_workers()).workers();
+    });
+    pinned.join();
+    EXPECT_EQ(cores, 2);
+    EXPECT_EQ(workers, 1);
+}
+#endif

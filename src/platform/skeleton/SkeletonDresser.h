@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/codec/Bitmap.h"
+#include "platform/geometry/Point.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+class Bone;
+class DrawingChild;
+class Outfit;
+class Skeleton;
+class Texture;
+class WorkerPool;
+
+// Puts outfits on one skeleton. A dressing draws the pictures of the outfit's children on a
+// worker pool while the calling thread waits, applies the steps in order, then packs every
+// picture the bones hold and the pack pictures the skeleton shows onto one page of its own, so
+// the dressed skeleton draws in one batch. Each dressing draws its pictures anew; a bone keeps
+// its picture until it is dressed again or the skeleton is stripped. Must not outlive the
+// skeleton; its page is released when it goes.
+class SkeletonDresser {
+public:
+    // A child `scale` times its size, the top-left corner of its bounds on the origin. Runs on the
+    // pool's threads: it may read the drawing and nothing else that is shared.
+    using Rasterise = std::function<Bitmap(DrawingChild const& child, int scale)>;
+
+    // `name` leads the lines it logs.
+    SkeletonDresser(Skeleton& skeleton, std::string name, Rasterise rasterise);
+    ~SkeletonDresser();
+    SkeletonDresser(SkeletonDresser const&) = delete;
+    SkeletonDresser& operator=(SkeletonDresser const&) = delete;
+
+    // Throws SkeletonError, changing nothing, when the outfit names a bone the skeleton lacks.
+    // A child that cannot be drawn leaves its bone without picture and is logged; the rest of the
+    // outfit goes on.
+    void dress(Outfit const& outfit, WorkerPool& pool);
+    // Every picture taken off its bone and the page released; what is shown is left as it is.
+    void strip();
+
+private:
+    struct Picture {
+        Bitmap bitmap;
+        // Where the bitmap's top-left corner lies in the bone's space.
+        Point offset;
+    };
+
+    std::vector<Bone*> bones_of(Outfit const& outfit) const;
+    // One bitmap per step: the picture of each bone's last Dress step, empty for the others.
+    std::vector<Bitmap> draw(Outfit const& outfit, std::vector<Bone*> const& bones, WorkerPool& pool) const;
+    void apply(Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<Bitmap>& drawn);
+    // The pack pictures the skeleton and its child skeletons show now.
+    std::set<int> shown_pictures() const;
+    void collect_shown_pictures(Skeleton& skeleton, std::set<int>& pictures) const;
+    // Packs every bone's picture and the pack pictures shown onto a new page and points the bones
+    // at it; the page before is released.
+    void pack();
+
+    Skeleton& m_skeleton;
+    std::string m_name;
+    Rasterise m_rasterise;
+    std::map<Bone*, Picture> m_pictures;
+    // Normally one page; more only for an outfit too large for one.
+    std::vector<std::shared_ptr<Texture>> m_pages;
+    // The pack pictures the page holds.
+    std::set<int> m_page_pictures;
+};
+
+}
