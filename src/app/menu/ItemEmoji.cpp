@@ -24,7 +24,7 @@ constexpr std::uint32_t PRICE_COLOUR = 0x2B2430;
 
 }
 
-std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> ItemEmoji::cache_texture;
+ItemEmoji::State ItemEmoji::s_state;
 
 bool ItemEmoji::is_owned(Emoji const& emoji)
 {
@@ -39,7 +39,7 @@ bool ItemEmoji::is_owned(Emoji const& emoji)
 
 void ItemEmoji::reset()
 {
-    cache_texture.clear();
+    s_state = {};
 }
 
 void ItemEmoji::initialize()

@@ -20,9 +20,18 @@ class Texture;
 // selecting another one starts a trial with the buy bar.
 class ItemEmoji : public ItemCustom {
 public:
-    // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
-    // where each cell owns the texture of what it shows).
-    static std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
+        // where each cell owns the texture of what it shows).
+        std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+    };
+    static State s_state;
+
+public:
+    static inline std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>>& cache_texture
+        = s_state.cache_texture;
 
     // Owned by the user (its id, as a whole number, is in the own emoji list) or free.
     static bool is_owned(Emoji const& emoji);

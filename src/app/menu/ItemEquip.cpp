@@ -24,11 +24,11 @@ constexpr float THUMBNAIL_SHARE = 0.75f;
 
 }
 
-std::map<std::int64_t, std::shared_ptr<vx::Texture>> ItemEquip::cache_texture;
+ItemEquip::State ItemEquip::s_state;
 
 void ItemEquip::reset()
 {
-    cache_texture.clear();
+    s_state = {};
 }
 
 void ItemEquip::initialize()

@@ -29,9 +29,17 @@ public:
     static constexpr std::uint32_t PRICE_COVERED = 0x2B2430;
     static constexpr std::uint32_t PRICE_SHORT = 0xE0203A;
 
-    // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
-    // where each cell owns the texture of what it shows).
-    static std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
+        // where each cell owns the texture of what it shows).
+        std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+    };
+    static State s_state;
+
+public:
+    static inline std::map<std::int64_t, std::shared_ptr<vx::Texture>>& cache_texture = s_state.cache_texture;
 
     // The item counts as owned for the selected player (always while a character is created).
     bool bPurchased { false };

@@ -58,15 +58,12 @@ bool pending()
 
 }
 
-MenuEditFlow::Wardrobe MenuEditFlow::wardrobe;
-std::shared_ptr<vx::DelayedCall> MenuEditFlow::s_unlock;
-std::weak_ptr<vx::Control> MenuEditFlow::s_cover;
-vx::Juggler* MenuEditFlow::s_juggler = nullptr;
+MenuEditFlow::State MenuEditFlow::s_state;
 
 MenuEditFlow::MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover)
 {
-    s_cover = welcome_cover;
-    s_juggler = &Menu::juggler();
+    s_state.cover = welcome_cover;
+    s_state.juggler = &Menu::juggler();
     if (!GameState::player_id.empty())
         GameState::config_players["pe"] = GameState::player_id;
     make_edit_area();
@@ -183,7 +180,7 @@ void MenuEditFlow::lay_out_mannequin(Layout layout)
     display.set_x(centre_x - display.scale_x() * own_centre_x);
     display.set_y(height * 0.7f - scale * own_centre_y);
     display.set_touchable(false);
-    auto cover = s_cover.lock();
+    auto cover = s_state.cover.lock();
     if (layout == Layout::Welcome && cover)
         cover->add_child(mannequin->display());
     else
@@ -302,11 +299,11 @@ void MenuEditFlow::exit_edit_mode(int tab)
 void MenuEditFlow::lock_menu_button()
 {
     auto& juggler = Menu::juggler();
-    if (s_unlock)
-        juggler.remove(s_unlock.get());
+    if (s_state.unlock)
+        juggler.remove(s_state.unlock.get());
     Menu::btn_side_open->set_enabled(false);
-    s_unlock = juggler.delayed_call(MENU_LOCK_SECONDS, [] {
-        s_unlock.reset();
+    s_state.unlock = juggler.delayed_call(MENU_LOCK_SECONDS, [] {
+        s_state.unlock.reset();
         if (Menu::btn_side_open)
             Menu::btn_side_open->set_enabled(true);
     });
@@ -484,14 +481,11 @@ void MenuEditFlow::close_clicked()
 
 void MenuEditFlow::reset()
 {
-    if (s_juggler) {
-        if (s_unlock)
-            s_juggler->remove(s_unlock.get());
+    if (s_state.juggler) {
+        if (s_state.unlock)
+            s_state.juggler->remove(s_state.unlock.get());
         if (Menu::group_player)
-            s_juggler->remove_tweens_of(Menu::group_player.get());
+            s_state.juggler->remove_tweens_of(Menu::group_player.get());
     }
-    s_juggler = nullptr;
-    s_unlock.reset();
-    s_cover.reset();
-    wardrobe = {};
+    s_state = {};
 }

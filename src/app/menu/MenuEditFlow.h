@@ -40,7 +40,19 @@ public:
         // area; false: both back.
         std::function<void(bool lowered)> make_room;
     };
-    static Wardrobe wardrobe;
+
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        Wardrobe wardrobe;
+        std::shared_ptr<vx::DelayedCall> unlock;
+        std::weak_ptr<vx::Control> cover;
+        vx::Juggler* juggler { nullptr };
+    };
+    static State s_state;
+
+public:
+    static inline Wardrobe& wardrobe = s_state.wardrobe;
 
     static constexpr float EDIT_EXTRA = 50;
     static constexpr double NOTICE_SLIDE_SECONDS = 0.3;
@@ -82,8 +94,4 @@ private:
     static void save_friend_avatar();
     static void friend_saved(nlohmann::json const& data);
     static void lock_menu_button();
-
-    static std::shared_ptr<vx::DelayedCall> s_unlock;
-    static std::weak_ptr<vx::Control> s_cover;
-    static vx::Juggler* s_juggler;
 };

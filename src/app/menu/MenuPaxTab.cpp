@@ -72,8 +72,7 @@ std::vector<vx::ListItem> sorted_by_name(std::vector<nlohmann::json const*> peop
 
 }
 
-std::map<std::string, MenuPaxTab::Place, std::less<>> MenuPaxTab::s_places;
-std::unique_ptr<PopUpScreen> MenuPaxTab::s_picker;
+MenuPaxTab::State MenuPaxTab::s_state;
 
 MenuPaxTab::MenuPaxTab(vx::PopUpLayer& pop_ups)
     : m_panel(std::make_shared<vx::Control>())
@@ -158,7 +157,7 @@ void MenuPaxTab::make_places()
 
         Menu::pax_button[key] = place.button;
         Menu::pax_edit_button[key] = place.edit;
-        s_places[key] = std::move(place);
+        s_state.places[key] = std::move(place);
         clear(key);
     }
 }
@@ -167,8 +166,8 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
 {
     float width = Menu::sWidth;
     float height = Menu::sHeight;
-    s_picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
-    auto& picker = s_picker->view();
+    s_state.picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
+    auto& picker = s_state.picker->view();
     picker.add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
 
     float header = height / 15;
@@ -215,7 +214,7 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
     search->changed.connect([] { update_pax_list(); });
     picker.add_child(search);
     Menu::pax_search = search;
-    Menu::pax_container = s_picker->shared_view();
+    Menu::pax_container = s_state.picker->shared_view();
 
     m_title->set_y((header - m_title->layout().height()) / 2);
     make_list(bar_top + bar_height * 1.25f);
@@ -244,13 +243,13 @@ void MenuPaxTab::update_text()
 {
     m_title->set_text(Locale::t("Select a Friend"));
     Menu::pax_search->set_prompt(Locale::t("Search for Friend"));
-    for (auto const& [key, place] : s_places)
+    for (auto const& [key, place] : s_state.places)
         place.edit->set_label(Locale::t("Edit"));
 }
 
 void MenuPaxTab::update_pax_buttons()
 {
-    if (s_places.empty() || GameState::curr_emoji.empty())
+    if (s_state.places.empty() || GameState::curr_emoji.empty())
         return;
     auto emoji = Assets::emoji_list.find(GameState::curr_emoji);
     if (emoji == Assets::emoji_list.end())
@@ -283,8 +282,8 @@ void MenuPaxTab::update_pax_buttons()
 
 MenuPaxTab::Place* MenuPaxTab::place_named(std::string const& key)
 {
-    auto found = s_places.find(key);
-    return found == s_places.end() ? nullptr : &found->second;
+    auto found = s_state.places.find(key);
+    return found == s_state.places.end() ? nullptr : &found->second;
 }
 
 void MenuPaxTab::fill(std::string const& key)
@@ -330,20 +329,20 @@ void MenuPaxTab::clear(std::string const& key)
 
 void MenuPaxTab::pick_for(std::string const& place)
 {
-    if (!s_picker)
+    if (!s_state.picker)
         return;
     Menu::current_selected_player = place;
     Menu::pax_search->set_text({});
     update_pax_list();
-    s_picker->show();
+    s_state.picker->show();
 }
 
 void MenuPaxTab::close_picker()
 {
-    if (!s_picker)
+    if (!s_state.picker)
         return;
     Menu::pax_search->clear_focus();
-    s_picker->hide();
+    s_state.picker->hide();
 }
 
 void MenuPaxTab::update_pax_list()
@@ -448,6 +447,5 @@ void MenuPaxTab::invite(std::string const& friend_id)
 
 void MenuPaxTab::reset()
 {
-    s_places.clear();
-    s_picker.reset();
+    s_state = {};
 }

@@ -61,8 +61,13 @@ private:
     static void invite(std::string const& friend_id);
     static Place* place_named(std::string const& place);
 
-    static std::map<std::string, Place, std::less<>> s_places;
-    static std::unique_ptr<PopUpScreen> s_picker;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        std::map<std::string, Place, std::less<>> places;
+        std::unique_ptr<PopUpScreen> picker;
+    };
+    static State s_state;
 
     std::shared_ptr<vx::Control> m_panel;
     std::shared_ptr<vx::Label> m_title;
