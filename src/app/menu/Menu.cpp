@@ -50,6 +50,32 @@ std::string const TAB_IDS[] = { "emoji", "pax", "equip", "done" };
 
 Menu::State Menu::s_state;
 
+class Menu::Kit final : public MenuKit {
+public:
+    MenuState& state() override { return s_state; }
+    std::shared_ptr<vx::Texture> picture(std::string_view name) override { return Menu::picture(name); }
+    vx::Juggler& juggler() override { return Menu::juggler(); }
+    std::shared_ptr<vx::SimpleScrollBar> make_scroll_bar() override { return Menu::make_scroll_bar(); }
+    float width() override { return sWidth; }
+    float height() override { return sHeight; }
+    float bar_height() override { return Menu::bar_height(); }
+    float frame_height() override { return Menu::frame_height(); }
+    float panel_height() override { return Menu::panel_height(); }
+    void update_zeny(std::int64_t value) override { Menu::update_zeny(value); }
+    void show_group_buy() override { Menu::show_group_buy(); }
+    void hide_group_buy() override { Menu::hide_group_buy(); }
+    void show_emoji_buy(Emoji const& emoji) override { Menu::show_emoji_buy(emoji); }
+    void show_equip_buy(Equip const& equip) override { Menu::show_equip_buy(equip); }
+    void update_emoji_list() override { Menu::update_emoji_list(); }
+    void update_pax_buttons() override { Menu::update_pax_buttons(); }
+    void exit_welcome_mode() override { Menu::exit_welcome_mode(); }
+    void close_drawer() override { Menu::close_drawer(); }
+    void change_current_player(std::string const& id) override { Menu::change_current_player(id); }
+    void new_character_mode(nlohmann::json const& info) override { Menu::new_character_mode(info); }
+};
+
+Menu::Kit Menu::s_kit;
+
 Menu::Menu(Needs const& needs)
 {
     if (s_state.instance)
@@ -79,31 +105,31 @@ void Menu::build(Needs const& needs)
     DialogLanguage::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
     Dialog::initialize(make_scroll_bar());
 
-    s_state.welcome = std::make_shared<MenuWelcome>();
+    s_state.welcome = std::make_shared<MenuWelcome>(s_kit);
 
     display.zeny = GameState::me ? static_cast<double>(GameState::me->zeny) : 0;
     float coin_height = bar_height() * 0.5f;
-    s_state.coins = std::make_shared<CoinDisplay>(sWidth * 0.32f, coin_height);
+    s_state.coins = std::make_shared<CoinDisplay>(s_kit, sWidth * 0.32f, coin_height);
     s_state.coins->set_position(sWidth - s_state.coins->explicit_width() - coin_height * 0.4f, coin_height * 0.4f);
     btn_zeny = s_state.coins;
 
     make_menu_button();
-    s_state.side_drawer = std::make_shared<SideDrawer>(sWidth * DRAWER_SHARE, sHeight);
+    s_state.side_drawer = std::make_shared<SideDrawer>(s_kit, sWidth * DRAWER_SHARE, sHeight);
     s_state.drawers->set_left_drawer(s_state.side_drawer, sWidth * DRAWER_SHARE);
 
     make_tab_bar();
     make_done_strip();
-    group_buy = std::make_shared<BuyBar>();
+    group_buy = std::make_shared<BuyBar>(s_kit);
     btn_buy = group_buy->buy_button();
     btn_cancel = group_buy->cancel_button();
     group_welcome = s_state.welcome->strip();
 
-    s_state.emoji_tab = std::make_shared<MenuEmojiTab>();
+    s_state.emoji_tab = std::make_shared<MenuEmojiTab>(s_kit);
     content["emoji"] = s_state.emoji_tab->panel();
     init_pax_content(needs.pop_ups);
-    s_state.edit_flow = std::make_shared<MenuEditFlow>(s_state.welcome->cover());
+    s_state.edit_flow = std::make_shared<MenuEditFlow>(s_kit, s_state.welcome->cover());
     init_equip_content();
-    s_state.done_tab = std::make_shared<MenuDoneTab>();
+    s_state.done_tab = std::make_shared<MenuDoneTab>(s_kit);
     content["done"] = s_state.done_tab->panel();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
@@ -207,7 +233,7 @@ void Menu::make_done_strip()
 
 void Menu::init_equip_content()
 {
-    s_state.equip_tab = std::make_shared<MenuEquipTab>();
+    s_state.equip_tab = std::make_shared<MenuEquipTab>(s_kit);
     content["equip"] = s_state.equip_tab->panel();
     s_state.equip_tab->panel()->set_visible(false);
 
@@ -253,8 +279,8 @@ void Menu::update_zeny(std::int64_t value)
     if (!GameState::me)
         return;
     GameState::me->zeny += value;
-    if (s_state.juggler)
-        CoinDisplay::count_to(GameState::me->zeny);
+    if (s_state.coins)
+        s_state.coins->count_to(GameState::me->zeny);
 }
 
 void Menu::update_text()
@@ -307,18 +333,20 @@ void Menu::update_emoji_list()
 
 void Menu::init_pax_content(vx::PopUpLayer& pop_ups)
 {
-    s_state.pax_tab = std::make_shared<MenuPaxTab>(pop_ups);
+    s_state.pax_tab = std::make_shared<MenuPaxTab>(s_kit, pop_ups);
     content["pax"] = s_state.pax_tab->panel();
 }
 
 void Menu::update_pax_buttons()
 {
-    MenuPaxTab::update_pax_buttons();
+    if (s_state.pax_tab)
+        MenuPaxTab::update_pax_buttons();
 }
 
 void Menu::update_pax_list()
 {
-    MenuPaxTab::update_pax_list();
+    if (s_state.pax_tab)
+        MenuPaxTab::update_pax_list();
 }
 
 void Menu::change_current_player(std::string const& id)
@@ -385,12 +413,14 @@ void Menu::hide_group_buy()
 
 void Menu::update_equip_list()
 {
-    MenuEquipTab::update_equip_list();
+    if (s_state.equip_tab)
+        MenuEquipTab::update_equip_list();
 }
 
 void Menu::show_equip_buy(Equip const& equip)
 {
-    MenuEquipTab::show_equip_buy(equip);
+    if (s_state.equip_tab)
+        MenuEquipTab::show_equip_buy(equip);
 }
 
 void Menu::set_equip_collection(std::vector<std::string> const& set)
@@ -407,22 +437,26 @@ void Menu::set_gender_button(std::int64_t gender)
 
 void Menu::done_share_clicked(std::string const& name)
 {
-    MenuDoneTab::done_share_clicked(name);
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_clicked(name);
 }
 
 void Menu::done_share_line()
 {
-    MenuDoneTab::done_share_line();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_line();
 }
 
 void Menu::done_share_facebook()
 {
-    MenuDoneTab::done_share_facebook();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_facebook();
 }
 
 void Menu::done_share_gallery()
 {
-    MenuDoneTab::done_share_gallery();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_gallery();
 }
 
 bool Menu::places_filled()
@@ -510,6 +544,9 @@ void Menu::reset()
     MenuPaxTab::close_picker();
     MenuEditFlow::reset();
     MenuPaxTab::reset();
+    MenuEmojiTab::reset();
+    MenuEquipTab::reset();
+    MenuDoneTab::reset();
     Mannequin::touch_actions = {};
     NetworkData::coins_granted = nullptr;
     s_state = {};

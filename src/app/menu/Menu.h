@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/util/Locale.h"
 #include "app/util/StaticPictures.h"
@@ -44,8 +45,8 @@ class TextInput;
 
 // Everything on the screen around the emoji frame: the bottom tabs and their panels, the side
 // drawer and its menu button, the coin balance, the Done strip, the buy bar and the welcome
-// screen. One instance; its state and operations are class-level, so every screen calls
-// Menu:: directly. Each panel and bar is its own class; Menu hands over to them.
+// screen. One instance; its state and operations are class-level, so other screens call Menu::
+// directly. Each panel and bar is its own class, owned by the menu and handed a MenuKit.
 class Menu : public vx::Control {
     // Every class-level member with its starting value: the shared part the parts see, and
     // the shell's own; reset() assigns a fresh record.
@@ -86,12 +87,11 @@ public:
 
     using Display = MenuState::Display;
 
-    static constexpr int TAB_EMOJI = 0;
-    static constexpr int TAB_PAX = 1;
-    static constexpr int TAB_EQUIP = 2;
-    static constexpr int TAB_DONE = 3;
+    static constexpr int TAB_EMOJI = MenuKit::TAB_EMOJI;
+    static constexpr int TAB_PAX = MenuKit::TAB_PAX;
+    static constexpr int TAB_EQUIP = MenuKit::TAB_EQUIP;
+    static constexpr int TAB_DONE = MenuKit::TAB_DONE;
     static constexpr double DRAWER_SECONDS = 0.25;
-    static constexpr double ZENY_SECONDS = 1;
     // Share of the screen height of the tab bar and of every strip on its band.
     static constexpr float BAR_SHARE = 0.08f;
     // Share of the screen width of the side drawer.
@@ -211,6 +211,10 @@ public:
     static void reset();
 
 private:
+    // The parts' door into the shell: every call goes to the class-level operations above.
+    class Kit;
+    static Kit s_kit;
+
     void build(Needs const& needs);
     void make_tab_bar();
     void make_menu_button();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class MenuKit;
+
 namespace vx {
 class Control;
 class DelayedCall;
@@ -44,12 +46,17 @@ public:
 private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
         Wardrobe wardrobe;
         std::shared_ptr<vx::DelayedCall> unlock;
         std::weak_ptr<vx::Control> cover;
         vx::Juggler* juggler { nullptr };
     };
     static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
 
 public:
     static inline Wardrobe& wardrobe = s_state.wardrobe;
@@ -63,7 +70,7 @@ public:
 
     // Builds the edit area and the notice into Menu's members; "pe" gets the own player. The
     // welcome screen's cover shows the editing mannequin until the welcome ends.
-    explicit MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover);
+    MenuEditFlow(MenuKit& kit, std::shared_ptr<vx::Control> const& welcome_cover);
 
     // Which set the strip shows for a player in the current mode.
     static Categories categories_for(std::string const& player_id);
