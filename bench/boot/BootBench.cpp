@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/util/Assets.h"
+#include "app/util/Boot.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/Services.h"
@@ -80,15 +81,15 @@ void BM_BootToSignIn(benchmark::State& state)
         Common::SERVER_STATIC_URL = backend.base_url() + "static/";
         Assets::cache_folder = root / "cache";
         Assets::app_folder = fs::path(VX_BINARY_DIR) / "src" / "main";
-        Assets assets(stage, [] {});
+        Boot sequence(stage, [] {});
         auto check = loop.call_every(std::chrono::milliseconds(1), [&] {
-            auto phase = assets.phase();
-            if (phase == Assets::Phase::Failed || (phase == Assets::Phase::SignIn && Assets::btn_login_facebook))
+            auto phase = sequence.phase();
+            if (phase == Boot::Phase::Failed || (phase == Boot::Phase::SignIn && Assets::btn_login_facebook))
                 loop.quit();
         });
         loop.run();
         loop.cancel(check);
-        if (assets.phase() == Assets::Phase::Failed)
+        if (sequence.phase() == Boot::Phase::Failed)
             throw std::runtime_error("the boot failed: " + Assets::loading_text);
     };
 

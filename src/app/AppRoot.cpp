@@ -3,6 +3,7 @@
 #include "app/EmojiFrame.h"
 #include "app/menu/Menu.h"
 #include "app/util/Assets.h"
+#include "app/util/Boot.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/Locale.h"
@@ -17,7 +18,7 @@
 
 #include <string>
 
-std::shared_ptr<vx::Drawers> AppRoot::drawers;
+AppRoot::State AppRoot::s_state;
 
 namespace {
 
@@ -41,7 +42,7 @@ AppRoot::AppRoot(vx::Stage& stage)
     Debug::load_stop("Stage");
     set_platform(Services::device().os_description());
     choose_language(Services::device().language_code());
-    m_assets = std::make_unique<Assets>(stage, [this] { initialize(); });
+    m_boot = std::make_unique<Boot>(stage, [this] { initialize(); });
     m_activate = stage.activation().on_activate([&stage] { stage.resume(); });
     m_deactivate = stage.activation().on_deactivate([&stage] { stage.pause(); });
     // Every avatar skeleton runs on this one clock, from the first frame of the boot on.
@@ -94,5 +95,5 @@ void AppRoot::initialize()
 
 void AppRoot::reset()
 {
-    drawers.reset();
+    s_state = {};
 }

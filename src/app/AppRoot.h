@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-class Assets;
+class Boot;
 
 namespace vx {
 class Control;
@@ -19,8 +19,16 @@ class Stage;
 // interface inside the side-drawer shell: the emoji frame and the menu over it.
 class AppRoot : public vx::Container {
 public:
-    // The side-drawer shell that holds the whole main interface; null until the boot is done.
-    static std::shared_ptr<vx::Drawers> drawers;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The side-drawer shell that holds the whole main interface; null until the boot is done.
+        std::shared_ptr<vx::Drawers> drawers;
+    };
+    static State s_state;
+
+public:
+    static inline std::shared_ptr<vx::Drawers>& drawers = s_state.drawers;
 
     explicit AppRoot(vx::Stage& stage);
     ~AppRoot() override;
@@ -39,7 +47,7 @@ private:
     void initialize();
 
     vx::Stage& m_stage;
-    std::unique_ptr<Assets> m_assets;
+    std::unique_ptr<Boot> m_boot;
     vx::ListenerId m_activate { 0 };
     vx::ListenerId m_deactivate { 0 };
 };

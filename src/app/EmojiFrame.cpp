@@ -70,17 +70,13 @@ vx::TextStyle caption_style(std::uint32_t colour)
 
 }
 
-std::shared_ptr<vx::TextInput> EmojiFrame::caption;
-std::shared_ptr<vx::Image> EmojiFrame::ico_caption_edit;
-std::shared_ptr<vx::TiledImage> EmojiFrame::watermark;
-std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> EmojiFrame::mannequin;
-EmojiFrame* EmojiFrame::s_instance = nullptr;
+EmojiFrame::State EmojiFrame::s_state;
 
 EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_bytes)
     : background(std::make_shared<vx::Container>())
     , emoji_cache(layer_cache_bytes)
 {
-    if (s_instance)
+    if (s_state.instance)
         throw std::logic_error("EmojiFrame: there is one already");
     auto definition = vx::PackRegistry::drawing(TEMPLATE);
     if (!definition)
@@ -99,7 +95,7 @@ EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_b
     create_mannequins();
     create_watermark(watermark_picture);
 
-    s_instance = this;
+    s_state.instance = this;
     GameState::emoji_frame = this;
     m_language_subscription = Locale::subscribe(&EmojiFrame::update_text, Locale::Rank::EmojiFrame);
     update_emoji();
@@ -107,7 +103,7 @@ EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_b
 
 EmojiFrame::~EmojiFrame()
 {
-    if (s_instance == this)
+    if (s_state.instance == this)
         reset();
 }
 
@@ -314,7 +310,7 @@ void EmojiFrame::refresh_masked_copy()
 
 void EmojiFrame::display_watermark(bool value)
 {
-    if (!s_instance)
+    if (!s_state.instance)
         return;
     watermark->set_visible(value);
     ico_caption_edit->set_visible(!value);
@@ -325,7 +321,7 @@ void EmojiFrame::display_watermark(bool value)
 void EmojiFrame::update_text()
 {
     Emoji const* emoji = current_emoji();
-    if (!s_instance || !emoji)
+    if (!s_state.instance || !emoji)
         return;
     caption->set_text(emoji->get_caption());
 }
@@ -339,11 +335,7 @@ void EmojiFrame::fit_show_all(float width, float height)
 
 void EmojiFrame::reset()
 {
-    if (s_instance && GameState::emoji_frame == s_instance)
+    if (s_state.instance && GameState::emoji_frame == s_state.instance)
         GameState::emoji_frame = nullptr;
-    s_instance = nullptr;
-    mannequin.clear();
-    caption.reset();
-    ico_caption_edit.reset();
-    watermark.reset();
+    s_state = {};
 }

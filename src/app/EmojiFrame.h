@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/EmojiLayerCache.h"
-#include "app/menu/StaticPictures.h"
 #include "app/util/Locale.h"
+#include "app/util/StaticPictures.h"
 
 #include "platform/gfx/Container.h"
 
@@ -44,12 +44,24 @@ public:
     // The clock step of one frame, by which the avatars move while an emoji is composed.
     static constexpr double FRAME_STEP = 1.0 / 60;
 
-    // The caption band; its text is the caption that goes with a shared picture.
-    static std::shared_ptr<vx::TextInput> caption;
-    static std::shared_ptr<vx::Image> ico_caption_edit;
-    static std::shared_ptr<vx::TiledImage> watermark;
-    // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
-    static std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> mannequin;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The caption band; its text is the caption that goes with a shared picture.
+        std::shared_ptr<vx::TextInput> caption;
+        std::shared_ptr<vx::Image> ico_caption_edit;
+        std::shared_ptr<vx::TiledImage> watermark;
+        // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
+        std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> mannequin;
+        EmojiFrame* instance { nullptr };
+    };
+    static State s_state;
+
+public:
+    static inline std::shared_ptr<vx::TextInput>& caption = s_state.caption;
+    static inline std::shared_ptr<vx::Image>& ico_caption_edit = s_state.ico_caption_edit;
+    static inline std::shared_ptr<vx::TiledImage>& watermark = s_state.watermark;
+    static inline std::map<std::string, std::unique_ptr<Mannequin>, std::less<>>& mannequin = s_state.mannequin;
 
     // Needs a graphics context, the registered template "emoticon_emoji", the skeleton pack in
     // Assets and the static pictures "ico_caption_edit" and "watermark"; a missing template or
@@ -81,7 +93,7 @@ public:
     vx::Container* holder(std::string_view name) const;
     EmojiLayerCache const& layer_cache() const { return emoji_cache; }
 
-    static EmojiFrame* instance() { return s_instance; }
+    static EmojiFrame* instance() { return s_state.instance; }
     // Drops the class-level state; destroy the frame first.
     static void reset();
 
@@ -108,6 +120,4 @@ private:
     // Whether every avatar has been dressed at least once since the frame was made.
     bool m_avatars_dressed { false };
     Locale::Subscription m_language_subscription;
-
-    static EmojiFrame* s_instance;
 };

@@ -14,7 +14,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/vector/Rasteriser.h"
 
-std::shared_ptr<vx::Image> Startup::loading_screen;
+Startup::State Startup::s_state;
 
 std::span<std::uint8_t const> Startup::LOADING_SCREEN()
 {
@@ -70,5 +70,5 @@ void Startup::show_loading_screen()
 
 void Startup::reset()
 {
-    loading_screen.reset();
+    s_state = {};
 }

@@ -20,8 +20,17 @@ class Startup {
 public:
     // The loading picture built into the program (PNG bytes).
     static std::span<std::uint8_t const> LOADING_SCREEN();
-    // The loading picture as shown before the stage runs; the boot takes it away.
-    static std::shared_ptr<vx::Image> loading_screen;
+
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The loading picture as shown before the stage runs; the boot takes it away.
+        std::shared_ptr<vx::Image> loading_screen;
+    };
+    static State s_state;
+
+public:
+    static inline std::shared_ptr<vx::Image>& loading_screen = s_state.loading_screen;
 
     // `options` give the screen size and the window; anti-aliasing is always off.
     Startup(vx::MainLoop& loop, vx::GraphicsOptions options);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu/StaticPictures.h"
+#include "app/util/StaticPictures.h"
 
 #include <filesystem>
 

@@ -4,6 +4,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/Menu.h"
 #include "app/util/Assets.h"
+#include "app/util/Boot.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "platform/codec/Png.h"
@@ -242,7 +243,7 @@ ControlChannel::Json ControlChannel::screenshot(Json const& request)
 
 std::string ControlChannel::mode() const
 {
-    auto const* assets = Assets::instance();
+    auto const* boot = Boot::instance();
     if (Menu::instance()) {
         if (Menu::bCreateMode)
             return "create";
@@ -252,7 +253,7 @@ std::string ControlChannel::mode() const
     }
     if (AppRoot::drawers)
         return "main";
-    if (assets && assets->phase() == Assets::Phase::SignIn && Assets::btn_login_facebook
+    if (boot && boot->phase() == Boot::Phase::SignIn && Assets::btn_login_facebook
         && shown(*Assets::btn_login_facebook))
         return "sign-in";
     return "boot";
@@ -327,8 +328,8 @@ bool ControlChannel::quiet() const
         return false;
     if (m_hooks.pending_requests && m_hooks.pending_requests() > 0)
         return false;
-    auto const* assets = Assets::instance();
-    auto const* queue = assets ? assets->fetch_queue() : nullptr;
+    auto const* boot = Boot::instance();
+    auto const* queue = boot ? boot->fetch_queue() : nullptr;
     return !queue || !queue->started() || queue->all_fetched() || queue->size() == 0;
 }
 

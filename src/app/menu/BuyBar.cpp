@@ -1,7 +1,8 @@
 #include "app/menu/BuyBar.h"
 
 #include "app/EmojiFrame.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/Locale.h"
 #include "app/util/TextStyles.h"
 #include "platform/gfx/DelayedCall.h"
@@ -25,13 +26,13 @@ vx::Rect stretch_middle(vx::Texture const& skin)
 }
 
 std::shared_ptr<vx::Button> make_button(
-    std::string const& name, std::string_view off, std::string_view on, float width, float height)
+    MenuKit& kit, std::string const& name, std::string_view off, std::string_view on, float width, float height)
 {
     auto button = std::make_shared<vx::Button>();
     button->set_name(name);
-    auto up = Menu::picture(off);
+    auto up = kit.picture(off);
     button->set_skin(vx::ButtonState::Up, up);
-    button->set_skin(vx::ButtonState::Down, Menu::picture(on));
+    button->set_skin(vx::ButtonState::Down, kit.picture(on));
     button->set_skin_slices(stretch_middle(*up));
     button->set_size(width, height);
     button->set_label_style(TextStyles::label(height * 0.42f));
@@ -42,10 +43,11 @@ std::shared_ptr<vx::Button> make_button(
 
 }
 
-BuyBar::BuyBar()
+BuyBar::BuyBar(MenuKit& kit)
+    : m_kit(kit)
 {
-    float width = Menu::sWidth;
-    float height = Menu::bar_height();
+    float width = m_kit.width();
+    float height = m_kit.bar_height();
     set_name("group_buy");
     set_size(width, height);
     set_y(parked_y());
@@ -54,13 +56,13 @@ BuyBar::BuyBar()
     float button_width = width * 0.44f;
     float button_height = height * 0.78f;
     float top = (height - button_height) / 2;
-    m_cancel = make_button("cancel", "btn_red_off", "btn_red_on", button_width, button_height);
-    m_cancel->set_icon(vx::ButtonState::Up, Menu::picture("btn_cross"));
+    m_cancel = make_button(m_kit, "cancel", "btn_red_off", "btn_red_on", button_width, button_height);
+    m_cancel->set_icon(vx::ButtonState::Up, m_kit.picture("btn_cross"));
     m_cancel->set_position(width * 0.04f, top);
     add_child(m_cancel);
 
-    m_buy = make_button("buy", "btn_green_off", "btn_green_on", button_width, button_height);
-    m_buy->set_icon(vx::ButtonState::Up, Menu::picture("ico_zeny"));
+    m_buy = make_button(m_kit, "buy", "btn_green_off", "btn_green_on", button_width, button_height);
+    m_buy->set_icon(vx::ButtonState::Up, m_kit.picture("ico_zeny"));
     // "Buy" at the left; the coin and the price after it, from the right.
     m_buy->set_content_align(vx::TextAlign::Right);
     m_buy->set_padding(button_height * 0.4f);
@@ -76,7 +78,7 @@ BuyBar::BuyBar()
 
 float BuyBar::parked_y() const
 {
-    return Menu::sHeight;
+    return m_kit.height();
 }
 
 bool BuyBar::parked() const
@@ -86,34 +88,34 @@ bool BuyBar::parked() const
 
 bool BuyBar::moving() const
 {
-    return Menu::juggler().has_tweens_of(this);
+    return m_kit.juggler().has_tweens_of(this);
 }
 
 void BuyBar::raise()
 {
     lower();
     bool going_down = moving();
-    auto& tween = Menu::juggler().tween(this, SLIDE_SECONDS, vx::Transitions::ease_out);
+    auto& tween = m_kit.juggler().tween(this, SLIDE_SECONDS, vx::Transitions::ease_out);
     if (going_down)
         tween.set_delay(SLIDE_SECONDS);
-    tween.move_to(*this, 0, parked_y() - Menu::bar_height());
+    tween.move_to(*this, 0, parked_y() - m_kit.bar_height());
 }
 
 void BuyBar::lower()
 {
     if (parked()) {
-        m_buy->set_label(Menu::btn_buy_new_price);
+        m_buy->set_label(m_kit.state().btn_buy_new_price);
         return;
     }
     EmojiFrame::display_watermark(false);
     enable_tabs(false);
     stop();
-    Menu::juggler()
+    m_kit.juggler()
         .tween(this, SLIDE_SECONDS, vx::Transitions::ease_out)
         .move_to(*this, 0, parked_y())
         .on_complete([this] {
-            m_buy->set_label(Menu::btn_buy_new_price);
-            m_enable = Menu::juggler().delayed_call(ENABLE_DELAY_SECONDS, [this] {
+            m_buy->set_label(m_kit.state().btn_buy_new_price);
+            m_enable = m_kit.juggler().delayed_call(ENABLE_DELAY_SECONDS, [this] {
                 m_enable.reset();
                 enable_tabs(true);
             });
@@ -122,7 +124,7 @@ void BuyBar::lower()
 
 void BuyBar::stop()
 {
-    auto& juggler = Menu::juggler();
+    auto& juggler = m_kit.juggler();
     juggler.remove_tweens_of(this);
     if (m_enable)
         juggler.remove(m_enable.get());
@@ -131,10 +133,10 @@ void BuyBar::stop()
 
 void BuyBar::enable_tabs(bool enabled)
 {
-    if (Menu::tab_bot)
-        Menu::tab_bot->set_enabled(enabled);
-    if (Menu::btn_done)
-        Menu::btn_done->set_enabled(enabled);
+    if (m_kit.state().tab_bot)
+        m_kit.state().tab_bot->set_enabled(enabled);
+    if (m_kit.state().btn_done)
+        m_kit.state().btn_done->set_enabled(enabled);
 }
 
 void BuyBar::update_text()

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class MenuKit;
+
 namespace vx {
 class Button;
 class DelayedCall;
@@ -19,7 +21,7 @@ public:
     // After the bar is down, the tabs wait this long before they take touches again.
     static constexpr double ENABLE_DELAY_SECONDS = 0.15;
 
-    BuyBar();
+    explicit BuyBar(MenuKit& kit);
 
     vx::Button& buy() const { return *m_buy; }
     vx::Button& cancel() const { return *m_cancel; }
@@ -39,6 +41,7 @@ private:
     float parked_y() const;
     void enable_tabs(bool enabled);
 
+    MenuKit& m_kit;
     std::shared_ptr<vx::Button> m_buy;
     std::shared_ptr<vx::Label> m_buy_caption;
     std::shared_ptr<vx::Button> m_cancel;

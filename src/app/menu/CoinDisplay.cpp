@@ -1,6 +1,7 @@
 #include "app/menu/CoinDisplay.h"
 
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Juggler.h"
@@ -11,12 +12,13 @@
 #include <cmath>
 #include <string>
 
-CoinDisplay::CoinDisplay(float width, float height)
+CoinDisplay::CoinDisplay(MenuKit& kit, float width, float height)
+    : m_kit(kit)
 {
     set_name("btn_zeny");
     set_size(width, height);
-    auto tile = Menu::picture("add_zeny_tile");
-    auto end = Menu::picture("add_zeny_end");
+    auto tile = m_kit.picture("add_zeny_tile");
+    auto end = m_kit.picture("add_zeny_end");
     float end_width = end->width() * height / end->height();
     // The tiles are scaled to the height, so the area they cover is given unscaled.
     float tile_scale = height / tile->height();
@@ -28,7 +30,7 @@ CoinDisplay::CoinDisplay(float width, float height)
     cap->set_width(end_width);
     cap->set_x(width - end_width);
     add_child_at(cap, 1);
-    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_zeny"));
+    auto coin = std::make_shared<vx::Image>(m_kit.picture("ico_zeny"));
     coin->set_name("ico_zeny");
     coin->set_width(height * 1.1f);
     coin->set_height(height * 1.1f);
@@ -44,18 +46,20 @@ CoinDisplay::CoinDisplay(float width, float height)
 
 void CoinDisplay::count_to(std::int64_t balance)
 {
-    auto& juggler = Menu::juggler();
-    juggler.remove_tweens_of(&Menu::display);
-    juggler.tween(&Menu::display, Menu::ZENY_SECONDS, vx::Transitions::ease_out)
-        .animate([] { return static_cast<float>(Menu::display.zeny); }, [](float value) { Menu::display.zeny = value; },
-            static_cast<float>(balance))
+    auto& juggler = m_kit.juggler();
+    // The balance shown lives in the menu's record, which outlives this display.
+    auto* display = &m_kit.state().display;
+    juggler.remove_tweens_of(display);
+    juggler.tween(display, ZENY_SECONDS, vx::Transitions::ease_out)
+        .animate([display] { return static_cast<float>(display->zeny); },
+            [display](float value) { display->zeny = value; }, static_cast<float>(balance))
         // Exact at the end, whatever a float holds of a large balance.
-        .on_complete([balance] { Menu::display.zeny = static_cast<double>(balance); });
+        .on_complete([display, balance] { display->zeny = static_cast<double>(balance); });
 }
 
 void CoinDisplay::refresh()
 {
-    std::string text = std::to_string(std::llround(Menu::display.zeny));
+    std::string text = std::to_string(std::llround(m_kit.state().display.zeny));
     if (text != label())
         set_label(std::move(text));
 }

@@ -2,17 +2,23 @@
 
 #include "platform/ui/Button.h"
 
+class MenuKit;
+
 // The coin balance at the top right: the coin on a pill of tiles with its end piece, and the
-// shown balance (Menu::display) as a whole number, right-aligned, refreshed every frame.
+// shown balance (the menu's display) as a whole number, right-aligned, refreshed every frame.
 // Touching it does nothing.
 class CoinDisplay : public vx::Button {
 public:
-    CoinDisplay(float width, float height);
+    static constexpr double ZENY_SECONDS = 1;
 
-    // The display counts from what it shows now to `balance` over Menu::ZENY_SECONDS; a new
-    // balance while it counts starts from where it got to.
-    static void count_to(std::int64_t balance);
+    CoinDisplay(MenuKit& kit, float width, float height);
+
+    // The display counts from what it shows now to `balance` over ZENY_SECONDS; a new balance
+    // while it counts starts from where it got to.
+    void count_to(std::int64_t balance);
 
 private:
     void refresh();
+
+    MenuKit& m_kit;
 };

@@ -23,19 +23,16 @@ struct Dialog::Parts {
     Locale::Subscription language_subscription {};
 };
 
-std::shared_ptr<vx::Texture> Dialog::DIALOG;
-std::shared_ptr<vx::Texture> Dialog::BTN_DIALOG_OFF;
-std::shared_ptr<vx::Texture> Dialog::BTN_DIALOG_ON;
-std::unique_ptr<Dialog::Parts> Dialog::s_parts;
+Dialog::State Dialog::s_state;
 
 void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_height)
 {
     DIALOG = BuiltInPictures::panel();
     BTN_DIALOG_OFF = BuiltInPictures::button(false);
     BTN_DIALOG_ON = BuiltInPictures::button(true);
-    s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog", screen_width, screen_height) });
+    s_state.parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog", screen_width, screen_height) });
     Notice::set_handler([](std::string const& text) { show(text); });
-    auto& view = s_parts->screen.view();
+    auto& view = s_state.parts->screen.view();
 
     auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
     blocker->set_alpha(0.4f);
@@ -54,21 +51,21 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
 
     float area_width = panel_width * 0.8f;
     float area_height = panel_height * 0.6f;
-    auto& area = *s_parts->area;
+    auto& area = *s_state.parts->area;
     area.set_name("content");
     area.set_size(area_width, area_height);
     area.set_x(panel_x + (panel_width - area_width) / 2);
     area.set_y(panel_y + panel_height * 0.08f);
-    auto& label = *s_parts->label;
+    auto& label = *s_state.parts->label;
     label.set_name("message");
     label.set_style(TextStyles::message(panel_height / 14));
     label.set_size(area_width, 0);
-    area.content().add_child(s_parts->label);
-    view.add_child(s_parts->area);
+    area.content().add_child(s_state.parts->label);
+    view.add_child(s_state.parts->area);
 
     float button_width = panel_width * 0.4f;
     float button_height = panel_height * 0.2f;
-    auto& ok = *s_parts->ok;
+    auto& ok = *s_state.parts->ok;
     ok.set_name("ok");
     ok.set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
     ok.set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
@@ -80,67 +77,64 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     float area_bottom = area.y() + area_height;
     ok.set_y(area_bottom + (panel_y + panel_height - area_bottom - button_height) / 2);
     ok.triggered.connect([] { close(); });
-    view.add_child(s_parts->ok);
+    view.add_child(s_state.parts->ok);
 
-    s_parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Dialog);
+    s_state.parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Dialog);
 }
 
 void Dialog::show(std::string const& content)
 {
-    if (!s_parts) {
+    if (!s_state.parts) {
         vx::Log::warning("Dialog::show before the dialog exists: " + content);
         return;
     }
-    s_parts->screen.show();
-    auto& label = *s_parts->label;
+    s_state.parts->screen.show();
+    auto& label = *s_state.parts->label;
     label.set_text(content);
     float text_height = label.layout().height();
-    float area_height = s_parts->area->explicit_height();
+    float area_height = s_state.parts->area->explicit_height();
     // A short message sits in the middle; a long one starts at the top and scrolls.
     label.set_y(text_height < area_height ? (area_height - text_height) / 2 : 0);
-    s_parts->area->invalidate();
-    s_parts->area->scroll_to_start();
+    s_state.parts->area->invalidate();
+    s_state.parts->area->scroll_to_start();
 }
 
 void Dialog::close()
 {
-    if (s_parts)
-        s_parts->screen.hide();
+    if (s_state.parts)
+        s_state.parts->screen.hide();
 }
 
 void Dialog::initialize(std::shared_ptr<vx::SimpleScrollBar> scroll_bar)
 {
-    if (s_parts)
-        s_parts->area->set_scroll_bar(std::move(scroll_bar));
+    if (s_state.parts)
+        s_state.parts->area->set_scroll_bar(std::move(scroll_bar));
 }
 
 void Dialog::update_text()
 {
-    if (s_parts)
-        s_parts->ok->set_label(Locale::t("Ok"));
+    if (s_state.parts)
+        s_state.parts->ok->set_label(Locale::t("Ok"));
 }
 
 bool Dialog::is_shown()
 {
-    return s_parts && s_parts->screen.is_shown();
+    return s_state.parts && s_state.parts->screen.is_shown();
 }
 
 std::string Dialog::content()
 {
-    return s_parts ? s_parts->label->text() : std::string();
+    return s_state.parts ? s_state.parts->label->text() : std::string();
 }
 
 vx::Control* Dialog::view()
 {
-    return s_parts ? &s_parts->screen.view() : nullptr;
+    return s_state.parts ? &s_state.parts->screen.view() : nullptr;
 }
 
 void Dialog::reset()
 {
     close();
     Notice::reset();
-    s_parts.reset();
-    DIALOG.reset();
-    BTN_DIALOG_OFF.reset();
-    BTN_DIALOG_ON.reset();
+    s_state = {};
 }

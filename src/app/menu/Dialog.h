@@ -17,12 +17,25 @@ class Texture;
 // instance, made at the start of the boot, before any content is loaded, so its pictures are
 // built in. There is no queue: a second message replaces the first.
 class Dialog {
+private:
+    struct Parts;
+
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The panel (three slices: a fixed top, a stretchable middle, a fixed bottom) and the Ok
+        // button's pictures; made with the dialog.
+        std::shared_ptr<vx::Texture> DIALOG;
+        std::shared_ptr<vx::Texture> BTN_DIALOG_OFF;
+        std::shared_ptr<vx::Texture> BTN_DIALOG_ON;
+        std::unique_ptr<Parts> parts;
+    };
+    static State s_state;
+
 public:
-    // The panel (three slices: a fixed top, a stretchable middle, a fixed bottom) and the Ok
-    // button's pictures; made with the dialog.
-    static std::shared_ptr<vx::Texture> DIALOG;
-    static std::shared_ptr<vx::Texture> BTN_DIALOG_OFF;
-    static std::shared_ptr<vx::Texture> BTN_DIALOG_ON;
+    static inline std::shared_ptr<vx::Texture>& DIALOG = s_state.DIALOG;
+    static inline std::shared_ptr<vx::Texture>& BTN_DIALOG_OFF = s_state.BTN_DIALOG_OFF;
+    static inline std::shared_ptr<vx::Texture>& BTN_DIALOG_ON = s_state.BTN_DIALOG_ON;
+
     static constexpr float DIALOG_TOP = 20;
     static constexpr float DIALOG_MIDDLE = 3;
 
@@ -44,8 +57,4 @@ public:
     static vx::Control* view();
 
     static void reset();
-
-private:
-    struct Parts;
-    static std::unique_ptr<Parts> s_parts;
 };

@@ -19,7 +19,7 @@ struct DialogLanguage::Parts {
     Locale::Subscription language_subscription {};
 };
 
-std::unique_ptr<DialogLanguage::Parts> DialogLanguage::s_parts;
+DialogLanguage::State DialogLanguage::s_state;
 
 void DialogLanguage::create(
     vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
@@ -80,53 +80,53 @@ void DialogLanguage::create(
         view.add_child(button);
         parts->buttons[i] = std::move(button);
     }
-    s_parts = std::move(parts);
+    s_state.parts = std::move(parts);
     update_text();
     tick();
-    s_parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::DialogLanguage);
+    s_state.parts->language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::DialogLanguage);
 }
 
 void DialogLanguage::show()
 {
-    if (!s_parts)
+    if (!s_state.parts)
         return;
     tick();
-    s_parts->screen.raise();
+    s_state.parts->screen.raise();
 }
 
 void DialogLanguage::close()
 {
-    if (s_parts)
-        s_parts->screen.hide();
+    if (s_state.parts)
+        s_state.parts->screen.hide();
 }
 
 void DialogLanguage::tick()
 {
-    if (!s_parts)
+    if (!s_state.parts)
         return;
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i)
-        s_parts->buttons[i]->set_icon(
-            vx::ButtonState::Up, LANGUAGES[i].code == Locale::current_language ? s_parts->ticked : s_parts->unticked);
+        s_state.parts->buttons[i]->set_icon(vx::ButtonState::Up,
+            LANGUAGES[i].code == Locale::current_language ? s_state.parts->ticked : s_state.parts->unticked);
 }
 
 void DialogLanguage::update_text()
 {
-    if (s_parts)
-        s_parts->title->set_text(Locale::t("Language"));
+    if (s_state.parts)
+        s_state.parts->title->set_text(Locale::t("Language"));
 }
 
 bool DialogLanguage::is_shown()
 {
-    return s_parts && s_parts->screen.is_shown();
+    return s_state.parts && s_state.parts->screen.is_shown();
 }
 
 vx::Control* DialogLanguage::view()
 {
-    return s_parts ? &s_parts->screen.view() : nullptr;
+    return s_state.parts ? &s_state.parts->screen.view() : nullptr;
 }
 
 void DialogLanguage::reset()
 {
     close();
-    s_parts.reset();
+    s_state = {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu/StaticPictures.h"
+#include "app/util/StaticPictures.h"
 
 #include <array>
 #include <memory>
@@ -45,5 +45,9 @@ public:
 
 private:
     struct Parts;
-    static std::unique_ptr<Parts> s_parts;
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        std::unique_ptr<Parts> parts;
+    };
+    static State s_state;
 };

@@ -4,8 +4,7 @@
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/List.h"
 
-int ItemCustom::current_selected = -1;
-vx::Point ItemCustom::s_end_point;
+ItemCustom::State ItemCustom::s_state;
 
 void ItemCustom::set_index(int index)
 {
@@ -57,7 +56,7 @@ void ItemCustom::mark_data()
 
 void ItemCustom::reset()
 {
-    current_selected = -1;
+    s_state = {};
 }
 
 void ItemCustom::initialize()
@@ -93,9 +92,8 @@ void ItemCustom::on_touch(vx::TouchEvent& event)
         auto touch = event.touch_with_id(touchID);
         if (!touch || touch->phase != vx::TouchPhase::Ended)
             return;
-        s_end_point = touch->global;
         vx::Stage* on = stage();
-        vx::DisplayObject* hit = on ? on->hit_test(s_end_point) : nullptr;
+        vx::DisplayObject* hit = on ? on->hit_test(touch->global) : nullptr;
         if (hit && contains(hit)) {
             if (index() == current_selected)
                 reSelected();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/geometry/Point.h"
 #include "platform/ui/ListItemRenderer.h"
 
 namespace vx {
@@ -14,8 +13,16 @@ class TouchEvent;
 // on the same cell can be told apart (reSelected).
 class ItemCustom : public vx::ListItemRenderer {
 public:
-    // Position of the cell selected last in any ItemCustom list; -1 for none.
-    static int current_selected;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Position of the cell selected last in any ItemCustom list; -1 for none.
+        int current_selected { -1 };
+    };
+    static State s_state;
+
+public:
+    static inline int& current_selected = s_state.current_selected;
 
     int touchID { -1 };
 
@@ -43,9 +50,6 @@ protected:
 
 private:
     void on_touch(vx::TouchEvent& event);
-
-    // The end point of a followed touch, shared so that handling a touch allocates nothing.
-    static vx::Point s_end_point;
 
     bool m_data_dirty { true };
     bool m_selected_dirty { true };

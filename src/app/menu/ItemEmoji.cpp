@@ -1,7 +1,8 @@
 #include "app/menu/ItemEmoji.h"
 
 #include "app/EmojiFrame.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Emoji.h"
@@ -24,7 +25,7 @@ constexpr std::uint32_t PRICE_COLOUR = 0x2B2430;
 
 }
 
-std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> ItemEmoji::cache_texture;
+ItemEmoji::State ItemEmoji::s_state;
 
 bool ItemEmoji::is_owned(Emoji const& emoji)
 {
@@ -37,22 +38,27 @@ bool ItemEmoji::is_owned(Emoji const& emoji)
     return std::find(owned.begin(), owned.end(), *number) != owned.end();
 }
 
+ItemEmoji::ItemEmoji(MenuKit& kit)
+    : m_kit(kit)
+{
+}
+
 void ItemEmoji::reset()
 {
-    cache_texture.clear();
+    s_state = {};
 }
 
 void ItemEmoji::initialize()
 {
     ItemCustom::initialize();
-    float width = Menu::sWidth / 2 - 1;
-    float height = Menu::sWidth / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
+    float width = m_kit.width() / 2 - 1;
+    float height = m_kit.width() / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
     float divider = height / 60;
     set_size(width, height);
 
-    m_selected_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_selected"));
+    m_selected_mark = std::make_shared<vx::Image>(m_kit.picture("emoji_thumb_selected"));
     m_selected_mark->set_name("selected");
-    m_trial_mark = std::make_shared<vx::Image>(Menu::picture("emoji_thumb_current"));
+    m_trial_mark = std::make_shared<vx::Image>(m_kit.picture("emoji_thumb_current"));
     m_trial_mark->set_name("current");
     for (auto const& mark : { m_selected_mark, m_trial_mark }) {
         mark->set_visible(false);
@@ -66,7 +72,7 @@ void ItemEmoji::initialize()
     m_right_divider->set_x(width - divider);
     add_child(m_right_divider);
 
-    m_badge = std::make_shared<PriceBadge>(width / 2, height, PRICE_COLOUR);
+    m_badge = std::make_shared<PriceBadge>(m_kit, width / 2, height, PRICE_COLOUR);
     m_badge->set_y(height - divider - m_badge->base_height());
     add_child(m_badge);
 }
@@ -140,16 +146,16 @@ void ItemEmoji::changeSelected()
 {
     auto const* emoji = data().get<Emoji>();
     if (emoji && is_selected()) {
-        Menu::exit_welcome_mode();
+        m_kit.exit_welcome_mode();
         if (bPurchased) {
-            Menu::hide_group_buy();
+            m_kit.hide_group_buy();
             GameState::prev_emoji = GameState::curr_emoji = emoji->id;
             if (auto* frame = EmojiFrame::instance())
                 frame->update_emoji();
             update_buttons();
-            Menu::update_pax_buttons();
+            m_kit.update_pax_buttons();
         } else if (current_selected != index()) {
-            Menu::show_emoji_buy(*emoji);
+            m_kit.show_emoji_buy(*emoji);
         }
     }
     show_marks();

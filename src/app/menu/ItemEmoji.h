@@ -9,6 +9,8 @@
 class Emoji;
 class PriceBadge;
 
+class MenuKit;
+
 namespace vx {
 class Image;
 class Quad;
@@ -19,10 +21,19 @@ class Texture;
 // marks, and a price badge while the emoji is not owned. Selecting an owned emoji applies it;
 // selecting another one starts a trial with the buy bar.
 class ItemEmoji : public ItemCustom {
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
+        // where each cell owns the texture of what it shows).
+        std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+    };
+    static State s_state;
+
 public:
-    // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
-    // where each cell owns the texture of what it shows).
-    static std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+    static inline std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>>& cache_texture
+        = s_state.cache_texture;
+
+    explicit ItemEmoji(MenuKit& kit);
 
     // Owned by the user (its id, as a whole number, is in the own emoji list) or free.
     static bool is_owned(Emoji const& emoji);
@@ -48,4 +59,5 @@ private:
     std::shared_ptr<vx::Quad> m_bottom_divider;
     std::shared_ptr<vx::Quad> m_right_divider;
     std::shared_ptr<PriceBadge> m_badge;
+    MenuKit& m_kit;
 };

@@ -1,7 +1,7 @@
 #include "app/menu/ItemEquip.h"
 
-#include "app/menu/Menu.h"
-#include "app/menu/MenuEquipTab.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Equip.h"
@@ -24,22 +24,28 @@ constexpr float THUMBNAIL_SHARE = 0.75f;
 
 }
 
-std::map<std::int64_t, std::shared_ptr<vx::Texture>> ItemEquip::cache_texture;
+ItemEquip::State ItemEquip::s_state;
+
+ItemEquip::ItemEquip(MenuKit& kit, Wardrobe wardrobe)
+    : m_kit(kit)
+    , m_wardrobe(std::move(wardrobe))
+{
+}
 
 void ItemEquip::reset()
 {
-    cache_texture.clear();
+    s_state = {};
 }
 
 void ItemEquip::initialize()
 {
     ItemCustom::initialize();
-    float side = Menu::sWidth / 4 - 1;
+    float side = m_kit.width() / 4 - 1;
     float divider = side / 60;
     set_size(side, side);
 
     // A stand-in until a thumbnail is drawn, so the cell has a picture object to retexture.
-    m_thumbnail = std::make_shared<vx::Image>(Menu::picture("equip_thumb_current"));
+    m_thumbnail = std::make_shared<vx::Image>(m_kit.picture("equip_thumb_current"));
     m_thumbnail->set_name("thumbnail");
     m_thumbnail->set_visible(false);
     add_child(m_thumbnail);
@@ -51,9 +57,9 @@ void ItemEquip::initialize()
     m_right_divider->set_x(side - divider);
     add_child(m_right_divider);
 
-    m_worn_mark = std::make_shared<vx::Image>(Menu::picture("equip_thumb_selected"));
+    m_worn_mark = std::make_shared<vx::Image>(m_kit.picture("equip_thumb_selected"));
     m_worn_mark->set_name("selected");
-    m_trial_mark = std::make_shared<vx::Image>(Menu::picture("equip_thumb_current"));
+    m_trial_mark = std::make_shared<vx::Image>(m_kit.picture("equip_thumb_current"));
     m_trial_mark->set_name("current");
     for (auto const& mark : { m_worn_mark, m_trial_mark }) {
         mark->set_visible(false);
@@ -61,7 +67,7 @@ void ItemEquip::initialize()
     }
 
     float badge_width = side * 0.9f;
-    m_badge = std::make_shared<PriceBadge>(badge_width, side, PRICE_COVERED);
+    m_badge = std::make_shared<PriceBadge>(m_kit, badge_width, side, PRICE_COVERED);
     m_badge->set_position((side - badge_width) / 2, side - divider - m_badge->base_height());
     add_child(m_badge);
 }
@@ -93,7 +99,7 @@ void ItemEquip::draw_skin(Skin const& skin)
     bPurchased = true;
     m_badge->set_visible(false);
     m_trial_mark->set_visible(false);
-    auto* player = MenuEquipTab::selected_player();
+    auto* player = m_wardrobe.selected_player();
     m_worn_mark->set_visible(player && player->skin == skin.id);
     auto texture = skin_picture(skin.id);
     if (!texture) {
@@ -109,7 +115,7 @@ std::shared_ptr<vx::Texture> ItemEquip::skin_picture(std::int64_t id)
 {
     std::string name = "equip_skin_" + std::to_string(id);
     if (Common::os != Common::ANDROID)
-        return Menu::picture(name);
+        return m_kit.picture(name);
     // On Android the cell owns what it shows and makes it again on every redraw.
     m_own_texture.reset();
     if (auto bitmap = vx::PackRegistry::picture_bitmap(name + "::png"))
@@ -120,8 +126,8 @@ std::shared_ptr<vx::Texture> ItemEquip::skin_picture(std::int64_t id)
 void ItemEquip::draw_equip(Equip const& equip)
 {
     set_name(std::to_string(equip.id));
-    auto* player = MenuEquipTab::selected_player();
-    bPurchased = player && MenuEquipTab::is_owned(*player, equip);
+    auto* player = m_wardrobe.selected_player();
+    bPurchased = player && m_wardrobe.is_owned(*player, equip);
 
     float side = explicit_width();
     std::shared_ptr<vx::Texture> texture;
@@ -185,7 +191,7 @@ void ItemEquip::changeSelected()
 {
     if (auto const* skin = data().get<Skin>()) {
         if (is_selected())
-            MenuEquipTab::choose_skin(skin->id);
+            m_wardrobe.choose_skin(skin->id);
         return;
     }
     auto const* equip = data().get<Equip>();
@@ -194,32 +200,32 @@ void ItemEquip::changeSelected()
     bool handled = is_selected();
     if (handled) {
         if (bPurchased) {
-            MenuEquipTab::wear(*equip, index());
+            m_wardrobe.wear(*equip, index());
             // In the editor the cell stays selected until the server has answered.
-            if (!Menu::bEditMode)
+            if (!m_kit.state().bEditMode)
                 set_is_selected(false);
         } else {
             if (current_selected != index())
-                Menu::show_equip_buy(*equip);
+                m_kit.show_equip_buy(*equip);
             current_selected = index();
         }
     }
     show_marks(*equip);
-    if (is_selected() || (handled && Menu::bCreateMode))
-        MenuEquipTab::show_edit_text(std::to_string(equip->id));
+    if (is_selected() || (handled && m_kit.state().bCreateMode))
+        m_wardrobe.show_edit_text(std::to_string(equip->id));
 }
 
 void ItemEquip::reSelected()
 {
     if (bPurchased || !data().get<Equip>())
         return;
-    MenuEquipTab::withdraw();
+    m_wardrobe.withdraw();
 }
 
 void ItemEquip::show_marks(Equip const& equip)
 {
-    auto* player = MenuEquipTab::selected_player();
-    bool worn = player && MenuEquipTab::is_worn(*player, equip);
+    auto* player = m_wardrobe.selected_player();
+    bool worn = player && m_wardrobe.is_worn(*player, equip);
     m_worn_mark->set_visible(!is_selected() && worn);
     m_trial_mark->set_visible(is_selected() && !worn && !bPurchased);
 }

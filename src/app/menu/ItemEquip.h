@@ -3,10 +3,13 @@
 #include "app/menu/ItemCustom.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 class Equip;
+class MenuKit;
 class PlayerConfig;
 class PriceBadge;
 
@@ -26,12 +29,36 @@ public:
         std::int64_t id { 1 };
     };
 
+    // What a cell asks of the wardrobe tab it belongs to, which makes every cell with these.
+    struct Wardrobe {
+        // The player of the selected place, or null.
+        std::function<PlayerConfig*()> selected_player;
+        std::function<bool(PlayerConfig const&, Equip const&)> is_owned;
+        std::function<bool(PlayerConfig const&, Equip const&)> is_worn;
+        // Wears the item of the cell at an index, or takes it off when it is worn.
+        std::function<void(Equip const&, int index)> wear;
+        std::function<void(std::int64_t skin)> choose_skin;
+        // Back to the worn outfit, bar down, nothing selected.
+        std::function<void()> withdraw;
+        std::function<void(std::string const&)> show_edit_text;
+    };
+
     static constexpr std::uint32_t PRICE_COVERED = 0x2B2430;
     static constexpr std::uint32_t PRICE_SHORT = 0xE0203A;
 
-    // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
-    // where each cell owns the texture of what it shows).
-    static std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+    ItemEquip(MenuKit& kit, Wardrobe wardrobe);
+
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
+        // where each cell owns the texture of what it shows).
+        std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+    };
+    static State s_state;
+
+public:
+    static inline std::map<std::int64_t, std::shared_ptr<vx::Texture>>& cache_texture = s_state.cache_texture;
 
     // The item counts as owned for the selected player (always while a character is created).
     bool bPurchased { false };
@@ -59,4 +86,6 @@ private:
     std::shared_ptr<vx::Image> m_trial_mark;
     std::shared_ptr<vx::Quad> m_right_divider;
     std::shared_ptr<PriceBadge> m_badge;
+    MenuKit& m_kit;
+    Wardrobe m_wardrobe;
 };

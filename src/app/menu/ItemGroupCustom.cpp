@@ -4,8 +4,6 @@
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/GroupedList.h"
 
-vx::Point ItemGroupCustom::s_end_point;
-
 void ItemGroupCustom::set_layout_index(int index)
 {
     if (index == layout_index())
@@ -98,9 +96,8 @@ void ItemGroupCustom::on_touch(vx::TouchEvent& event)
         auto touch = event.touch_with_id(touchID);
         if (!touch || touch->phase != vx::TouchPhase::Ended)
             return;
-        s_end_point = touch->global;
         vx::Stage* on = stage();
-        vx::DisplayObject* hit = on ? on->hit_test(s_end_point) : nullptr;
+        vx::DisplayObject* hit = on ? on->hit_test(touch->global) : nullptr;
         if (hit && contains(hit))
             set_is_selected(true);
         clicked(false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/geometry/Point.h"
 #include "platform/ui/GroupedListItemRenderer.h"
 
 namespace vx {
@@ -38,8 +37,6 @@ protected:
 
 private:
     void on_touch(vx::TouchEvent& event);
-
-    static vx::Point s_end_point;
 
     bool m_data_dirty { true };
     bool m_selected_dirty { true };

@@ -1,8 +1,8 @@
 #include "app/menu/ItemPax.h"
 
 #include "app/menu/ImageProfile.h"
-#include "app/menu/Menu.h"
-#include "app/menu/MenuPaxTab.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/PlayerConfig.h"
@@ -29,16 +29,21 @@ bool ItemPax::in_a_place(std::string const& social_id)
     return false;
 }
 
+ItemPax::ItemPax(MenuKit& kit)
+    : m_kit(kit)
+{
+}
+
 bool ItemPax::framed() const
 {
-    return m_frame && m_frame->color() == MenuPaxTab::ACCENT;
+    return m_frame && m_frame->color() == ACCENT;
 }
 
 void ItemPax::initialize()
 {
     ItemGroupCustom::initialize();
-    float width = Menu::sWidth;
-    float height = Menu::sHeight / 12;
+    float width = m_kit.width();
+    float height = m_kit.height() / 12;
     set_size(width, height);
     m_background = std::make_shared<vx::Quad>(width, height, BACKGROUND);
     add_child(m_background);
@@ -48,7 +53,7 @@ void ItemPax::initialize()
     m_frame->set_position(margin * 2, margin);
     add_child(m_frame);
     float inner = side * 0.9f;
-    m_picture = std::make_shared<ImageProfile>(Menu::picture("loading_profile_pic"));
+    m_picture = std::make_shared<ImageProfile>(m_kit.picture("loading_profile_pic"));
     m_picture->set_name("picture");
     m_picture->set_size(inner, inner);
     m_picture->set_position(m_frame->x() + (side - inner) / 2, margin + (side - inner) / 2);
@@ -71,7 +76,7 @@ void ItemPax::commitData()
     m_name->set_text(record->value("name", std::string()));
     m_name->set_y((m_background->height() - m_name->layout().height()) / 2);
     m_picture->set_source(ImageProfile::address_of(*record));
-    m_frame->set_color(in_a_place(record->value("id", std::string())) ? MenuPaxTab::ACCENT : FRAME);
+    m_frame->set_color(in_a_place(record->value("id", std::string())) ? ACCENT : FRAME);
 }
 
 void ItemPax::clicked(bool down)

@@ -8,6 +8,8 @@
 
 class ImageProfile;
 
+class MenuKit;
+
 namespace vx {
 class Label;
 class Quad;
@@ -22,6 +24,10 @@ public:
     static constexpr std::uint32_t PRESSED = 0xE6DDE3;
     static constexpr std::uint32_t FRAME = 0xB4ADB2;
     static constexpr std::uint32_t NAME = 0x3C3441;
+    // The frame of a person in a place, the picker's accent.
+    static constexpr std::uint32_t ACCENT = 0xE2568F;
+
+    explicit ItemPax(MenuKit& kit);
 
     // The people standing in the places the current emoji uses, by social id.
     static bool in_a_place(std::string const& social_id);
@@ -38,4 +44,5 @@ private:
     std::shared_ptr<vx::Quad> m_frame;
     std::shared_ptr<ImageProfile> m_picture;
     std::shared_ptr<vx::Label> m_name;
+    MenuKit& m_kit;
 };

@@ -48,69 +48,37 @@ std::string const TAB_IDS[] = { "emoji", "pax", "equip", "done" };
 
 }
 
-float Menu::sWidth = 0;
-float Menu::sHeight = 0;
-std::shared_ptr<vx::TabBar> Menu::tab_bot;
-std::map<std::string, std::shared_ptr<vx::Control>, std::less<>> Menu::content;
-bool Menu::bWelcomeMode = false;
-bool Menu::bEditMode = false;
-bool Menu::bCreateMode = false;
-std::string Menu::current_selected_player;
-std::string Menu::current_selected_player_id;
-std::string Menu::prev_selected_player;
-Menu::Display Menu::display;
-std::shared_ptr<vx::Button> Menu::btn_zeny;
-std::shared_ptr<vx::Button> Menu::btn_side_open;
-std::shared_ptr<vx::Control> Menu::group_done;
-std::shared_ptr<vx::Button> Menu::btn_done;
-std::shared_ptr<BuyBar> Menu::group_buy;
-std::shared_ptr<vx::Button> Menu::btn_buy;
-std::shared_ptr<vx::Button> Menu::btn_cancel;
-std::string Menu::btn_buy_new_price;
-std::shared_ptr<vx::Control> Menu::group_welcome;
-std::shared_ptr<vx::TabBar> Menu::tab_emoji;
-std::shared_ptr<vx::List> Menu::emoji_list;
-std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> Menu::pax_button;
-std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> Menu::pax_edit_button;
-std::shared_ptr<vx::Control> Menu::pax_container;
-std::shared_ptr<vx::GroupedList> Menu::pax_list;
-std::shared_ptr<vx::TextInput> Menu::pax_search;
-std::shared_ptr<vx::Control> Menu::edit_container;
-std::shared_ptr<Mannequin> Menu::edit_mannequin;
-std::shared_ptr<vx::DisplayObject> Menu::edit_watermark;
-std::shared_ptr<vx::Label> Menu::edit_text;
-std::shared_ptr<vx::Button> Menu::btn_edit_close;
-std::shared_ptr<vx::Control> Menu::group_player;
-std::shared_ptr<vx::Label> Menu::text_player;
-std::shared_ptr<vx::List> Menu::equip_list;
-std::shared_ptr<vx::TabBar> Menu::tab_equip;
-std::shared_ptr<vx::ScrollContainer> Menu::tab_equip_container;
-std::shared_ptr<vx::Button> Menu::btn_gender;
-std::vector<std::string> Menu::collection_me;
-std::vector<std::string> Menu::collection_edit;
-std::vector<std::string> Menu::collection_create;
-std::vector<std::string> Menu::collection_friend;
-std::shared_ptr<vx::Button> Menu::btn_facebook;
-std::shared_ptr<vx::Button> Menu::btn_line;
-std::shared_ptr<vx::Button> Menu::btn_gallery;
+Menu::State Menu::s_state;
 
-Menu* Menu::s_instance = nullptr;
-StaticPictures Menu::s_pictures;
-vx::Juggler* Menu::s_juggler = nullptr;
-vx::Drawers* Menu::s_drawers = nullptr;
-std::function<std::shared_ptr<vx::SimpleScrollBar>()> Menu::s_scroll_bar;
-std::shared_ptr<SideDrawer> Menu::s_side_drawer;
-std::shared_ptr<CoinDisplay> Menu::s_coins;
-std::shared_ptr<MenuWelcome> Menu::s_welcome;
-std::shared_ptr<MenuEmojiTab> Menu::s_emoji_tab;
-std::shared_ptr<MenuPaxTab> Menu::s_pax_tab;
-std::shared_ptr<MenuEditFlow> Menu::s_edit_flow;
-std::shared_ptr<MenuEquipTab> Menu::s_equip_tab;
-std::shared_ptr<MenuDoneTab> Menu::s_done_tab;
+class Menu::Kit final : public MenuKit {
+public:
+    MenuState& state() override { return s_state; }
+    std::shared_ptr<vx::Texture> picture(std::string_view name) override { return Menu::picture(name); }
+    vx::Juggler& juggler() override { return Menu::juggler(); }
+    std::shared_ptr<vx::SimpleScrollBar> make_scroll_bar() override { return Menu::make_scroll_bar(); }
+    float width() override { return sWidth; }
+    float height() override { return sHeight; }
+    float bar_height() override { return Menu::bar_height(); }
+    float frame_height() override { return Menu::frame_height(); }
+    float panel_height() override { return Menu::panel_height(); }
+    void update_zeny(std::int64_t value) override { Menu::update_zeny(value); }
+    void show_group_buy() override { Menu::show_group_buy(); }
+    void hide_group_buy() override { Menu::hide_group_buy(); }
+    void show_emoji_buy(Emoji const& emoji) override { Menu::show_emoji_buy(emoji); }
+    void show_equip_buy(Equip const& equip) override { Menu::show_equip_buy(equip); }
+    void update_emoji_list() override { Menu::update_emoji_list(); }
+    void update_pax_buttons() override { Menu::update_pax_buttons(); }
+    void exit_welcome_mode() override { Menu::exit_welcome_mode(); }
+    void close_drawer() override { Menu::close_drawer(); }
+    void change_current_player(std::string const& id) override { Menu::change_current_player(id); }
+    void new_character_mode(nlohmann::json const& info) override { Menu::new_character_mode(info); }
+};
+
+Menu::Kit Menu::s_kit;
 
 Menu::Menu(Needs const& needs)
 {
-    if (s_instance)
+    if (s_state.instance)
         throw std::logic_error("Menu: there is one menu, and it exists already");
     if (needs.width <= 0 || needs.height <= 0)
         throw std::invalid_argument("Menu: the stage size must be positive");
@@ -122,55 +90,55 @@ Menu::Menu(Needs const& needs)
 
 void Menu::build(Needs const& needs)
 {
-    s_instance = this;
+    s_state.instance = this;
     sWidth = needs.width;
     sHeight = needs.height;
     content.clear();
-    s_pictures = needs.pictures;
-    s_juggler = &needs.juggler;
-    s_drawers = &needs.drawers;
-    s_scroll_bar = needs.scroll_bar;
+    s_state.pictures = needs.pictures;
+    s_state.juggler = &needs.juggler;
+    s_state.drawers = &needs.drawers;
+    s_state.scroll_bar = needs.scroll_bar;
     set_name("menu");
     set_size(sWidth, sHeight);
 
-    Popup::create(needs.pop_ups, sWidth, sHeight, s_pictures);
-    DialogLanguage::create(needs.pop_ups, sWidth, sHeight, s_pictures);
+    Popup::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
+    DialogLanguage::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
     Dialog::initialize(make_scroll_bar());
 
-    s_welcome = std::make_shared<MenuWelcome>();
+    s_state.welcome = std::make_shared<MenuWelcome>(s_kit);
 
     display.zeny = GameState::me ? static_cast<double>(GameState::me->zeny) : 0;
     float coin_height = bar_height() * 0.5f;
-    s_coins = std::make_shared<CoinDisplay>(sWidth * 0.32f, coin_height);
-    s_coins->set_position(sWidth - s_coins->explicit_width() - coin_height * 0.4f, coin_height * 0.4f);
-    btn_zeny = s_coins;
+    s_state.coins = std::make_shared<CoinDisplay>(s_kit, sWidth * 0.32f, coin_height);
+    s_state.coins->set_position(sWidth - s_state.coins->explicit_width() - coin_height * 0.4f, coin_height * 0.4f);
+    btn_zeny = s_state.coins;
 
     make_menu_button();
-    s_side_drawer = std::make_shared<SideDrawer>(sWidth * DRAWER_SHARE, sHeight);
-    s_drawers->set_left_drawer(s_side_drawer, sWidth * DRAWER_SHARE);
+    s_state.side_drawer = std::make_shared<SideDrawer>(s_kit, sWidth * DRAWER_SHARE, sHeight);
+    s_state.drawers->set_left_drawer(s_state.side_drawer, sWidth * DRAWER_SHARE);
 
     make_tab_bar();
     make_done_strip();
-    group_buy = std::make_shared<BuyBar>();
+    group_buy = std::make_shared<BuyBar>(s_kit);
     btn_buy = group_buy->buy_button();
     btn_cancel = group_buy->cancel_button();
-    group_welcome = s_welcome->strip();
+    group_welcome = s_state.welcome->strip();
 
-    s_emoji_tab = std::make_shared<MenuEmojiTab>();
-    content["emoji"] = s_emoji_tab->panel();
+    s_state.emoji_tab = std::make_shared<MenuEmojiTab>(s_kit);
+    content["emoji"] = s_state.emoji_tab->panel();
     init_pax_content(needs.pop_ups);
-    s_edit_flow = std::make_shared<MenuEditFlow>(s_welcome->cover());
+    s_state.edit_flow = std::make_shared<MenuEditFlow>(s_kit, s_state.welcome->cover());
     init_equip_content();
-    s_done_tab = std::make_shared<MenuDoneTab>();
-    content["done"] = s_done_tab->panel();
+    s_state.done_tab = std::make_shared<MenuDoneTab>(s_kit);
+    content["done"] = s_state.done_tab->panel();
 
     // Drawing order: the panels, the welcome cover over the frame, the bottom band and what
     // lies on it, then the controls at the top.
-    add_child(s_emoji_tab->panel());
-    add_child(s_pax_tab->panel());
-    add_child(s_equip_tab->panel());
-    add_child(s_done_tab->panel());
-    add_child(s_welcome->cover());
+    add_child(s_state.emoji_tab->panel());
+    add_child(s_state.pax_tab->panel());
+    add_child(s_state.equip_tab->panel());
+    add_child(s_state.done_tab->panel());
+    add_child(s_state.welcome->cover());
     add_child(edit_container);
     add_child(tab_bot);
     add_child(group_done);
@@ -185,7 +153,7 @@ void Menu::build(Needs const& needs)
     current_selected_player_id = p1 != GameState::config_players.end() ? p1->second : std::string();
 
     btn_done->triggered.connect([] { done_clicked(); });
-    s_side_drawer->edit().triggered.connect([] { edit_character_mode(); });
+    s_state.side_drawer->edit().triggered.connect([] { edit_character_mode(); });
     Mannequin::touch_actions.edit_player = [](std::string const& slot) {
         change_current_player(slot);
         tab_bot->set_selected_index(TAB_EQUIP);
@@ -200,8 +168,8 @@ void Menu::build(Needs const& needs)
 
 Menu::~Menu()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_state.instance == this)
+        s_state.instance = nullptr;
 }
 
 void Menu::make_menu_button()
@@ -265,9 +233,9 @@ void Menu::make_done_strip()
 
 void Menu::init_equip_content()
 {
-    s_equip_tab = std::make_shared<MenuEquipTab>();
-    content["equip"] = s_equip_tab->panel();
-    s_equip_tab->panel()->set_visible(false);
+    s_state.equip_tab = std::make_shared<MenuEquipTab>(s_kit);
+    content["equip"] = s_state.equip_tab->panel();
+    s_state.equip_tab->panel()->set_visible(false);
 
     // The editor drives the wardrobe through these; the wardrobe does not know the editor.
     MenuEditFlow::wardrobe.set_categories = [](MenuEditFlow::Categories which) {
@@ -303,7 +271,7 @@ void Menu::start()
 
 Menu* Menu::instance()
 {
-    return s_instance;
+    return s_state.instance;
 }
 
 void Menu::update_zeny(std::int64_t value)
@@ -311,19 +279,19 @@ void Menu::update_zeny(std::int64_t value)
     if (!GameState::me)
         return;
     GameState::me->zeny += value;
-    if (s_juggler)
-        CoinDisplay::count_to(GameState::me->zeny);
+    if (s_state.coins)
+        s_state.coins->count_to(GameState::me->zeny);
 }
 
 void Menu::update_text()
 {
-    if (!s_instance)
+    if (!s_state.instance)
         return;
     btn_done->set_label(Locale::t("Done"));
     group_buy->update_text();
-    s_side_drawer->update_text();
-    s_pax_tab->update_text();
-    s_done_tab->update_text();
+    s_state.side_drawer->update_text();
+    s_state.pax_tab->update_text();
+    s_state.done_tab->update_text();
 }
 
 void Menu::exit_welcome_mode()
@@ -331,7 +299,7 @@ void Menu::exit_welcome_mode()
     if (!bWelcomeMode)
         return;
     bWelcomeMode = false;
-    s_welcome->leave();
+    s_state.welcome->leave();
     tab_bot->set_enabled(true);
     btn_side_open->set_visible(true);
     MenuEditFlow::welcome_ended();
@@ -339,19 +307,19 @@ void Menu::exit_welcome_mode()
 
 void Menu::open_drawer()
 {
-    if (s_drawers && !bWelcomeMode && !bEditMode && !bCreateMode)
-        s_drawers->open_left_drawer(DRAWER_SECONDS);
+    if (s_state.drawers && !bWelcomeMode && !bEditMode && !bCreateMode)
+        s_state.drawers->open_left_drawer(DRAWER_SECONDS);
 }
 
 void Menu::close_drawer()
 {
-    if (s_drawers && s_drawers->is_left_drawer_open())
-        s_drawers->close_left_drawer(DRAWER_SECONDS);
+    if (s_state.drawers && s_state.drawers->is_left_drawer_open())
+        s_state.drawers->close_left_drawer(DRAWER_SECONDS);
 }
 
 void Menu::toggle_drawer()
 {
-    if (s_drawers && s_drawers->is_left_drawer_open())
+    if (s_state.drawers && s_state.drawers->is_left_drawer_open())
         close_drawer();
     else
         open_drawer();
@@ -359,72 +327,74 @@ void Menu::toggle_drawer()
 
 void Menu::update_emoji_list()
 {
-    if (s_emoji_tab)
-        s_emoji_tab->update_emoji_list();
+    if (s_state.emoji_tab)
+        s_state.emoji_tab->update_emoji_list();
 }
 
 void Menu::init_pax_content(vx::PopUpLayer& pop_ups)
 {
-    s_pax_tab = std::make_shared<MenuPaxTab>(pop_ups);
-    content["pax"] = s_pax_tab->panel();
+    s_state.pax_tab = std::make_shared<MenuPaxTab>(s_kit, pop_ups);
+    content["pax"] = s_state.pax_tab->panel();
 }
 
 void Menu::update_pax_buttons()
 {
-    MenuPaxTab::update_pax_buttons();
+    if (s_state.pax_tab)
+        MenuPaxTab::update_pax_buttons();
 }
 
 void Menu::update_pax_list()
 {
-    MenuPaxTab::update_pax_list();
+    if (s_state.pax_tab)
+        MenuPaxTab::update_pax_list();
 }
 
 void Menu::change_current_player(std::string const& id)
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::change_current_player(id);
 }
 
 void Menu::enter_edit_mode()
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::enter_edit_mode();
 }
 
 void Menu::exit_edit_mode(int tab)
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::exit_edit_mode(tab);
 }
 
 void Menu::edit_character_mode()
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::edit_character_mode();
 }
 
 void Menu::character_creation_mode()
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::character_creation_mode();
 }
 
 void Menu::new_character_mode(nlohmann::json const& info)
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::new_character_mode(info);
 }
 
 void Menu::done_clicked()
 {
-    if (s_instance)
+    if (s_state.instance)
         MenuEditFlow::done_clicked();
 }
 
 void Menu::show_emoji_buy(Emoji const& emoji)
 {
-    if (s_emoji_tab)
-        s_emoji_tab->show_emoji_buy(emoji);
+    if (s_state.emoji_tab)
+        s_state.emoji_tab->show_emoji_buy(emoji);
 }
 
 void Menu::show_group_buy()
@@ -443,12 +413,14 @@ void Menu::hide_group_buy()
 
 void Menu::update_equip_list()
 {
-    MenuEquipTab::update_equip_list();
+    if (s_state.equip_tab)
+        MenuEquipTab::update_equip_list();
 }
 
 void Menu::show_equip_buy(Equip const& equip)
 {
-    MenuEquipTab::show_equip_buy(equip);
+    if (s_state.equip_tab)
+        MenuEquipTab::show_equip_buy(equip);
 }
 
 void Menu::set_equip_collection(std::vector<std::string> const& set)
@@ -465,22 +437,26 @@ void Menu::set_gender_button(std::int64_t gender)
 
 void Menu::done_share_clicked(std::string const& name)
 {
-    MenuDoneTab::done_share_clicked(name);
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_clicked(name);
 }
 
 void Menu::done_share_line()
 {
-    MenuDoneTab::done_share_line();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_line();
 }
 
 void Menu::done_share_facebook()
 {
-    MenuDoneTab::done_share_facebook();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_facebook();
 }
 
 void Menu::done_share_gallery()
 {
-    MenuDoneTab::done_share_gallery();
+    if (s_state.done_tab)
+        MenuDoneTab::done_share_gallery();
 }
 
 bool Menu::places_filled()
@@ -539,90 +515,41 @@ float Menu::panel_height()
 
 std::shared_ptr<vx::Texture> Menu::picture(std::string_view name)
 {
-    return static_picture(s_pictures, name, "Menu");
+    return static_picture(s_state.pictures, name, "Menu");
 }
 
 std::shared_ptr<vx::SimpleScrollBar> Menu::make_scroll_bar()
 {
-    return s_scroll_bar ? s_scroll_bar() : nullptr;
+    return s_state.scroll_bar ? s_state.scroll_bar() : nullptr;
 }
 
 vx::Juggler& Menu::juggler()
 {
-    if (!s_juggler)
+    if (!s_state.juggler)
         throw std::logic_error("Menu: no juggler before the menu is made");
-    return *s_juggler;
+    return *s_state.juggler;
 }
 
 void Menu::reset()
 {
+    // What runs first: the bar's slides, the balance counting, the welcome strip's slide, the
+    // picker and the editing flow's timers.
     if (group_buy)
         group_buy->stop();
-    if (s_juggler) {
-        s_juggler->remove_tweens_of(&display);
+    if (s_state.juggler) {
+        s_state.juggler->remove_tweens_of(&display);
         if (group_welcome)
-            s_juggler->remove_tweens_of(group_welcome.get());
+            s_state.juggler->remove_tweens_of(group_welcome.get());
     }
     MenuPaxTab::close_picker();
     MenuEditFlow::reset();
     MenuPaxTab::reset();
+    MenuEmojiTab::reset();
+    MenuEquipTab::reset();
+    MenuDoneTab::reset();
     Mannequin::touch_actions = {};
     NetworkData::coins_granted = nullptr;
-    s_instance = nullptr;
-    sWidth = sHeight = 0;
-    tab_bot.reset();
-    content.clear();
-    bWelcomeMode = bEditMode = bCreateMode = false;
-    current_selected_player.clear();
-    current_selected_player_id.clear();
-    prev_selected_player.clear();
-    display = {};
-    btn_zeny.reset();
-    btn_side_open.reset();
-    group_done.reset();
-    btn_done.reset();
-    group_buy.reset();
-    btn_buy.reset();
-    btn_cancel.reset();
-    btn_buy_new_price.clear();
-    group_welcome.reset();
-    tab_emoji.reset();
-    emoji_list.reset();
-    pax_button.clear();
-    pax_edit_button.clear();
-    pax_container.reset();
-    pax_list.reset();
-    pax_search.reset();
-    edit_container.reset();
-    edit_mannequin.reset();
-    edit_watermark.reset();
-    edit_text.reset();
-    btn_edit_close.reset();
-    group_player.reset();
-    text_player.reset();
-    equip_list.reset();
-    tab_equip.reset();
-    tab_equip_container.reset();
-    btn_gender.reset();
-    collection_me.clear();
-    collection_edit.clear();
-    collection_create.clear();
-    collection_friend.clear();
-    btn_facebook.reset();
-    btn_line.reset();
-    btn_gallery.reset();
-    s_pictures.clear();
-    s_juggler = nullptr;
-    s_drawers = nullptr;
-    s_scroll_bar = nullptr;
-    s_side_drawer.reset();
-    s_coins.reset();
-    s_welcome.reset();
-    s_emoji_tab.reset();
-    s_pax_tab.reset();
-    s_edit_flow.reset();
-    s_equip_tab.reset();
-    s_done_tab.reset();
+    s_state = {};
     ItemCustom::reset();
     ItemEquip::reset();
     Popup::reset();

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "app/menu/StaticPictures.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/Locale.h"
+#include "app/util/StaticPictures.h"
 #include "platform/ui/Control.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -43,9 +45,28 @@ class TextInput;
 
 // Everything on the screen around the emoji frame: the bottom tabs and their panels, the side
 // drawer and its menu button, the coin balance, the Done strip, the buy bar and the welcome
-// screen. One instance; its state and operations are class-level, so every screen calls
-// Menu:: directly. Each panel and bar is its own class; Menu hands over to them.
+// screen. One instance; its state and operations are class-level, so other screens call Menu::
+// directly. Each panel and bar is its own class, owned by the menu and handed a MenuKit.
 class Menu : public vx::Control {
+    // Every class-level member with its starting value: the shared part the parts see, and
+    // the shell's own; reset() assigns a fresh record.
+    struct State : MenuState {
+        Menu* instance { nullptr };
+        StaticPictures pictures;
+        vx::Juggler* juggler { nullptr };
+        vx::Drawers* drawers { nullptr };
+        std::function<std::shared_ptr<vx::SimpleScrollBar>()> scroll_bar;
+        std::shared_ptr<SideDrawer> side_drawer;
+        std::shared_ptr<CoinDisplay> coins;
+        std::shared_ptr<MenuWelcome> welcome;
+        std::shared_ptr<MenuEmojiTab> emoji_tab;
+        std::shared_ptr<MenuPaxTab> pax_tab;
+        std::shared_ptr<MenuEditFlow> edit_flow;
+        std::shared_ptr<MenuEquipTab> equip_tab;
+        std::shared_ptr<MenuDoneTab> done_tab;
+    };
+    static State s_state;
+
 public:
     // What the root hands the menu when it makes it.
     struct Needs {
@@ -64,17 +85,13 @@ public:
         std::function<std::shared_ptr<vx::SimpleScrollBar>()> scroll_bar;
     };
 
-    struct Display {
-        // The balance as shown; it runs towards the real one.
-        double zeny { 0 };
-    };
+    using Display = MenuState::Display;
 
-    static constexpr int TAB_EMOJI = 0;
-    static constexpr int TAB_PAX = 1;
-    static constexpr int TAB_EQUIP = 2;
-    static constexpr int TAB_DONE = 3;
+    static constexpr int TAB_EMOJI = MenuKit::TAB_EMOJI;
+    static constexpr int TAB_PAX = MenuKit::TAB_PAX;
+    static constexpr int TAB_EQUIP = MenuKit::TAB_EQUIP;
+    static constexpr int TAB_DONE = MenuKit::TAB_DONE;
     static constexpr double DRAWER_SECONDS = 0.25;
-    static constexpr double ZENY_SECONDS = 1;
     // Share of the screen height of the tab bar and of every strip on its band.
     static constexpr float BAR_SHARE = 0.08f;
     // Share of the screen width of the side drawer.
@@ -84,63 +101,52 @@ public:
     explicit Menu(Needs const& needs);
     ~Menu() override;
 
-    static float sWidth;
-    static float sHeight;
-    static std::shared_ptr<vx::TabBar> tab_bot;
-    // Tab id to its panel; only the panels that are built are here.
-    static std::map<std::string, std::shared_ptr<vx::Control>, std::less<>> content;
-    static bool bWelcomeMode;
-    static bool bEditMode;
-    static bool bCreateMode;
-    static std::string current_selected_player;
-    static std::string current_selected_player_id;
-    static std::string prev_selected_player;
-    static Display display;
-    static std::shared_ptr<vx::Button> btn_zeny;
-    static std::shared_ptr<vx::Button> btn_side_open;
-    static std::shared_ptr<vx::Control> group_done;
-    static std::shared_ptr<vx::Button> btn_done;
-    static std::shared_ptr<BuyBar> group_buy;
-    static std::shared_ptr<vx::Button> btn_buy;
-    static std::shared_ptr<vx::Button> btn_cancel;
-    // The price the Buy button shows next; it changes only while the bar is out of view.
-    static std::string btn_buy_new_price;
-    static std::shared_ptr<vx::Control> group_welcome;
-    static std::shared_ptr<vx::TabBar> tab_emoji;
-    static std::shared_ptr<vx::List> emoji_list;
-    // The characters tab: place key to its place button and to its Edit button, and the friend
-    // picker with its list and search field.
-    static std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> pax_button;
-    static std::map<std::string, std::shared_ptr<vx::Button>, std::less<>> pax_edit_button;
-    static std::shared_ptr<vx::Control> pax_container;
-    static std::shared_ptr<vx::GroupedList> pax_list;
-    static std::shared_ptr<vx::TextInput> pax_search;
-    // The edit area over the frame while a character is edited or made, and the change-player
-    // notice at the top of the screen.
-    static std::shared_ptr<vx::Control> edit_container;
-    // Null when no skeleton pack is loaded.
-    static std::shared_ptr<Mannequin> edit_mannequin;
-    static std::shared_ptr<vx::DisplayObject> edit_watermark;
-    static std::shared_ptr<vx::Label> edit_text;
-    static std::shared_ptr<vx::Button> btn_edit_close;
-    static std::shared_ptr<vx::Control> group_player;
-    static std::shared_ptr<vx::Label> text_player;
-    // The wardrobe: its grid, category tabs, the strip around them and the gender button.
-    static std::shared_ptr<vx::List> equip_list;
-    static std::shared_ptr<vx::TabBar> tab_equip;
-    static std::shared_ptr<vx::ScrollContainer> tab_equip_container;
-    static std::shared_ptr<vx::Button> btn_gender;
-    // The category sets the strip shows: the own avatar, the editor, the creation, a friend.
-    static std::vector<std::string> collection_me;
-    static std::vector<std::string> collection_edit;
-    static std::vector<std::string> collection_create;
-    static std::vector<std::string> collection_friend;
-    // The editing screen's avatar "e", its line of text and its watermark; the editing flow
-    // makes them, the wardrobe dresses and writes into them. Null until then.
-    // The share buttons of the done tab; btn_line only on "Android".
-    static std::shared_ptr<vx::Button> btn_facebook;
-    static std::shared_ptr<vx::Button> btn_line;
-    static std::shared_ptr<vx::Button> btn_gallery;
+    static inline float& sWidth = s_state.sWidth;
+    static inline float& sHeight = s_state.sHeight;
+    static inline std::shared_ptr<vx::TabBar>& tab_bot = s_state.tab_bot;
+    static inline std::map<std::string, std::shared_ptr<vx::Control>, std::less<>>& content = s_state.content;
+    static inline bool& bWelcomeMode = s_state.bWelcomeMode;
+    static inline bool& bEditMode = s_state.bEditMode;
+    static inline bool& bCreateMode = s_state.bCreateMode;
+    static inline std::string& current_selected_player = s_state.current_selected_player;
+    static inline std::string& current_selected_player_id = s_state.current_selected_player_id;
+    static inline std::string& prev_selected_player = s_state.prev_selected_player;
+    static inline MenuState::Display& display = s_state.display;
+    static inline std::shared_ptr<vx::Button>& btn_zeny = s_state.btn_zeny;
+    static inline std::shared_ptr<vx::Button>& btn_side_open = s_state.btn_side_open;
+    static inline std::shared_ptr<vx::Control>& group_done = s_state.group_done;
+    static inline std::shared_ptr<vx::Button>& btn_done = s_state.btn_done;
+    static inline std::shared_ptr<BuyBar>& group_buy = s_state.group_buy;
+    static inline std::shared_ptr<vx::Button>& btn_buy = s_state.btn_buy;
+    static inline std::shared_ptr<vx::Button>& btn_cancel = s_state.btn_cancel;
+    static inline std::string& btn_buy_new_price = s_state.btn_buy_new_price;
+    static inline std::shared_ptr<vx::Control>& group_welcome = s_state.group_welcome;
+    static inline std::shared_ptr<vx::TabBar>& tab_emoji = s_state.tab_emoji;
+    static inline std::shared_ptr<vx::List>& emoji_list = s_state.emoji_list;
+    static inline std::map<std::string, std::shared_ptr<vx::Button>, std::less<>>& pax_button = s_state.pax_button;
+    static inline std::map<std::string, std::shared_ptr<vx::Button>, std::less<>>& pax_edit_button
+        = s_state.pax_edit_button;
+    static inline std::shared_ptr<vx::Control>& pax_container = s_state.pax_container;
+    static inline std::shared_ptr<vx::GroupedList>& pax_list = s_state.pax_list;
+    static inline std::shared_ptr<vx::TextInput>& pax_search = s_state.pax_search;
+    static inline std::shared_ptr<vx::Control>& edit_container = s_state.edit_container;
+    static inline std::shared_ptr<Mannequin>& edit_mannequin = s_state.edit_mannequin;
+    static inline std::shared_ptr<vx::DisplayObject>& edit_watermark = s_state.edit_watermark;
+    static inline std::shared_ptr<vx::Label>& edit_text = s_state.edit_text;
+    static inline std::shared_ptr<vx::Button>& btn_edit_close = s_state.btn_edit_close;
+    static inline std::shared_ptr<vx::Control>& group_player = s_state.group_player;
+    static inline std::shared_ptr<vx::Label>& text_player = s_state.text_player;
+    static inline std::shared_ptr<vx::List>& equip_list = s_state.equip_list;
+    static inline std::shared_ptr<vx::TabBar>& tab_equip = s_state.tab_equip;
+    static inline std::shared_ptr<vx::ScrollContainer>& tab_equip_container = s_state.tab_equip_container;
+    static inline std::shared_ptr<vx::Button>& btn_gender = s_state.btn_gender;
+    static inline std::vector<std::string>& collection_me = s_state.collection_me;
+    static inline std::vector<std::string>& collection_edit = s_state.collection_edit;
+    static inline std::vector<std::string>& collection_create = s_state.collection_create;
+    static inline std::vector<std::string>& collection_friend = s_state.collection_friend;
+    static inline std::shared_ptr<vx::Button>& btn_facebook = s_state.btn_facebook;
+    static inline std::shared_ptr<vx::Button>& btn_line = s_state.btn_line;
+    static inline std::shared_ptr<vx::Button>& btn_gallery = s_state.btn_gallery;
 
     // The one menu, or null.
     static Menu* instance();
@@ -205,6 +211,10 @@ public:
     static void reset();
 
 private:
+    // The parts' door into the shell: every call goes to the class-level operations above.
+    class Kit;
+    static Kit s_kit;
+
     void build(Needs const& needs);
     void make_tab_bar();
     void make_menu_button();
@@ -216,18 +226,4 @@ private:
     static bool places_filled();
 
     Locale::Subscription m_language_subscription;
-
-    static Menu* s_instance;
-    static StaticPictures s_pictures;
-    static vx::Juggler* s_juggler;
-    static vx::Drawers* s_drawers;
-    static std::function<std::shared_ptr<vx::SimpleScrollBar>()> s_scroll_bar;
-    static std::shared_ptr<SideDrawer> s_side_drawer;
-    static std::shared_ptr<CoinDisplay> s_coins;
-    static std::shared_ptr<MenuWelcome> s_welcome;
-    static std::shared_ptr<MenuEmojiTab> s_emoji_tab;
-    static std::shared_ptr<MenuPaxTab> s_pax_tab;
-    static std::shared_ptr<MenuEditFlow> s_edit_flow;
-    static std::shared_ptr<MenuEquipTab> s_equip_tab;
-    static std::shared_ptr<MenuDoneTab> s_done_tab;
 };

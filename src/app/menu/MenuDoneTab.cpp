@@ -2,7 +2,8 @@
 
 #include "app/EmojiFrame.h"
 #include "app/menu/Dialog.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/Popup.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
@@ -84,7 +85,7 @@ void finish_with_advert()
 
 void upload_finished(std::optional<nlohmann::json> const& reply, std::string const& error)
 {
-    if (!Menu::instance())
+    if (!MenuDoneTab::has_menu())
         return;
     if (reply) {
         Dialog::show(Locale::t("Successfully shared on Facebook"));
@@ -98,7 +99,7 @@ void upload_finished(std::optional<nlohmann::json> const& reply, std::string con
 
 void upload_from_phone(std::string jpeg)
 {
-    if (!Menu::instance())
+    if (!MenuDoneTab::has_menu())
         return;
     vx::SocialService::Photo photo { std::move(jpeg), { { "caption", caption_text() } } };
     Services::social().post_photo(PHOTOS, std::move(photo), upload_finished);
@@ -120,7 +121,7 @@ void later(void (*share)())
 {
     // After the touch that asked for it has been handled, so the overlay is up first.
     Services::loop().call_after(vx::Duration(0), [share] {
-        if (Menu::instance())
+        if (MenuDoneTab::has_menu())
             share();
         else
             Popup::hide();
@@ -129,38 +130,41 @@ void later(void (*share)())
 
 }
 
-MenuDoneTab::MenuDoneTab()
+MenuDoneTab::State MenuDoneTab::s_state;
+
+MenuDoneTab::MenuDoneTab(MenuKit& menu_kit)
     : m_panel(std::make_shared<vx::Control>())
 {
+    s_state.kit = &menu_kit;
     m_panel->set_name("panel_done");
-    m_panel->set_size(Menu::sWidth, Menu::panel_height());
-    m_panel->set_y(Menu::frame_height());
-    m_panel->add_child(std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height(), PANEL_COLOUR));
+    m_panel->set_size(kit().width(), kit().panel_height());
+    m_panel->set_y(kit().frame_height());
+    m_panel->add_child(std::make_shared<vx::Quad>(kit().width(), kit().panel_height(), PANEL_COLOUR));
     int row = 0;
-    Menu::btn_facebook = make_button(FACEBOOK.name, FACEBOOK.icon, row++);
+    kit().state().btn_facebook = make_button(FACEBOOK.name, FACEBOOK.icon, row++);
     if (Common::os == Common::ANDROID)
-        Menu::btn_line = make_button(LINE.name, LINE.icon, row++);
-    Menu::btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
+        kit().state().btn_line = make_button(LINE.name, LINE.icon, row++);
+    kit().state().btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
     m_panel->set_visible(false);
     update_text();
 }
 
 std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, std::string const& icon, int row)
 {
-    float width = Menu::sWidth * 0.8f;
-    float height = std::min(Menu::panel_height() / 4.5f, Menu::sHeight / 11);
+    float width = kit().width() * 0.8f;
+    float height = std::min(kit().panel_height() / 4.5f, kit().height() / 11);
     auto button = std::make_shared<vx::Button>();
     button->set_name(name);
-    button->set_skin(vx::ButtonState::Up, Menu::picture("btn_done_off"));
-    button->set_skin(vx::ButtonState::Down, Menu::picture("btn_done_on"));
-    button->set_icon(vx::ButtonState::Up, Menu::picture(icon));
+    button->set_skin(vx::ButtonState::Up, kit().picture("btn_done_off"));
+    button->set_skin(vx::ButtonState::Down, kit().picture("btn_done_on"));
+    button->set_icon(vx::ButtonState::Up, kit().picture(icon));
     button->set_icon_size(height * 0.6f, height * 0.6f);
     button->set_label_style(TextStyles::label(height * 0.34f, TextStyles::DARK));
     button->set_content_align(vx::TextAlign::Left);
     button->set_padding(height * 0.3f);
     button->set_gap(height * 0.25f);
     button->set_size(width, height);
-    button->set_x((Menu::sWidth - width) / 2);
+    button->set_x((kit().width() - width) / 2);
     button->set_y(height * 0.5f + static_cast<float>(row) * height * 1.25f);
     button->triggered.connect([name] { done_share_clicked(name); });
     m_panel->add_child(button);
@@ -169,10 +173,10 @@ std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, st
 
 void MenuDoneTab::update_text()
 {
-    Menu::btn_facebook->set_label(Locale::t(FACEBOOK.label));
-    if (Menu::btn_line)
-        Menu::btn_line->set_label(Locale::t(LINE.label));
-    Menu::btn_gallery->set_label(Locale::t(GALLERY.label));
+    kit().state().btn_facebook->set_label(Locale::t(FACEBOOK.label));
+    if (kit().state().btn_line)
+        kit().state().btn_line->set_label(Locale::t(LINE.label));
+    kit().state().btn_gallery->set_label(Locale::t(GALLERY.label));
 }
 
 void MenuDoneTab::done_share_clicked(std::string const& name)
@@ -218,7 +222,7 @@ void MenuDoneTab::done_share_facebook()
         return;
     }
     Services::social().request_permission(PUBLISH, [jpeg](vx::SocialService::PermissionEnd end) {
-        if (!Menu::instance())
+        if (!s_state.kit)
             return;
         if (end == vx::SocialService::PermissionEnd::Cancelled) {
             finish_with_advert();
@@ -234,7 +238,7 @@ void MenuDoneTab::done_share_gallery()
     auto& gallery = Services::gallery();
     if (gallery.available()) {
         gallery.add(capture(), [] {
-            if (Menu::instance())
+            if (s_state.kit)
                 finish_with_advert();
         });
         return;
@@ -280,4 +284,21 @@ std::filesystem::path MenuDoneTab::line_file()
 std::filesystem::path MenuDoneTab::desktop_file()
 {
     return Services::directories().desktop() / FILE_NAME;
+}
+
+void MenuDoneTab::reset()
+{
+    s_state = {};
+}
+
+bool MenuDoneTab::has_menu()
+{
+    return s_state.kit != nullptr;
+}
+
+MenuKit& MenuDoneTab::kit()
+{
+    if (!s_state.kit)
+        throw std::logic_error("MenuDoneTab: there is no menu");
+    return *s_state.kit;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class MenuKit;
+
 namespace vx {
 class Button;
 class Control;
@@ -28,7 +30,7 @@ public:
     static inline std::string const FILE_NAME = "emoji.jpg";
 
     // Sets the menu's btn_facebook, btn_line (only on "Android") and btn_gallery.
-    MenuDoneTab();
+    explicit MenuDoneTab(MenuKit& kit);
 
     std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
     void update_text();
@@ -48,8 +50,22 @@ public:
     static std::filesystem::path line_file();
     static std::filesystem::path desktop_file();
 
+    // True while the menu that made the tab is there; a share that ends later does nothing.
+    static bool has_menu();
+    static void reset();
+
 private:
     std::shared_ptr<vx::Button> make_button(std::string const& name, std::string const& icon, int row);
 
     std::shared_ptr<vx::Control> m_panel;
+
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
+    };
+    static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
 };

@@ -3,7 +3,8 @@
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
 #include "app/menu/Dialog.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/MenuWelcome.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/TabBar.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -58,15 +60,13 @@ bool pending()
 
 }
 
-MenuEditFlow::Wardrobe MenuEditFlow::wardrobe;
-std::shared_ptr<vx::DelayedCall> MenuEditFlow::s_unlock;
-std::weak_ptr<vx::Control> MenuEditFlow::s_cover;
-vx::Juggler* MenuEditFlow::s_juggler = nullptr;
+MenuEditFlow::State MenuEditFlow::s_state;
 
-MenuEditFlow::MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover)
+MenuEditFlow::MenuEditFlow(MenuKit& menu_kit, std::shared_ptr<vx::Control> const& welcome_cover)
 {
-    s_cover = welcome_cover;
-    s_juggler = &Menu::juggler();
+    s_state.kit = &menu_kit;
+    s_state.cover = welcome_cover;
+    s_state.juggler = &kit().juggler();
     if (!GameState::player_id.empty())
         GameState::config_players["pe"] = GameState::player_id;
     make_edit_area();
@@ -75,92 +75,92 @@ MenuEditFlow::MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover)
 
 void MenuEditFlow::make_edit_area()
 {
-    float width = Menu::sWidth;
-    float height = Menu::frame_height() + EDIT_EXTRA;
+    float width = kit().width();
+    float height = kit().frame_height() + EDIT_EXTRA;
     auto area = std::make_shared<vx::Control>();
     area->set_name("edit_container");
     area->set_size(width, height);
-    auto background = std::make_shared<vx::Image>(Menu::picture("edit_bg"));
+    auto background = std::make_shared<vx::Image>(kit().picture("edit_bg"));
     background->set_width(width);
     background->set_height(height);
     area->add_child(background);
 
     if (Assets::mannequin_factory) {
-        Menu::edit_mannequin = std::make_shared<Mannequin>("e");
-        Menu::edit_mannequin->display()->set_name("edit_mannequin");
+        kit().state().edit_mannequin = std::make_shared<Mannequin>("e");
+        kit().state().edit_mannequin->display()->set_name("edit_mannequin");
     }
 
-    auto watermark = std::make_shared<vx::TiledImage>(Menu::picture("watermark"), width, height);
+    auto watermark = std::make_shared<vx::TiledImage>(kit().picture("watermark"), width, height);
     watermark->set_name("edit_watermark");
     watermark->set_alpha(0.06f);
     watermark->set_touchable(false);
     watermark->set_visible(false);
     area->add_child(watermark);
-    Menu::edit_watermark = watermark;
+    kit().state().edit_watermark = watermark;
 
     float text_size = height / 22;
-    Menu::edit_text = std::make_shared<vx::Label>(std::string(), TextStyles::body(text_size, TextStyles::DARK));
-    Menu::edit_text->set_name("edit_text");
-    Menu::edit_text->set_position(height / 30, height - text_size * 1.8f);
-    area->add_child(Menu::edit_text);
+    kit().state().edit_text = std::make_shared<vx::Label>(std::string(), TextStyles::body(text_size, TextStyles::DARK));
+    kit().state().edit_text->set_name("edit_text");
+    kit().state().edit_text->set_position(height / 30, height - text_size * 1.8f);
+    area->add_child(kit().state().edit_text);
 
     auto close = std::make_shared<vx::Button>();
     close->set_name("btn_edit_close");
-    close->set_skin(vx::ButtonState::Up, Menu::picture("btn_close_off"));
-    close->set_skin(vx::ButtonState::Down, Menu::picture("btn_close_on"));
-    float side = Menu::bar_height() * 0.6f;
+    close->set_skin(vx::ButtonState::Up, kit().picture("btn_close_off"));
+    close->set_skin(vx::ButtonState::Down, kit().picture("btn_close_on"));
+    float side = kit().bar_height() * 0.6f;
     close->set_size(side, side);
     close->set_position(side * 0.3f, side * 0.3f);
     close->set_visible(false);
     close->triggered.connect([] { close_clicked(); });
     area->add_child(close);
-    Menu::btn_edit_close = close;
+    kit().state().btn_edit_close = close;
 
     area->set_visible(false);
-    Menu::edit_container = area;
+    kit().state().edit_container = area;
     redress_mannequin();
     lay_out_mannequin(Layout::Welcome);
 }
 
 void MenuEditFlow::make_notice()
 {
-    float width = Menu::sWidth;
-    float height = Menu::bar_height() * 0.7f;
+    float width = kit().width();
+    float height = kit().bar_height() * 0.7f;
     auto band = std::make_shared<vx::Control>();
     band->set_name("group_player");
     band->set_size(width, height);
     band->add_child(std::make_shared<vx::Quad>(width, height, NOTICE_BAND));
-    Menu::text_player = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height * 0.42f));
-    Menu::text_player->set_name("text_player");
-    Menu::text_player->set_size(width, 0);
-    band->add_child(Menu::text_player);
+    kit().state().text_player = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height * 0.42f));
+    kit().state().text_player->set_name("text_player");
+    kit().state().text_player->set_size(width, 0);
+    band->add_child(kit().state().text_player);
     band->set_y(-height);
     band->set_visible(false);
     band->set_touchable(false);
-    Menu::group_player = band;
+    kit().state().group_player = band;
 }
 
 MenuEditFlow::Categories MenuEditFlow::categories_for(std::string const& player_id)
 {
     if (player_id != GameState::player_id && player_id != "new")
         return Categories::Friend;
-    if (Menu::bEditMode)
+    if (kit().state().bEditMode)
         return Categories::Edit;
-    if (Menu::bCreateMode)
+    if (kit().state().bCreateMode)
         return Categories::Create;
     return Categories::Own;
 }
 
 void MenuEditFlow::welcome_ended()
 {
-    Menu::btn_edit_close->set_visible(true);
-    Menu::edit_container->set_visible(false);
+    kit().state().btn_edit_close->set_visible(true);
+    kit().state().edit_container->set_visible(false);
     lay_out_mannequin(Layout::Editing);
 }
 
 void MenuEditFlow::lay_out_mannequin(Layout layout)
 {
-    auto const& mannequin = Menu::edit_mannequin;
+    auto const& mannequin = kit().state().edit_mannequin;
     if (!mannequin)
         return;
     auto& display = *mannequin->display();
@@ -170,11 +170,11 @@ void MenuEditFlow::lay_out_mannequin(Layout layout)
     auto own = display.bounds_in(display);
     if (own.width <= 0 || own.height <= 0)
         return;
-    float fit = std::min(Menu::sWidth / own.width, Menu::frame_height() / own.height);
+    float fit = std::min(kit().width() / own.width, kit().frame_height() / own.height);
     float share = layout == Layout::Welcome ? 0.75f : 0.9f;
     float scale = fit * share;
     float height = own.height * scale;
-    float centre_x = layout == Layout::Welcome ? Menu::sWidth * 0.75f : Menu::sWidth / 2;
+    float centre_x = layout == Layout::Welcome ? kit().width() * 0.75f : kit().width() / 2;
     // Mirrored while editing, so that it faces the wardrobe's pictures.
     display.set_scale_x(layout == Layout::Welcome ? scale : -scale);
     display.set_scale_y(scale);
@@ -183,19 +183,19 @@ void MenuEditFlow::lay_out_mannequin(Layout layout)
     display.set_x(centre_x - display.scale_x() * own_centre_x);
     display.set_y(height * 0.7f - scale * own_centre_y);
     display.set_touchable(false);
-    auto cover = s_cover.lock();
+    auto cover = s_state.cover.lock();
     if (layout == Layout::Welcome && cover)
         cover->add_child(mannequin->display());
     else
-        Menu::edit_container->add_child_at(mannequin->display(), 1);
+        kit().state().edit_container->add_child_at(mannequin->display(), 1);
 }
 
 void MenuEditFlow::redress_mannequin()
 {
-    if (!Menu::edit_mannequin)
+    if (!kit().state().edit_mannequin)
         return;
     try {
-        Menu::edit_mannequin->update_equip();
+        kit().state().edit_mannequin->update_equip();
     } catch (std::exception const& error) {
         vx::Log::warning(std::string("the editing avatar could not be dressed: ") + error.what());
     }
@@ -203,18 +203,19 @@ void MenuEditFlow::redress_mannequin()
 
 void MenuEditFlow::change_current_player(std::string const& id)
 {
-    Menu::current_selected_player = id;
+    kit().state().current_selected_player = id;
     auto placed = GameState::config_players.find(id);
-    Menu::current_selected_player_id = placed != GameState::config_players.end() ? placed->second : std::string();
+    kit().state().current_selected_player_id
+        = placed != GameState::config_players.end() ? placed->second : std::string();
 
-    auto set = categories_for(Menu::current_selected_player_id);
+    auto set = categories_for(kit().state().current_selected_player_id);
     bool changed = wardrobe.set_categories && wardrobe.set_categories(set);
     bool own_or_friend = set == Categories::Own || set == Categories::Friend;
-    if (!changed && own_or_friend && !Menu::bEditMode && !Menu::bCreateMode && wardrobe.refill)
+    if (!changed && own_or_friend && !kit().state().bEditMode && !kit().state().bCreateMode && wardrobe.refill)
         wardrobe.refill();
 
     if (id != "pe")
-        Menu::update_pax_buttons();
+        kit().update_pax_buttons();
     else
         redress_mannequin();
 
@@ -227,8 +228,8 @@ void MenuEditFlow::change_current_player(std::string const& id)
 
 void MenuEditFlow::show_notice(std::string const& text)
 {
-    auto* band = Menu::group_player.get();
-    auto& juggler = Menu::juggler();
+    auto* band = kit().state().group_player.get();
+    auto& juggler = kit().juggler();
     if (!juggler.has_tweens_of(band)) {
         run_notice(text);
         return;
@@ -238,21 +239,22 @@ void MenuEditFlow::show_notice(std::string const& text)
     juggler.tween(band, NOTICE_SLIDE_SECONDS, vx::Transitions::ease_out)
         .move_to(*band, 0, -band->explicit_height())
         .on_complete([text] {
-            if (Menu::group_player)
+            if (kit().state().group_player)
                 run_notice(text);
         });
 }
 
 void MenuEditFlow::run_notice(std::string const& text)
 {
-    auto* band = Menu::group_player.get();
-    Menu::text_player->set_text(text);
-    Menu::text_player->set_y((band->explicit_height() - Menu::text_player->layout().height()) / 2);
+    auto* band = kit().state().group_player.get();
+    kit().state().text_player->set_text(text);
+    kit().state().text_player->set_y((band->explicit_height() - kit().state().text_player->layout().height()) / 2);
     band->set_y(-band->explicit_height());
     band->set_visible(true);
-    auto& juggler = Menu::juggler();
+    auto& juggler = kit().juggler();
     juggler.tween(band, NOTICE_SLIDE_SECONDS, vx::Transitions::ease_out).move_to(*band, 0, 0).on_complete([band] {
-        Menu::juggler()
+        kit()
+            .juggler()
             .tween(band, NOTICE_SLIDE_SECONDS)
             .set_delay(NOTICE_SECONDS)
             .move_to(*band, 0, -band->explicit_height())
@@ -262,15 +264,15 @@ void MenuEditFlow::run_notice(std::string const& text)
 
 void MenuEditFlow::enter_edit_mode()
 {
-    Menu::prev_selected_player = Menu::current_selected_player;
-    Menu::btn_side_open->set_visible(false);
+    kit().state().prev_selected_player = kit().state().current_selected_player;
+    kit().state().btn_side_open->set_visible(false);
     if (auto* frame = EmojiFrame::instance())
         frame->set_visible(false);
-    Menu::hide_group_buy();
-    Menu::group_done->set_visible(true);
-    Menu::edit_container->set_visible(true);
-    Menu::btn_edit_close->set_visible(true);
-    Menu::tab_bot->set_selected_index(Menu::TAB_EQUIP);
+    kit().hide_group_buy();
+    kit().state().group_done->set_visible(true);
+    kit().state().edit_container->set_visible(true);
+    kit().state().btn_edit_close->set_visible(true);
+    kit().state().tab_bot->set_selected_index(MenuKit::TAB_EQUIP);
     if (wardrobe.select_first_category)
         wardrobe.select_first_category();
     if (wardrobe.make_room)
@@ -280,20 +282,20 @@ void MenuEditFlow::enter_edit_mode()
 
 void MenuEditFlow::exit_edit_mode(int tab)
 {
-    Menu::tab_bot->set_selected_index(tab);
-    Menu::bCreateMode = false;
-    Menu::bEditMode = false;
-    Menu::btn_zeny->set_visible(true);
-    Menu::btn_side_open->set_visible(true);
+    kit().state().tab_bot->set_selected_index(tab);
+    kit().state().bCreateMode = false;
+    kit().state().bEditMode = false;
+    kit().state().btn_zeny->set_visible(true);
+    kit().state().btn_side_open->set_visible(true);
     if (auto* frame = EmojiFrame::instance())
         frame->set_visible(true);
-    Menu::group_done->set_visible(false);
-    Menu::edit_container->set_visible(false);
+    kit().state().group_done->set_visible(false);
+    kit().state().edit_container->set_visible(false);
     if (wardrobe.enable_gender)
         wardrobe.enable_gender(false);
     if (wardrobe.make_room)
         wardrobe.make_room(false);
-    change_current_player(Menu::prev_selected_player);
+    change_current_player(kit().state().prev_selected_player);
     if (auto* frame = EmojiFrame::instance())
         frame->update_equip();
     lock_menu_button();
@@ -301,35 +303,35 @@ void MenuEditFlow::exit_edit_mode(int tab)
 
 void MenuEditFlow::lock_menu_button()
 {
-    auto& juggler = Menu::juggler();
-    if (s_unlock)
-        juggler.remove(s_unlock.get());
-    Menu::btn_side_open->set_enabled(false);
-    s_unlock = juggler.delayed_call(MENU_LOCK_SECONDS, [] {
-        s_unlock.reset();
-        if (Menu::btn_side_open)
-            Menu::btn_side_open->set_enabled(true);
+    auto& juggler = kit().juggler();
+    if (s_state.unlock)
+        juggler.remove(s_state.unlock.get());
+    kit().state().btn_side_open->set_enabled(false);
+    s_state.unlock = juggler.delayed_call(MENU_LOCK_SECONDS, [] {
+        s_state.unlock.reset();
+        if (kit().state().btn_side_open)
+            kit().state().btn_side_open->set_enabled(true);
     });
 }
 
 void MenuEditFlow::edit_character_mode()
 {
-    if (Menu::bWelcomeMode || Menu::bEditMode || Menu::bCreateMode)
+    if (kit().state().bWelcomeMode || kit().state().bEditMode || kit().state().bCreateMode)
         return;
     Popup::show(Locale::t("Loading Character..."));
     auto found = [] {
-        if (!Menu::instance())
+        if (!s_state.kit)
             return;
-        Menu::bEditMode = true;
+        kit().state().bEditMode = true;
         enter_edit_mode();
         if (wardrobe.enable_gender)
             wardrobe.enable_gender(true);
-        Menu::close_drawer();
+        kit().close_drawer();
         Popup::hide();
         change_current_player("pe");
     };
     auto gone = [] {
-        if (Menu::instance())
+        if (s_state.kit)
             Popup::hide();
     };
     GameState::get_player_config(GameState::fb_id, "pe", found, gone, gone);
@@ -337,19 +339,19 @@ void MenuEditFlow::edit_character_mode()
 
 void MenuEditFlow::character_creation_mode()
 {
-    Menu::bCreateMode = true;
+    kit().state().bCreateMode = true;
     enter_edit_mode();
     // The first avatar cannot be abandoned, and there are no coins to spend yet.
-    Menu::btn_zeny->set_visible(false);
-    Menu::btn_edit_close->set_visible(false);
+    kit().state().btn_zeny->set_visible(false);
+    kit().state().btn_edit_close->set_visible(false);
     change_current_player("pe");
 }
 
 void MenuEditFlow::new_character_mode(nlohmann::json const& info)
 {
-    Menu::bCreateMode = true;
+    kit().state().bCreateMode = true;
     enter_edit_mode();
-    Menu::btn_zeny->set_visible(false);
+    kit().state().btn_zeny->set_visible(false);
 
     std::int64_t gender = vx::Json::text(info, "gender") == "male" ? 0 : 1;
     nlohmann::json wardrobe_rows = nlohmann::json::array();
@@ -371,9 +373,9 @@ void MenuEditFlow::new_character_mode(nlohmann::json const& info)
 
 void MenuEditFlow::done_clicked()
 {
-    if (!Menu::bCreateMode) {
-        if (Menu::bEditMode)
-            exit_edit_mode(Menu::TAB_EMOJI);
+    if (!kit().state().bCreateMode) {
+        if (kit().state().bEditMode)
+            exit_edit_mode(MenuKit::TAB_EMOJI);
         return;
     }
     Popup::show(Locale::t("Creating Character..."));
@@ -391,17 +393,17 @@ void MenuEditFlow::save_first_avatar()
         { { "device_id", NetworkData::device_id() }, { "portal_email", own_email() }, { "player_skin", me.skin },
             { "player_equip", casual_ids(me) } },
         [](nlohmann::json const&) {
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
             GameState::get_player_config(GameState::fb_id, "p1", [] {
-                if (!Menu::instance())
+                if (!s_state.kit)
                     return;
                 GameState::curr_emoji = GameState::prev_emoji;
                 if (auto* frame = EmojiFrame::instance())
                     frame->update_emoji();
                 GameState::me->status = "player";
                 Popup::hide();
-                exit_edit_mode(Menu::TAB_EMOJI);
+                exit_edit_mode(MenuKit::TAB_EMOJI);
                 if (auto reward = Network::login_reward; reward != 0)
                     Dialog::show(Locale::s(Locale::t("You have received %s coins for logging in today!%s%s / 10"),
                         reward, "\n", static_cast<double>(reward) / 50));
@@ -409,7 +411,7 @@ void MenuEditFlow::save_first_avatar()
         },
         // The connection message has been shown; the avatar stays as made, so Done can be tried again.
         [](Network::Failure const&) {
-            if (Menu::instance())
+            if (s_state.kit)
                 Popup::hide();
         });
 }
@@ -424,7 +426,7 @@ void MenuEditFlow::save_friend_avatar()
     NetworkData::facebook_request(
         made->second->portal_id,
         [] {
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
             auto record = GameState::config_list.find("new");
             if (record == GameState::config_list.end() || !record->second) {
@@ -439,19 +441,19 @@ void MenuEditFlow::save_friend_avatar()
                     { "portal_email", own_email() }, { "player_skin", avatar.skin },
                     { "player_equip", casual_ids(avatar) } },
                 [](nlohmann::json const& data) {
-                    if (Menu::instance())
+                    if (s_state.kit)
                         friend_saved(data);
                 },
                 [](Network::Failure const&) {
-                    if (!Menu::instance())
+                    if (!s_state.kit)
                         return;
                     Popup::hide();
-                    exit_edit_mode(Menu::TAB_PAX);
+                    exit_edit_mode(MenuKit::TAB_PAX);
                 });
         },
         // Not sent: the flow stays open, so Done can be tried again or the flow closed.
         [](std::string const&) {
-            if (Menu::instance())
+            if (s_state.kit)
                 Popup::hide();
         });
 }
@@ -465,33 +467,37 @@ void MenuEditFlow::friend_saved(nlohmann::json const& data)
         auto avatar = made->second;
         avatar->id = id;
         GameState::config_list[id] = avatar;
-        GameState::config_players[Menu::prev_selected_player] = id;
-        GameState::config_fb_players[Menu::prev_selected_player] = avatar->portal_id;
+        GameState::config_players[kit().state().prev_selected_player] = id;
+        GameState::config_fb_players[kit().state().prev_selected_player] = avatar->portal_id;
     }
     auto count = vx::Json::integer(data, "daily_create_count");
     if (count <= REWARDED_PER_DAY) {
         Dialog::show(Locale::s(Locale::t("You have received %s coins for creating an avatar for your friend!%s%s / 3"),
             FRIEND_REWARD, "\n", count));
-        Menu::update_zeny(FRIEND_REWARD);
+        kit().update_zeny(FRIEND_REWARD);
     }
-    exit_edit_mode(Menu::TAB_PAX);
+    exit_edit_mode(MenuKit::TAB_PAX);
 }
 
 void MenuEditFlow::close_clicked()
 {
-    exit_edit_mode(Menu::bEditMode ? Menu::TAB_EMOJI : Menu::TAB_PAX);
+    exit_edit_mode(kit().state().bEditMode ? MenuKit::TAB_EMOJI : MenuKit::TAB_PAX);
 }
 
 void MenuEditFlow::reset()
 {
-    if (s_juggler) {
-        if (s_unlock)
-            s_juggler->remove(s_unlock.get());
-        if (Menu::group_player)
-            s_juggler->remove_tweens_of(Menu::group_player.get());
+    if (s_state.juggler) {
+        if (s_state.unlock)
+            s_state.juggler->remove(s_state.unlock.get());
+        if (kit().state().group_player)
+            s_state.juggler->remove_tweens_of(kit().state().group_player.get());
     }
-    s_juggler = nullptr;
-    s_unlock.reset();
-    s_cover.reset();
-    wardrobe = {};
+    s_state = {};
+}
+
+MenuKit& MenuEditFlow::kit()
+{
+    if (!s_state.kit)
+        throw std::logic_error("MenuEditFlow: there is no menu");
+    return *s_state.kit;
 }

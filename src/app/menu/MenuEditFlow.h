@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class MenuKit;
+
 namespace vx {
 class Control;
 class DelayedCall;
@@ -40,7 +42,24 @@ public:
         // area; false: both back.
         std::function<void(bool lowered)> make_room;
     };
-    static Wardrobe wardrobe;
+
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
+        Wardrobe wardrobe;
+        std::shared_ptr<vx::DelayedCall> unlock;
+        std::weak_ptr<vx::Control> cover;
+        vx::Juggler* juggler { nullptr };
+    };
+    static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
+
+public:
+    static inline Wardrobe& wardrobe = s_state.wardrobe;
 
     static constexpr float EDIT_EXTRA = 50;
     static constexpr double NOTICE_SLIDE_SECONDS = 0.3;
@@ -51,7 +70,7 @@ public:
 
     // Builds the edit area and the notice into Menu's members; "pe" gets the own player. The
     // welcome screen's cover shows the editing mannequin until the welcome ends.
-    explicit MenuEditFlow(std::shared_ptr<vx::Control> const& welcome_cover);
+    MenuEditFlow(MenuKit& kit, std::shared_ptr<vx::Control> const& welcome_cover);
 
     // Which set the strip shows for a player in the current mode.
     static Categories categories_for(std::string const& player_id);
@@ -82,8 +101,4 @@ private:
     static void save_friend_avatar();
     static void friend_saved(nlohmann::json const& data);
     static void lock_menu_button();
-
-    static std::shared_ptr<vx::DelayedCall> s_unlock;
-    static std::weak_ptr<vx::Control> s_cover;
-    static vx::Juggler* s_juggler;
 };

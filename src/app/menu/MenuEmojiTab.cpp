@@ -3,7 +3,8 @@
 #include "app/EmojiFrame.h"
 #include "app/menu/BuyBar.h"
 #include "app/menu/ItemEmoji.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/IdKey.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/TabBar.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -31,39 +33,42 @@ void compose()
 
 }
 
-MenuEmojiTab::MenuEmojiTab()
+MenuEmojiTab::State MenuEmojiTab::s_state;
+
+MenuEmojiTab::MenuEmojiTab(MenuKit& menu_kit)
     : m_panel(std::make_shared<vx::Control>())
 {
+    s_state.kit = &menu_kit;
     m_panel->set_name("panel_emoji");
-    m_panel->set_size(Menu::sWidth, Menu::panel_height());
-    m_panel->set_y(Menu::frame_height());
+    m_panel->set_size(kit().width(), kit().panel_height());
+    m_panel->set_y(kit().frame_height());
     make_strip();
     make_grid();
     update_emoji_list();
-    Menu::emoji_list->set_selected_index(-1);
-    ItemCustom::current_selected = Menu::emoji_list->selected_index();
+    kit().state().emoji_list->set_selected_index(-1);
+    ItemCustom::current_selected = kit().state().emoji_list->selected_index();
 }
 
 void MenuEmojiTab::make_strip()
 {
-    float width = Menu::sWidth;
-    float bar = Menu::bar_height();
-    auto base = std::make_shared<vx::Image>(Menu::picture("tab_equip_base"));
+    float width = kit().width();
+    float bar = kit().bar_height();
+    auto base = std::make_shared<vx::Image>(kit().picture("tab_equip_base"));
     base->set_width(width);
     base->set_height(bar);
     m_panel->add_child(base);
 
     auto tabs = std::make_shared<vx::TabBar>();
     tabs->set_name("tab_emoji");
-    auto selected = Menu::picture("tab_equip_on");
+    auto selected = kit().picture("tab_equip_on");
     float tab_width = bar * selected->width() / selected->height();
     tabs->set_tab_width(tab_width);
     tabs->set_size(tab_width * 3, bar);
     tabs->set_x((width - tab_width * 3) / 2);
     tabs->set_tab_initializer([bar, selected](vx::Button& tab, int index) {
         std::string count = std::to_string(index + 1);
-        auto off = Menu::picture("tab_emoji_" + count + "_off");
-        auto on = Menu::picture("tab_emoji_" + count + "_on");
+        auto off = kit().picture("tab_emoji_" + count + "_off");
+        auto on = kit().picture("tab_emoji_" + count + "_on");
         tab.set_label({});
         tab.set_skin(vx::ButtonState::SelectedUp, selected);
         tab.set_icon(vx::ButtonState::Up, off);
@@ -73,38 +78,38 @@ void MenuEmojiTab::make_strip()
     });
     tabs->set_items({ "1", "2", "3" });
     tabs->changed.connect([] {
-        if (Menu::tab_emoji->selected_index() != -1)
-            Menu::update_emoji_list();
+        if (kit().state().tab_emoji->selected_index() != -1)
+            kit().update_emoji_list();
     });
-    Menu::tab_emoji = tabs;
+    kit().state().tab_emoji = tabs;
     m_panel->add_child(tabs);
 }
 
 void MenuEmojiTab::make_grid()
 {
-    float bar = Menu::bar_height();
-    float cell_width = Menu::sWidth / 2 - 1;
-    float cell_height = Menu::sWidth / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
+    float bar = kit().bar_height();
+    float cell_width = kit().width() / 2 - 1;
+    float cell_height = kit().width() / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH;
     auto grid = std::make_shared<vx::List>();
     grid->set_name("emoji_list");
-    grid->set_size(Menu::sWidth, Menu::panel_height() - bar);
+    grid->set_size(kit().width(), kit().panel_height() - bar);
     grid->set_y(bar);
     grid->set_cell_size(cell_width, cell_height);
-    grid->set_item_renderer_factory([] { return std::make_shared<ItemEmoji>(); });
-    if (auto scroll_bar = Menu::make_scroll_bar())
+    grid->set_item_renderer_factory([] { return std::make_shared<ItemEmoji>(kit()); });
+    if (auto scroll_bar = kit().make_scroll_bar())
         grid->set_scroll_bar(std::move(scroll_bar));
-    Menu::emoji_list = grid;
+    kit().state().emoji_list = grid;
     m_panel->add_child(grid);
 }
 
 void MenuEmojiTab::update_emoji_list()
 {
-    auto& grid = *Menu::emoji_list;
+    auto& grid = *kit().state().emoji_list;
     grid.stop_scrolling();
     grid.scroll_to_start();
     grid.remove_all();
 
-    std::int64_t friends = Menu::tab_emoji->selected_index();
+    std::int64_t friends = kit().state().tab_emoji->selected_index();
     std::vector<Emoji const*> shown;
     for (auto const& [id, emoji] : Assets::emoji_list)
         if (emoji.avatar_count == friends)
@@ -124,21 +129,21 @@ void MenuEmojiTab::update_emoji_list()
         return;
     GameState::curr_emoji = GameState::prev_emoji;
     compose();
-    Menu::hide_group_buy();
+    kit().hide_group_buy();
     select_applied();
 }
 
 void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
 {
-    Menu::btn_buy->triggered.disconnect_all();
-    Menu::btn_cancel->triggered.disconnect_all();
-    Menu::btn_buy_new_price = std::to_string(emoji.zeny);
-    Menu::show_group_buy();
+    kit().state().btn_buy->triggered.disconnect_all();
+    kit().state().btn_cancel->triggered.disconnect_all();
+    kit().state().btn_buy_new_price = std::to_string(emoji.zeny);
+    kit().show_group_buy();
     EmojiFrame::display_watermark(true);
     GameState::curr_emoji = emoji.id;
     compose();
-    Menu::btn_buy->triggered.connect([id = emoji.id, price = emoji.zeny] { buy(id, price); });
-    Menu::btn_cancel->triggered.connect([] { withdraw(); });
+    kit().state().btn_buy->triggered.connect([id = emoji.id, price = emoji.zeny] { buy(id, price); });
+    kit().state().btn_cancel->triggered.connect([] { withdraw(); });
 }
 
 void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
@@ -152,14 +157,14 @@ void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
         Network::buy_emoji, { { "emoji_id", id } },
         [id, price](nlohmann::json const&) {
             Popup::hide();
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
-            Menu::update_zeny(-price);
+            kit().update_zeny(-price);
             bought(id);
         },
         [](Network::Failure const&) {
             Popup::hide();
-            if (Menu::instance())
+            if (s_state.kit)
                 withdraw();
         });
 }
@@ -172,24 +177,24 @@ void MenuEmojiTab::bought(std::string const& id)
         vx::Log::warning("emoji \"" + id + "\" was bought but its id is not a number, so it cannot be kept as owned");
     GameState::prev_emoji = GameState::curr_emoji;
     compose();
-    Menu::hide_group_buy();
+    kit().hide_group_buy();
     redraw_cells();
     select_applied();
-    Menu::update_pax_buttons();
+    kit().update_pax_buttons();
 }
 
 void MenuEmojiTab::withdraw()
 {
     GameState::curr_emoji = GameState::prev_emoji;
     compose();
-    Menu::hide_group_buy();
+    kit().hide_group_buy();
     redraw_cells();
     select_applied();
 }
 
 void MenuEmojiTab::redraw_cells()
 {
-    auto cells = Menu::emoji_list->renderers();
+    auto cells = kit().state().emoji_list->renderers();
     if (!cells.empty())
         static_cast<ItemEmoji*>(cells.front())->update_buttons();
 }
@@ -197,7 +202,19 @@ void MenuEmojiTab::redraw_cells()
 void MenuEmojiTab::select_applied()
 {
     auto applied = Assets::emoji_list.find(GameState::prev_emoji);
-    Menu::emoji_list->set_selected_item(
+    kit().state().emoji_list->set_selected_item(
         applied != Assets::emoji_list.end() ? vx::ListItem::ref(applied->second) : vx::ListItem {});
-    ItemCustom::current_selected = Menu::emoji_list->selected_index();
+    ItemCustom::current_selected = kit().state().emoji_list->selected_index();
+}
+
+void MenuEmojiTab::reset()
+{
+    s_state = {};
+}
+
+MenuKit& MenuEmojiTab::kit()
+{
+    if (!s_state.kit)
+        throw std::logic_error("MenuEmojiTab: there is no menu");
+    return *s_state.kit;
 }

@@ -6,6 +6,8 @@
 
 class Emoji;
 
+class MenuKit;
+
 namespace vx {
 class Control;
 }
@@ -16,13 +18,15 @@ class Control;
 class MenuEmojiTab {
 public:
     // Makes the panel, fills Menu::tab_emoji and Menu::emoji_list, and fills the grid.
-    MenuEmojiTab();
+    explicit MenuEmojiTab(MenuKit& kit);
 
     std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
 
     // Refills the grid for the chosen people count and ends any trial.
     void update_emoji_list();
     void show_emoji_buy(Emoji const& emoji);
+
+    static void reset();
 
 private:
     void make_strip();
@@ -36,4 +40,14 @@ private:
     static void select_applied();
 
     std::shared_ptr<vx::Control> m_panel;
+
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
+    };
+    static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
 };

@@ -3,7 +3,8 @@
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
 #include "app/menu/ItemEquip.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Equip.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -49,17 +51,21 @@ std::string loading()
 
 }
 
-MenuEquipTab::MenuEquipTab()
+MenuEquipTab::State MenuEquipTab::s_state;
+
+MenuEquipTab::MenuEquipTab(MenuKit& menu_kit)
     : m_panel(std::make_shared<vx::Control>())
 {
+    s_state.kit = &menu_kit;
     m_panel->set_name("panel_equip");
-    m_panel->set_size(Menu::sWidth, Menu::panel_height());
-    m_panel->set_y(Menu::frame_height());
-    Menu::collection_me.assign(Equip::CATEGORIES.begin(), Equip::CATEGORIES.end());
-    Menu::collection_edit = { "skin" };
-    Menu::collection_edit.insert(Menu::collection_edit.end(), Menu::collection_me.begin(), Menu::collection_me.end());
-    Menu::collection_create = { "skin", "hair", "eyebrows", "eyes", "mouth" };
-    Menu::collection_friend = { "top", "bottom", "onepiece", "feet", "accessories", "swimwear", "diving" };
+    m_panel->set_size(kit().width(), kit().panel_height());
+    m_panel->set_y(kit().frame_height());
+    kit().state().collection_me.assign(Equip::CATEGORIES.begin(), Equip::CATEGORIES.end());
+    kit().state().collection_edit = { "skin" };
+    kit().state().collection_edit.insert(
+        kit().state().collection_edit.end(), kit().state().collection_me.begin(), kit().state().collection_me.end());
+    kit().state().collection_create = { "skin", "hair", "eyebrows", "eyes", "mouth" };
+    kit().state().collection_friend = { "top", "bottom", "onepiece", "feet", "accessories", "swimwear", "diving" };
     make_grid();
     make_gender_button();
     make_strip();
@@ -69,23 +75,23 @@ void MenuEquipTab::make_gender_button()
 {
     auto button = std::make_shared<vx::Button>();
     button->set_name("btn_gender");
-    button->set_skin(vx::ButtonState::Up, Menu::picture("tab_equip_base"));
-    button->set_size(Menu::sWidth * GENDER_SHARE, Menu::bar_height());
-    float side = Menu::bar_height() * 0.7f;
+    button->set_skin(vx::ButtonState::Up, kit().picture("tab_equip_base"));
+    button->set_size(kit().width() * GENDER_SHARE, kit().bar_height());
+    float side = kit().bar_height() * 0.7f;
     button->set_icon_size(side, side);
     button->set_enabled(false);
     button->triggered.connect([] { change_gender(); });
-    Menu::btn_gender = button;
+    kit().state().btn_gender = button;
     set_gender_button(GameState::me ? GameState::me->gender : 0);
     m_panel->add_child(button);
 }
 
 void MenuEquipTab::make_strip()
 {
-    float x = Menu::sWidth * GENDER_SHARE;
-    float width = Menu::sWidth - x;
-    float bar = Menu::bar_height();
-    auto base = std::make_shared<vx::Image>(Menu::picture("tab_equip_base"));
+    float x = kit().width() * GENDER_SHARE;
+    float width = kit().width() - x;
+    float bar = kit().bar_height();
+    auto base = std::make_shared<vx::Image>(kit().picture("tab_equip_base"));
     base->set_x(x);
     base->set_width(width);
     base->set_height(bar);
@@ -97,24 +103,24 @@ void MenuEquipTab::make_strip()
     strip->set_x(x);
     auto tabs = std::make_shared<vx::TabBar>();
     tabs->set_name("tab_equip");
-    tabs->set_tab_width(Menu::sWidth * TAB_SHARE);
-    auto selected = Menu::picture("tab_equip_on");
+    tabs->set_tab_width(kit().width() * TAB_SHARE);
+    auto selected = kit().picture("tab_equip_on");
     tabs->set_tab_initializer([bar, selected](vx::Button& tab, int index) {
-        std::string const& category = Menu::tab_equip->items()[static_cast<std::size_t>(index)];
-        auto on = Menu::picture("tab_equip_" + category + "_on");
+        std::string const& category = kit().state().tab_equip->items()[static_cast<std::size_t>(index)];
+        auto on = kit().picture("tab_equip_" + category + "_on");
         tab.set_label({});
         tab.set_skin(vx::ButtonState::SelectedUp, selected);
-        tab.set_icon(vx::ButtonState::Up, Menu::picture("tab_equip_" + category + "_off"));
+        tab.set_icon(vx::ButtonState::Up, kit().picture("tab_equip_" + category + "_off"));
         tab.set_icon(vx::ButtonState::Down, on);
         tab.set_icon(vx::ButtonState::SelectedUp, on);
         tab.set_icon_size(bar * 0.7f, bar * 0.7f);
     });
-    Menu::tab_equip = tabs;
-    Menu::tab_equip_container = strip;
+    kit().state().tab_equip = tabs;
+    kit().state().tab_equip_container = strip;
     strip->content().add_child(tabs);
-    set_collection(Menu::collection_me);
+    set_collection(kit().state().collection_me);
     tabs->changed.connect([] {
-        if (Menu::tab_equip->selected_index() != -1)
+        if (kit().state().tab_equip->selected_index() != -1)
             update_equip_list();
     });
     strip->add_touch_listener([this](vx::TouchEvent& event) { on_strip_touch(event); });
@@ -123,31 +129,31 @@ void MenuEquipTab::make_strip()
 
 void MenuEquipTab::make_grid()
 {
-    float bar = Menu::bar_height();
-    float side = Menu::sWidth / 4 - 1;
+    float bar = kit().bar_height();
+    float side = kit().width() / 4 - 1;
     auto grid = std::make_shared<vx::List>();
     grid->set_name("equip_list");
-    grid->set_size(Menu::sWidth, Menu::panel_height() - bar);
+    grid->set_size(kit().width(), kit().panel_height() - bar);
     grid->set_y(bar);
-    auto background = std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height() - bar, GRID_BACKGROUND);
+    auto background = std::make_shared<vx::Quad>(kit().width(), kit().panel_height() - bar, GRID_BACKGROUND);
     background->set_y(bar);
     m_panel->add_child(background);
     grid->set_cell_size(side, side);
-    grid->set_item_renderer_factory([] { return std::make_shared<ItemEquip>(); });
-    if (auto scroll_bar = Menu::make_scroll_bar())
+    grid->set_item_renderer_factory([] { return std::make_shared<ItemEquip>(kit(), cell_wardrobe()); });
+    if (auto scroll_bar = kit().make_scroll_bar())
         grid->set_scroll_bar(std::move(scroll_bar));
-    Menu::equip_list = grid;
+    kit().state().equip_list = grid;
     m_panel->add_child(grid);
 }
 
 void MenuEquipTab::on_strip_touch(vx::TouchEvent& event)
 {
     // A slow release stops the strip where it is; only a flick lets it coast on.
-    auto& strip = *Menu::tab_equip_container;
+    auto& strip = *kit().state().tab_equip_container;
     auto touch = event.touch_on(strip);
     if (!touch)
         return;
-    if (touch->phase == vx::TouchPhase::Ended && std::abs(m_last_move) < Menu::sWidth / 60)
+    if (touch->phase == vx::TouchPhase::Ended && std::abs(m_last_move) < kit().width() / 60)
         strip.stop_scrolling();
     m_last_move = touch->global.x - touch->previous_global.x;
 }
@@ -160,46 +166,46 @@ void MenuEquipTab::set_collection(std::vector<std::string> const& set)
 
 bool MenuEquipTab::put_collection(std::vector<std::string> const& set)
 {
-    auto& tabs = *Menu::tab_equip;
+    auto& tabs = *kit().state().tab_equip;
     if (tabs.items() == set)
         return false;
-    tabs.set_size(Menu::sWidth * TAB_SHARE * static_cast<float>(set.size()), Menu::bar_height());
-    Menu::tab_equip_container->scroll_to_start();
-    Menu::tab_equip_container->invalidate();
+    tabs.set_size(kit().width() * TAB_SHARE * static_cast<float>(set.size()), kit().bar_height());
+    kit().state().tab_equip_container->scroll_to_start();
+    kit().state().tab_equip_container->invalidate();
     tabs.set_items(set);
     return true;
 }
 
 void MenuEquipTab::select_first_category()
 {
-    Menu::tab_equip_container->scroll_to_start();
-    Menu::tab_equip->set_selected_index(0);
+    kit().state().tab_equip_container->scroll_to_start();
+    kit().state().tab_equip->set_selected_index(0);
 }
 
 void MenuEquipTab::enable_gender(bool enabled)
 {
-    Menu::btn_gender->set_enabled(enabled);
+    kit().state().btn_gender->set_enabled(enabled);
 }
 
 void MenuEquipTab::make_room(bool lowered)
 {
-    float room = lowered ? EDIT_ROOM * Menu::sWidth / EmojiFrame::EMOJI_WIDTH : 0;
-    auto const& panel = Menu::content.at("equip");
-    panel->set_y(Menu::frame_height() + room);
-    auto& grid = *Menu::equip_list;
-    grid.set_size(Menu::sWidth, Menu::panel_height() - Menu::bar_height() - room);
+    float room = lowered ? EDIT_ROOM * kit().width() / EmojiFrame::EMOJI_WIDTH : 0;
+    auto const& panel = kit().state().content.at("equip");
+    panel->set_y(kit().frame_height() + room);
+    auto& grid = *kit().state().equip_list;
+    grid.set_size(kit().width(), kit().panel_height() - kit().bar_height() - room);
 }
 
 void MenuEquipTab::set_gender_button(std::int64_t gender)
 {
     std::string kind = gender == 1 ? "female" : "male";
-    Menu::btn_gender->set_icon(vx::ButtonState::Up, Menu::picture("tab_equip_gender_" + kind + "_on"));
-    Menu::btn_gender->set_icon(vx::ButtonState::Disabled, Menu::picture("tab_equip_gender_" + kind + "_off"));
+    kit().state().btn_gender->set_icon(vx::ButtonState::Up, kit().picture("tab_equip_gender_" + kind + "_on"));
+    kit().state().btn_gender->set_icon(vx::ButtonState::Disabled, kit().picture("tab_equip_gender_" + kind + "_off"));
 }
 
 PlayerConfig* MenuEquipTab::selected_player()
 {
-    return GameState::player_at(Menu::current_selected_player);
+    return GameState::player_at(kit().state().current_selected_player);
 }
 
 bool MenuEquipTab::is_worn(PlayerConfig const& player, Equip const& equip)
@@ -213,34 +219,34 @@ bool MenuEquipTab::is_worn(PlayerConfig const& player, Equip const& equip)
 
 bool MenuEquipTab::is_owned(PlayerConfig const& player, Equip const& equip)
 {
-    return Menu::bCreateMode || (GameState::me && GameState::me->inventory.contains(equip.id))
+    return kit().state().bCreateMode || (GameState::me && GameState::me->inventory.contains(equip.id))
         || player.inventory.contains(equip.id);
 }
 
 bool MenuEquipTab::editing()
 {
-    return Menu::bEditMode || Menu::bCreateMode;
+    return kit().state().bEditMode || kit().state().bCreateMode;
 }
 
 void MenuEquipTab::refresh_avatar(bool with_frame)
 {
-    if (editing() && Menu::edit_mannequin)
-        Menu::edit_mannequin->update_equip();
+    if (editing() && kit().state().edit_mannequin)
+        kit().state().edit_mannequin->update_equip();
     if (!editing() || with_frame)
         if (auto* frame = EmojiFrame::instance())
-            frame->update_equip(Menu::current_selected_player);
+            frame->update_equip(kit().state().current_selected_player);
 }
 
 void MenuEquipTab::update_equip_list()
 {
     auto* player = selected_player();
-    if (!player || !Menu::equip_list)
+    if (!player || !kit().state().equip_list)
         return;
-    Menu::hide_group_buy();
+    kit().hide_group_buy();
     player->update_preview_preset("casual");
     refresh_avatar(false);
 
-    auto& grid = *Menu::equip_list;
+    auto& grid = *kit().state().equip_list;
     grid.stop_scrolling();
     grid.scroll_to_start();
     if (editing())
@@ -252,10 +258,10 @@ void MenuEquipTab::update_equip_list()
     ItemCustom::current_selected = grid.selected_index();
     grid.remove_all();
 
-    int tab = Menu::tab_equip->selected_index();
+    int tab = kit().state().tab_equip->selected_index();
     if (tab < 0)
         return;
-    std::string const& category = Menu::tab_equip->items()[static_cast<std::size_t>(tab)];
+    std::string const& category = kit().state().tab_equip->items()[static_cast<std::size_t>(tab)];
     std::vector<vx::ListItem> items;
     if (category == "skin") {
         for (auto const& skin : SKINS)
@@ -266,7 +272,7 @@ void MenuEquipTab::update_equip_list()
     std::vector<Equip const*> shown;
     for (auto const& [id, equip] : Assets::eq_list) {
         bool listed = equip.sale != 0 && equip.drawing && (equip.gender == player->gender || equip.gender == 3)
-            && equip.cat == category && (!Menu::bCreateMode || equip.minlvl == 0);
+            && equip.cat == category && (!kit().state().bCreateMode || equip.minlvl == 0);
         if (listed)
             shown.push_back(&equip);
     }
@@ -282,21 +288,21 @@ void MenuEquipTab::show_equip_buy(Equip const& equip)
     auto* player = selected_player();
     if (!player)
         return;
-    Menu::btn_buy->triggered.disconnect_all();
-    Menu::btn_cancel->triggered.disconnect_all();
-    Menu::btn_buy_new_price = std::to_string(equip.zeny);
-    Menu::show_group_buy();
+    kit().state().btn_buy->triggered.disconnect_all();
+    kit().state().btn_cancel->triggered.disconnect_all();
+    kit().state().btn_buy_new_price = std::to_string(equip.zeny);
+    kit().show_group_buy();
     if (editing()) {
-        if (Menu::edit_watermark)
-            Menu::edit_watermark->set_visible(true);
+        if (kit().state().edit_watermark)
+            kit().state().edit_watermark->set_visible(true);
     } else {
         EmojiFrame::display_watermark(true);
     }
     player->update_preview_preset("casual");
     player->equip_id(equip.id, "preview");
     refresh_avatar(false);
-    Menu::btn_buy->triggered.connect([id = equip.id, price = equip.zeny] { buy(id, price); });
-    Menu::btn_cancel->triggered.connect([] { withdraw(); });
+    kit().state().btn_buy->triggered.connect([id = equip.id, price = equip.zeny] { buy(id, price); });
+    kit().state().btn_cancel->triggered.connect([] { withdraw(); });
 }
 
 void MenuEquipTab::withdraw()
@@ -305,22 +311,22 @@ void MenuEquipTab::withdraw()
         player->update_preview_preset("casual");
         refresh_avatar(false);
     }
-    Menu::hide_group_buy();
-    Menu::equip_list->set_selected_index(-1);
-    ItemCustom::current_selected = Menu::equip_list->selected_index();
+    kit().hide_group_buy();
+    kit().state().equip_list->set_selected_index(-1);
+    ItemCustom::current_selected = kit().state().equip_list->selected_index();
 }
 
 void MenuEquipTab::redraw_cells()
 {
-    auto cells = Menu::equip_list->renderers();
+    auto cells = kit().state().equip_list->renderers();
     if (!cells.empty())
         static_cast<ItemEquip*>(cells.front())->update_buttons();
 }
 
 void MenuEquipTab::show_edit_text(std::string const& text)
 {
-    if (Menu::edit_text)
-        Menu::edit_text->set_text(text);
+    if (kit().state().edit_text)
+        kit().state().edit_text->set_text(text);
 }
 
 std::vector<std::int64_t> MenuEquipTab::wardrobe_ids(std::vector<PlayerConfig::Row> const& rows)
@@ -335,7 +341,7 @@ std::vector<std::int64_t> MenuEquipTab::wardrobe_ids(std::vector<PlayerConfig::R
 void MenuEquipTab::wear(Equip const& equip, int index)
 {
     ItemCustom::current_selected = index;
-    Menu::hide_group_buy();
+    kit().hide_group_buy();
     auto* player = selected_player();
     if (!player)
         return;
@@ -351,7 +357,7 @@ void MenuEquipTab::wear(Equip const& equip, int index)
     } else if (auto const* row = player->inventory.find(equip.id); row && *row && (*row)->is_object()) {
         wardrobe_id = vx::Json::integer(**row, "player_wardrobe_id");
     }
-    if (!Menu::bEditMode) {
+    if (!kit().state().bEditMode) {
         // Outside the editor the outfit changes on this device only.
         finish_wear(eq_id, displaced);
         return;
@@ -361,7 +367,7 @@ void MenuEquipTab::wear(Equip const& equip, int index)
         Network::equip_wardrobe, { { "player_wardrobe_id", wardrobe_id }, { "unequip", wardrobe_ids(displaced) } },
         [eq_id, displaced](nlohmann::json const&) {
             Popup::hide();
-            if (Menu::instance())
+            if (s_state.kit)
                 finish_wear(eq_id, displaced);
         },
         [](Network::Failure const&) { Popup::hide(); });
@@ -377,7 +383,7 @@ void MenuEquipTab::finish_wear(std::int64_t eq_id, std::optional<std::vector<Pla
     player->update_preview_preset("casual");
     refresh_avatar(true);
     redraw_cells();
-    Menu::equip_list->set_selected_index(-1);
+    kit().state().equip_list->set_selected_index(-1);
 }
 
 void MenuEquipTab::choose_skin(std::int64_t id)
@@ -386,10 +392,10 @@ void MenuEquipTab::choose_skin(std::int64_t id)
     auto* player = selected_player();
     if (!player)
         return;
-    if (Menu::bCreateMode) {
+    if (kit().state().bCreateMode) {
         player->skin = id;
-        if (Menu::edit_mannequin)
-            Menu::edit_mannequin->update_equip();
+        if (kit().state().edit_mannequin)
+            kit().state().edit_mannequin->update_equip();
         redraw_cells();
         return;
     }
@@ -399,13 +405,13 @@ void MenuEquipTab::choose_skin(std::int64_t id)
         [id](nlohmann::json const&) {
             Popup::hide();
             auto* chosen = selected_player();
-            if (!Menu::instance() || !chosen)
+            if (!s_state.kit || !chosen)
                 return;
             chosen->skin = id;
-            if (Menu::edit_mannequin)
-                Menu::edit_mannequin->update_equip();
+            if (kit().state().edit_mannequin)
+                kit().state().edit_mannequin->update_equip();
             if (auto* frame = EmojiFrame::instance())
-                frame->update_equip(Menu::current_selected_player);
+                frame->update_equip(kit().state().current_selected_player);
             redraw_cells();
         },
         [](Network::Failure const&) { Popup::hide(); });
@@ -420,7 +426,7 @@ void MenuEquipTab::buy(std::int64_t eq_id, std::int64_t price)
         return;
     }
     auto displaced = player->get_unequip(eq_id, "casual");
-    auto place = GameState::config_players.find(Menu::current_selected_player);
+    auto place = GameState::config_players.find(kit().state().current_selected_player);
     bool own = place != GameState::config_players.end() && place->second == GameState::player_id;
     std::vector<std::int64_t> unequip;
     if (own)
@@ -431,21 +437,21 @@ void MenuEquipTab::buy(std::int64_t eq_id, std::int64_t price)
         [eq_id, price, displaced](nlohmann::json const& row) {
             Popup::hide();
             auto* buyer = selected_player();
-            if (!Menu::instance() || !GameState::me || !buyer)
+            if (!s_state.kit || !GameState::me || !buyer)
                 return;
-            Menu::update_zeny(-price);
+            kit().update_zeny(-price);
             GameState::me->inventory.set(eq_id, std::make_shared<nlohmann::json>(row));
             buyer->equip_id(eq_id, "casual", displaced);
             buyer->update_preview_preset("casual");
             refresh_avatar(true);
-            Menu::hide_group_buy();
+            kit().hide_group_buy();
             redraw_cells();
-            Menu::equip_list->set_selected_index(-1);
+            kit().state().equip_list->set_selected_index(-1);
             ItemCustom::current_selected = -1;
         },
         [](Network::Failure const&) {
             Popup::hide();
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
             withdraw();
             redraw_cells();
@@ -459,7 +465,7 @@ void MenuEquipTab::change_gender()
         Network::change_gender, nullptr,
         [](nlohmann::json const& reply) {
             Popup::hide();
-            if (!Menu::instance() || !GameState::me)
+            if (!s_state.kit || !GameState::me)
                 return;
             GameState::me->update_inventory(reply);
             GameState::me->gender = GameState::me->gender == 0 ? 1 : 0;
@@ -468,4 +474,27 @@ void MenuEquipTab::change_gender()
             update_equip_list();
         },
         [](Network::Failure const&) { Popup::hide(); });
+}
+
+void MenuEquipTab::reset()
+{
+    s_state = {};
+}
+
+ItemEquip::Wardrobe MenuEquipTab::cell_wardrobe()
+{
+    return ItemEquip::Wardrobe { .selected_player = &selected_player,
+        .is_owned = &is_owned,
+        .is_worn = &is_worn,
+        .wear = &wear,
+        .choose_skin = &choose_skin,
+        .withdraw = &withdraw,
+        .show_edit_text = &show_edit_text };
+}
+
+MenuKit& MenuEquipTab::kit()
+{
+    if (!s_state.kit)
+        throw std::logic_error("MenuEquipTab: there is no menu");
+    return *s_state.kit;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menu/ItemEquip.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 class Equip;
+
+class MenuKit;
 
 namespace vx {
 class Control;
@@ -22,7 +25,7 @@ class MenuEquipTab {
 public:
     // Makes the panel and fills Menu::btn_gender, Menu::tab_equip, Menu::tab_equip_container,
     // Menu::equip_list and the four category sets.
-    MenuEquipTab();
+    explicit MenuEquipTab(MenuKit& kit);
 
     std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
 
@@ -52,10 +55,14 @@ public:
     static void redraw_cells();
     static void show_edit_text(std::string const& text);
 
+    static void reset();
+
 private:
     void make_gender_button();
     void make_strip();
     void make_grid();
+    // What the cells of the grid ask of this tab.
+    static ItemEquip::Wardrobe cell_wardrobe();
     void on_strip_touch(vx::TouchEvent& event);
 
     static void refresh_avatar(bool with_frame);
@@ -70,4 +77,14 @@ private:
     std::shared_ptr<vx::Control> m_panel;
     // Sideways movement at the previous touch event over the strip.
     float m_last_move { 0 };
+
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
+    };
+    static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
 };

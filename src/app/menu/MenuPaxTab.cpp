@@ -4,7 +4,8 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/ImageProfile.h"
 #include "app/menu/ItemPax.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/menu/PopUpScreen.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/TextInput.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include <algorithm>
 
@@ -72,16 +74,16 @@ std::vector<vx::ListItem> sorted_by_name(std::vector<nlohmann::json const*> peop
 
 }
 
-std::map<std::string, MenuPaxTab::Place, std::less<>> MenuPaxTab::s_places;
-std::unique_ptr<PopUpScreen> MenuPaxTab::s_picker;
+MenuPaxTab::State MenuPaxTab::s_state;
 
-MenuPaxTab::MenuPaxTab(vx::PopUpLayer& pop_ups)
+MenuPaxTab::MenuPaxTab(MenuKit& menu_kit, vx::PopUpLayer& pop_ups)
     : m_panel(std::make_shared<vx::Control>())
 {
+    s_state.kit = &menu_kit;
     m_panel->set_name("panel_pax");
-    m_panel->set_size(Menu::sWidth, Menu::panel_height());
-    m_panel->set_y(Menu::frame_height());
-    m_panel->add_child(std::make_shared<vx::Quad>(Menu::sWidth, Menu::panel_height(), PANEL));
+    m_panel->set_size(kit().width(), kit().panel_height());
+    m_panel->set_y(kit().frame_height());
+    m_panel->add_child(std::make_shared<vx::Quad>(kit().width(), kit().panel_height(), PANEL));
     m_panel->set_visible(false);
     make_places();
     make_picker(pop_ups);
@@ -90,9 +92,9 @@ MenuPaxTab::MenuPaxTab(vx::PopUpLayer& pop_ups)
 
 void MenuPaxTab::make_places()
 {
-    float width = Menu::sWidth;
+    float width = kit().width();
     float side = width / 4;
-    float middle = Menu::panel_height() / 2;
+    float middle = kit().panel_height() / 2;
     auto places = std::make_shared<vx::Control>();
     places->set_name("places");
     auto edits = std::make_shared<vx::Control>();
@@ -107,15 +109,15 @@ void MenuPaxTab::make_places()
 
         place.button = std::make_shared<vx::Button>();
         place.button->set_name(key);
-        place.button->set_skin(vx::ButtonState::Up, Menu::picture("btn_pax_on"));
-        place.button->set_skin(vx::ButtonState::Disabled, Menu::picture("btn_pax_off"));
+        place.button->set_skin(vx::ButtonState::Up, kit().picture("btn_pax_on"));
+        place.button->set_skin(vx::ButtonState::Disabled, kit().picture("btn_pax_off"));
         place.button->set_size(side, side);
         place.button->set_position(left, top);
         place.button->triggered.connect([key] { pick_for(key); });
         places->add_child(place.button);
 
         float inner = side * 0.9f;
-        place.picture = std::make_shared<ImageProfile>(Menu::picture("loading_profile_pic"));
+        place.picture = std::make_shared<ImageProfile>(kit().picture("loading_profile_pic"));
         place.picture->set_name("picture_" + key);
         place.picture->set_size(inner, inner);
         place.picture->set_position(left + (side - inner) / 2, top + (side - inner) / 2);
@@ -123,7 +125,7 @@ void MenuPaxTab::make_places()
         place.picture->set_touchable(false);
         places->add_child(place.picture);
 
-        place.mark = std::make_shared<vx::Image>(Menu::picture("ico_change"));
+        place.mark = std::make_shared<vx::Image>(kit().picture("ico_change"));
         float mark = side / 4;
         place.mark->set_width(mark);
         place.mark->set_height(mark * place.mark->texture()->height() / place.mark->texture()->width());
@@ -139,40 +141,40 @@ void MenuPaxTab::make_places()
         place.name->set_position(left - side * 0.075f, top - name_size * 1.6f);
         places->add_child(place.name);
 
-        auto edit_skin = Menu::picture("btn_pax_edit_off");
+        auto edit_skin = kit().picture("btn_pax_edit_off");
         float edit_width = side * 0.75f;
         float edit_height = edit_width * edit_skin->height() / edit_skin->width();
         place.edit = std::make_shared<vx::Button>();
         place.edit->set_name(key);
         place.edit->set_skin(vx::ButtonState::Up, edit_skin);
-        place.edit->set_skin(vx::ButtonState::Down, Menu::picture("btn_pax_edit_on"));
+        place.edit->set_skin(vx::ButtonState::Down, kit().picture("btn_pax_edit_on"));
         place.edit->set_label_style(TextStyles::label(edit_height * 0.45f));
         place.edit->set_size(edit_width, edit_height);
         place.edit->set_position(left + (side - edit_width) / 2, top + side + side * 0.08f);
         place.edit->set_visible(false);
         place.edit->triggered.connect([key] {
-            Menu::change_current_player(key);
-            Menu::tab_bot->set_selected_index(Menu::TAB_EQUIP);
+            kit().change_current_player(key);
+            kit().state().tab_bot->set_selected_index(MenuKit::TAB_EQUIP);
         });
         edits->add_child(place.edit);
 
-        Menu::pax_button[key] = place.button;
-        Menu::pax_edit_button[key] = place.edit;
-        s_places[key] = std::move(place);
+        kit().state().pax_button[key] = place.button;
+        kit().state().pax_edit_button[key] = place.edit;
+        s_state.places[key] = std::move(place);
         clear(key);
     }
 }
 
 void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
 {
-    float width = Menu::sWidth;
-    float height = Menu::sHeight;
-    s_picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
-    auto& picker = s_picker->view();
+    float width = kit().width();
+    float height = kit().height();
+    s_state.picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
+    auto& picker = s_state.picker->view();
     picker.add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
 
     float header = height / 15;
-    picker.add_child(std::make_shared<vx::Quad>(width, header, ACCENT));
+    picker.add_child(std::make_shared<vx::Quad>(width, header, ItemPax::ACCENT));
     m_title = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height / 40));
     m_title->set_name("title");
     m_title->set_size(width, 0);
@@ -180,8 +182,8 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
 
     auto close = std::make_shared<vx::Button>();
     close->set_name("btn_close");
-    close->set_skin(vx::ButtonState::Up, Menu::picture("btn_close_off"));
-    close->set_skin(vx::ButtonState::Down, Menu::picture("btn_close_on"));
+    close->set_skin(vx::ButtonState::Up, kit().picture("btn_close_off"));
+    close->set_skin(vx::ButtonState::Down, kit().picture("btn_close_on"));
     float side = header * 0.7f;
     close->set_size(side, side);
     close->set_position((header - side) / 2, (header - side) / 2);
@@ -191,13 +193,13 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
     float bar_width = width * 0.9f;
     float bar_height = height * 0.06f;
     float bar_top = header + bar_height * 0.25f;
-    auto bar = std::make_shared<vx::Image>(Menu::picture("search_bar"));
+    auto bar = std::make_shared<vx::Image>(kit().picture("search_bar"));
     bar->set_width(bar_width);
     bar->set_height(bar_height);
     bar->set_position((width - bar_width) / 2, bar_top);
     bar->set_touchable(false);
     picker.add_child(bar);
-    auto icon = std::make_shared<vx::Image>(Menu::picture("ico_search"));
+    auto icon = std::make_shared<vx::Image>(kit().picture("ico_search"));
     float icon_side = bar_height * 0.55f;
     icon->set_width(icon_side);
     icon->set_height(icon_side);
@@ -214,8 +216,8 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
     search->set_position(field_left, bar_top);
     search->changed.connect([] { update_pax_list(); });
     picker.add_child(search);
-    Menu::pax_search = search;
-    Menu::pax_container = s_picker->shared_view();
+    kit().state().pax_search = search;
+    kit().state().pax_container = s_state.picker->shared_view();
 
     m_title->set_y((header - m_title->layout().height()) / 2);
     make_list(bar_top + bar_height * 1.25f);
@@ -223,34 +225,34 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
 
 void MenuPaxTab::make_list(float top)
 {
-    float width = Menu::sWidth;
-    float height = Menu::sHeight - top;
+    float width = kit().width();
+    float height = kit().height() - top;
     auto list = std::make_shared<vx::GroupedList>();
     list->set_name("pax_list");
     list->set_size(width, height);
     list->set_y(top);
-    list->set_row_height(Menu::sHeight / 12);
+    list->set_row_height(kit().height() / 12);
     list->set_header_height(height / 8);
-    list->set_item_renderer_factory([] { return std::make_shared<ItemPax>(); });
+    list->set_item_renderer_factory([] { return std::make_shared<ItemPax>(kit()); });
     list->set_header_factory([width, height] { return std::make_shared<PaxHeader>(width, height / 8, height / 12); });
-    if (auto bar = Menu::make_scroll_bar())
+    if (auto bar = kit().make_scroll_bar())
         list->set_scroll_bar(bar);
     list->changed.connect([] { chosen(); });
-    Menu::pax_container->add_child(list);
-    Menu::pax_list = list;
+    kit().state().pax_container->add_child(list);
+    kit().state().pax_list = list;
 }
 
 void MenuPaxTab::update_text()
 {
     m_title->set_text(Locale::t("Select a Friend"));
-    Menu::pax_search->set_prompt(Locale::t("Search for Friend"));
-    for (auto const& [key, place] : s_places)
+    kit().state().pax_search->set_prompt(Locale::t("Search for Friend"));
+    for (auto const& [key, place] : s_state.places)
         place.edit->set_label(Locale::t("Edit"));
 }
 
 void MenuPaxTab::update_pax_buttons()
 {
-    if (s_places.empty() || GameState::curr_emoji.empty())
+    if (s_state.places.empty() || GameState::curr_emoji.empty())
         return;
     auto emoji = Assets::emoji_list.find(GameState::curr_emoji);
     if (emoji == Assets::emoji_list.end())
@@ -261,15 +263,15 @@ void MenuPaxTab::update_pax_buttons()
         fill("p1");
         clear("p2");
         clear("p3");
-        if (Menu::current_selected_player != "p1")
-            Menu::change_current_player("p1");
+        if (kit().state().current_selected_player != "p1")
+            kit().change_current_player("p1");
         break;
     case 1:
         fill("p1");
         fill("p2");
         clear("p3");
-        if (Menu::current_selected_player == "p3")
-            Menu::change_current_player(has_player("p2") ? "p2" : "p1");
+        if (kit().state().current_selected_player == "p3")
+            kit().change_current_player(has_player("p2") ? "p2" : "p1");
         break;
     case 2:
         fill("p1");
@@ -283,8 +285,8 @@ void MenuPaxTab::update_pax_buttons()
 
 MenuPaxTab::Place* MenuPaxTab::place_named(std::string const& key)
 {
-    auto found = s_places.find(key);
-    return found == s_places.end() ? nullptr : &found->second;
+    auto found = s_state.places.find(key);
+    return found == s_state.places.end() ? nullptr : &found->second;
 }
 
 void MenuPaxTab::fill(std::string const& key)
@@ -311,7 +313,7 @@ void MenuPaxTab::fill(std::string const& key)
         clear(key);
     }
     place->edit->set_skin(vx::ButtonState::Up,
-        Menu::picture(key == Menu::current_selected_player ? "btn_pax_edit_off" : "btn_pax_selected"));
+        kit().picture(key == kit().state().current_selected_player ? "btn_pax_edit_off" : "btn_pax_selected"));
     place->button->set_enabled(true);
 }
 
@@ -330,27 +332,27 @@ void MenuPaxTab::clear(std::string const& key)
 
 void MenuPaxTab::pick_for(std::string const& place)
 {
-    if (!s_picker)
+    if (!s_state.picker)
         return;
-    Menu::current_selected_player = place;
-    Menu::pax_search->set_text({});
+    kit().state().current_selected_player = place;
+    kit().state().pax_search->set_text({});
     update_pax_list();
-    s_picker->show();
+    s_state.picker->show();
 }
 
 void MenuPaxTab::close_picker()
 {
-    if (!s_picker)
+    if (!s_state.picker)
         return;
-    Menu::pax_search->clear_focus();
-    s_picker->hide();
+    kit().state().pax_search->clear_focus();
+    s_state.picker->hide();
 }
 
 void MenuPaxTab::update_pax_list()
 {
-    if (!Menu::pax_list)
+    if (!kit().state().pax_list)
         return;
-    std::string const& search = Menu::pax_search->text();
+    std::string const& search = kit().state().pax_search->text();
     std::vector<nlohmann::json const*> with_app;
     std::vector<nlohmann::json const*> others;
     for (auto const& [id, record] : GameState::fb_friend_list) {
@@ -365,9 +367,9 @@ void MenuPaxTab::update_pax_list()
         groups.push_back({ Locale::t("Friends with Vexamo"), sorted_by_name(std::move(with_app)) });
     if (!others.empty())
         groups.push_back({ Locale::t("Other Friends"), sorted_by_name(std::move(others)) });
-    Menu::pax_list->set_groups(std::move(groups));
-    Menu::pax_list->validate();
-    for (auto* row : Menu::pax_list->renderers())
+    kit().state().pax_list->set_groups(std::move(groups));
+    kit().state().pax_list->validate();
+    for (auto* row : kit().state().pax_list->renderers())
         if (auto* pax = dynamic_cast<ItemPax*>(row)) {
             pax->update_buttons();
             break;
@@ -376,7 +378,7 @@ void MenuPaxTab::update_pax_list()
 
 void MenuPaxTab::chosen()
 {
-    auto item = Menu::pax_list->selected_item();
+    auto item = kit().state().pax_list->selected_item();
     auto const* record = item.get<nlohmann::json>();
     if (!record)
         return;
@@ -390,7 +392,7 @@ void MenuPaxTab::chosen()
 void MenuPaxTab::place_person(nlohmann::json const& record)
 {
     std::string id = vx::Json::text(record, "id");
-    std::string place = Menu::current_selected_player;
+    std::string place = kit().state().current_selected_player;
     auto here = GameState::config_fb_players.find(place);
     if (here == GameState::config_fb_players.end() || here->second != id) {
         // A person stands in one place at most.
@@ -408,24 +410,24 @@ void MenuPaxTab::place_person(nlohmann::json const& record)
     GameState::get_player_config(
         id, place,
         [place] {
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
             // The frame shows who now stands there, whether or not the wardrobe redraws it too.
             if (auto* frame = EmojiFrame::instance())
                 frame->update_equip(place);
-            Menu::change_current_player(place);
+            kit().change_current_player(place);
             close_picker();
             Popup::hide();
         },
         [info = record] {
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
-            Menu::new_character_mode(info);
+            kit().new_character_mode(info);
             close_picker();
             Popup::hide();
         },
         [] {
-            if (!Menu::instance())
+            if (!s_state.kit)
                 return;
             close_picker();
             Popup::hide();
@@ -437,17 +439,23 @@ void MenuPaxTab::invite(std::string const& friend_id)
     NetworkData::facebook_request(
         friend_id,
         [] {
-            if (Menu::instance())
+            if (s_state.kit)
                 Dialog::show(Locale::t("You have sent an invite to your friend!"));
         },
         [](std::string const& error) {
-            if (Menu::instance())
+            if (s_state.kit)
                 Dialog::show(error);
         });
 }
 
 void MenuPaxTab::reset()
 {
-    s_places.clear();
-    s_picker.reset();
+    s_state = {};
+}
+
+MenuKit& MenuPaxTab::kit()
+{
+    if (!s_state.kit)
+        throw std::logic_error("MenuPaxTab: there is no menu");
+    return *s_state.kit;
 }

@@ -10,6 +10,8 @@
 class ImageProfile;
 class PopUpScreen;
 
+class MenuKit;
+
 namespace vx {
 class Button;
 class Control;
@@ -24,11 +26,10 @@ class PopUpLayer;
 // Its controls are Menu's pax_button, pax_edit_button, pax_container, pax_list and pax_search.
 class MenuPaxTab {
 public:
-    static constexpr std::uint32_t ACCENT = 0xE2568F;
     static constexpr std::uint32_t PANEL = 0xF4EEF2;
     static constexpr std::uint32_t NAME = 0x3C3441;
 
-    explicit MenuPaxTab(vx::PopUpLayer& pop_ups);
+    MenuPaxTab(MenuKit& kit, vx::PopUpLayer& pop_ups);
 
     std::shared_ptr<vx::Control> const& panel() const { return m_panel; }
 
@@ -61,8 +62,18 @@ private:
     static void invite(std::string const& friend_id);
     static Place* place_named(std::string const& place);
 
-    static std::map<std::string, Place, std::less<>> s_places;
-    static std::unique_ptr<PopUpScreen> s_picker;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The menu's kit while the menu exists; null before and after.
+        MenuKit* kit { nullptr };
+        std::map<std::string, Place, std::less<>> places;
+        std::unique_ptr<PopUpScreen> picker;
+    };
+    static State s_state;
+
+    // The menu's kit; throws std::logic_error when there is no menu.
+    static MenuKit& kit();
 
     std::shared_ptr<vx::Control> m_panel;
     std::shared_ptr<vx::Label> m_title;

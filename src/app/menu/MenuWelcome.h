@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class MenuKit;
+
 namespace vx {
 class Control;
 class Label;
@@ -14,7 +16,7 @@ public:
     static constexpr double SLIDE_SECONDS = 0.3;
 
     // Sets Menu::bWelcomeMode.
-    MenuWelcome();
+    explicit MenuWelcome(MenuKit& kit);
 
     std::shared_ptr<vx::Control> const& cover() const { return m_cover; }
     std::shared_ptr<vx::Control> const& strip() const { return m_strip; }
@@ -22,6 +24,7 @@ public:
     void leave();
 
 private:
+    MenuKit& m_kit;
     std::shared_ptr<vx::Control> m_cover;
     std::shared_ptr<vx::Control> m_strip;
 };

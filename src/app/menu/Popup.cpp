@@ -11,56 +11,56 @@ struct Popup::Parts {
     std::shared_ptr<vx::Label> line = std::make_shared<vx::Label>();
 };
 
-std::unique_ptr<Popup::Parts> Popup::s_parts;
+Popup::State Popup::s_state;
 
 void Popup::create(vx::PopUpLayer& layer, float screen_width, float screen_height, StaticPictures const& pictures)
 {
     auto background = std::make_shared<vx::Image>(static_picture(pictures, "popup_bg", "Popup"));
-    s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "popup", screen_width, screen_height) });
-    auto& view = s_parts->screen.view();
+    s_state.parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "popup", screen_width, screen_height) });
+    auto& view = s_state.parts->screen.view();
     background->set_width(screen_width);
     background->set_height(screen_height);
     view.add_child(background);
 
-    auto& line = *s_parts->line;
+    auto& line = *s_state.parts->line;
     line.set_name("text");
     line.set_style(TextStyles::heading(screen_width / 20));
     line.set_size(screen_width, 0);
     line.set_y(screen_height * 0.55f);
-    view.add_child(s_parts->line);
+    view.add_child(s_state.parts->line);
 }
 
 void Popup::show(std::string const& text)
 {
-    if (!s_parts)
+    if (!s_state.parts)
         return;
-    s_parts->line->set_text(text);
-    s_parts->screen.show();
+    s_state.parts->line->set_text(text);
+    s_state.parts->screen.show();
 }
 
 void Popup::hide()
 {
-    if (s_parts)
-        s_parts->screen.hide();
+    if (s_state.parts)
+        s_state.parts->screen.hide();
 }
 
 bool Popup::is_shown()
 {
-    return s_parts && s_parts->screen.is_shown();
+    return s_state.parts && s_state.parts->screen.is_shown();
 }
 
 std::string Popup::text()
 {
-    return s_parts ? s_parts->line->text() : std::string();
+    return s_state.parts ? s_state.parts->line->text() : std::string();
 }
 
 vx::Control* Popup::view()
 {
-    return s_parts ? &s_parts->screen.view() : nullptr;
+    return s_state.parts ? &s_state.parts->screen.view() : nullptr;
 }
 
 void Popup::reset()
 {
     hide();
-    s_parts.reset();
+    s_state = {};
 }

@@ -1,6 +1,7 @@
 #include "app/menu/PriceBadge.h"
 
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/TextStyles.h"
 #include "platform/gfx/Image.h"
 #include "platform/text/TextStyle.h"
@@ -8,16 +9,16 @@
 
 #include <string>
 
-PriceBadge::PriceBadge(float width, float cell_side, std::uint32_t colour)
+PriceBadge::PriceBadge(MenuKit& kit, float width, float cell_side, std::uint32_t colour)
     : m_base_height(cell_side / 4)
 {
     set_name("price");
-    auto base = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny_base"));
+    auto base = std::make_shared<vx::Image>(kit.picture("ico_item_zeny_base"));
     base->set_width(width);
     base->set_height(m_base_height);
     add_child(base);
     float coin_side = cell_side / 5;
-    auto coin = std::make_shared<vx::Image>(Menu::picture("ico_item_zeny"));
+    auto coin = std::make_shared<vx::Image>(kit.picture("ico_item_zeny"));
     coin->set_width(coin_side);
     coin->set_height(coin_side);
     coin->set_position(m_base_height * 0.2f, (m_base_height - coin_side) / 2);

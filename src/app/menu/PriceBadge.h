@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class MenuKit;
+
 namespace vx {
 class Label;
 }
@@ -13,7 +15,7 @@ class Label;
 // follow the cell's side, so the emoji and wardrobe cells show the same badge.
 class PriceBadge : public vx::Control {
 public:
-    PriceBadge(float width, float cell_side, std::uint32_t colour);
+    PriceBadge(MenuKit& kit, float width, float cell_side, std::uint32_t colour);
 
     void show_price(std::int64_t price);
     void set_colour(std::uint32_t colour);

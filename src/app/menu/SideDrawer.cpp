@@ -2,7 +2,8 @@
 
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ImageProfile.h"
-#include "app/menu/Menu.h"
+#include "app/menu/MenuKit.h"
+#include "app/menu/MenuState.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
@@ -21,8 +22,9 @@ constexpr std::uint32_t DIVIDER = 0x4E4655;
 
 }
 
-SideDrawer::SideDrawer(float width, float height)
-    : m_width(width)
+SideDrawer::SideDrawer(MenuKit& kit, float width, float height)
+    : m_kit(kit)
+    , m_width(width)
     , m_row_height(height / 12)
 {
     set_name("side_drawer");
@@ -36,7 +38,7 @@ SideDrawer::SideDrawer(float width, float height)
     profile->add_child(std::make_shared<vx::Quad>(width, profile_height, PROFILE_BACKGROUND));
     float side = profile_height * 0.7f;
     float margin = (profile_height - side) / 2;
-    m_picture = std::make_shared<ImageProfile>(Menu::picture("loading_profile_pic"));
+    m_picture = std::make_shared<ImageProfile>(m_kit.picture("loading_profile_pic"));
     m_picture->set_name("picture");
     m_picture->set_size(side, side);
     m_picture->set_position(margin, margin);
@@ -53,9 +55,9 @@ SideDrawer::SideDrawer(float width, float height)
 
     m_edit = make_entry("edit", profile_height);
     m_language = make_entry("language", profile_height + m_row_height);
-    m_language->triggered.connect([] {
+    m_language->triggered.connect([this] {
         DialogLanguage::show();
-        Menu::close_drawer();
+        m_kit.close_drawer();
     });
     update_text();
 }
@@ -64,8 +66,8 @@ std::shared_ptr<vx::Button> SideDrawer::make_entry(std::string const& name, floa
 {
     auto entry = std::make_shared<vx::Button>();
     entry->set_name(name);
-    entry->set_icon(vx::ButtonState::Up, Menu::picture("subm_" + name + "_off"));
-    entry->set_icon(vx::ButtonState::Down, Menu::picture("subm_" + name + "_on"));
+    entry->set_icon(vx::ButtonState::Up, m_kit.picture("subm_" + name + "_off"));
+    entry->set_icon(vx::ButtonState::Down, m_kit.picture("subm_" + name + "_on"));
     entry->set_icon_size(m_row_height * 0.6f, m_row_height * 0.6f);
     entry->set_label_style(TextStyles::body(m_row_height * 0.3f, TextStyles::WHITE));
     entry->set_content_align(vx::TextAlign::Left);

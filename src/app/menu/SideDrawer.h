@@ -6,6 +6,8 @@
 
 class ImageProfile;
 
+class MenuKit;
+
 namespace vx {
 class Button;
 class Label;
@@ -16,7 +18,7 @@ class Label;
 // "subm_" + name + "_off" / "_on".
 class SideDrawer : public vx::Control {
 public:
-    SideDrawer(float width, float height);
+    SideDrawer(MenuKit& kit, float width, float height);
 
     vx::Button& edit() const { return *m_edit; }
     vx::Button& language() const { return *m_language; }
@@ -25,6 +27,7 @@ public:
 private:
     std::shared_ptr<vx::Button> make_entry(std::string const& name, float top);
 
+    MenuKit& m_kit;
     float m_width;
     float m_row_height;
     std::shared_ptr<ImageProfile> m_picture;

@@ -4,7 +4,7 @@
 #include "platform/core/Settings.h"
 #include "platform/device/AdvertService.h"
 
-vx::AdvertService* AdMob::manager = nullptr;
+AdMob::State AdMob::s_state;
 
 void AdMob::initialize()
 {
@@ -26,5 +26,5 @@ void AdMob::show()
 
 void AdMob::reset()
 {
-    manager = nullptr;
+    s_state = {};
 }

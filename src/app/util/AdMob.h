@@ -8,8 +8,16 @@ class AdvertService;
 // emoji; closing it fetches the next. A failed fetch is not repeated, so none shows after it.
 class AdMob {
 public:
-    // The advert service; null until initialize.
-    static vx::AdvertService* manager;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The advert service; null until initialize.
+        vx::AdvertService* manager { nullptr };
+    };
+    static State s_state;
+
+public:
+    static inline vx::AdvertService*& manager = s_state.manager;
 
     static void initialize();
     // Shows the fetched interstitial, if one has loaded; never waits for one.

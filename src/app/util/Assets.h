@@ -1,15 +1,14 @@
 #pragma once
 
-#include "app/menu/StaticPictures.h"
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/IdMap.h"
+#include "app/util/StaticPictures.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,49 +16,59 @@
 
 namespace vx {
 class Button;
-class FetchQueue;
-class Image;
-class Label;
 class PopUpLayer;
-class ProgressBar;
 class SimpleScrollBar;
 class SkeletonClock;
 class SkeletonFactory;
 class Stage;
 }
 
-// The boot: from the loading picture to the hand-over to the main interface. It brings the
-// content cache in step with the game server's manifest, loads the picture packs and streams,
-// builds the catalogues, the translations, the skeleton pack and the static texture table, then
-// gates on the social sign-in and fetches the user's player. It also owns the content tables
-// that every screen reads afterwards.
+// The content tables that the boot (Boot) fills and every screen reads afterwards: the
+// catalogues, the static textures, the skeleton pack, and what the boot screen shares with the
+// sign-in and the server link.
 class Assets {
-public:
-    using Callback = std::function<void()>;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // The GPU stage the boot screen shows on; set by the boot.
+        vx::Stage* stage { nullptr };
+        // The layer of pop-ups above everything, made by the boot for the message dialog; later
+        // screens put their pop-ups on it too.
+        std::shared_ptr<vx::PopUpLayer> pop_ups;
+        // The text of the boot screen's status line; the sign-in and the server link write into it.
+        std::string loading_text;
+        // Made at most once, when the sign-in has to be asked for.
+        std::shared_ptr<vx::Button> btn_login_facebook;
+        // Picture name to texture: every screen draws its controls from these.
+        StaticPictures static_pictures;
+        // Equipment id (integer or decimal text) to its record.
+        IdMap<Equip> eq_list;
+        // Emoji id to its record.
+        std::map<std::string, Emoji, std::less<>> emoji_list;
+        // The parsed skeleton pack every avatar's skeleton "avatar" is built from; null until loaded.
+        std::shared_ptr<vx::SkeletonFactory> mannequin_factory;
+        // Where downloaded content is kept, and the app's own folder (built-in packs under
+        // "assets/content/"); set before the boot starts.
+        std::filesystem::path cache_folder;
+        std::filesystem::path app_folder;
+    };
+    static State s_state;
 
-    // The GPU stage the boot screen shows on; set by the boot.
-    static vx::Stage* stage;
-    // The layer of pop-ups above everything, made by the boot for the message dialog; later
-    // screens put their pop-ups on it too.
-    static std::shared_ptr<vx::PopUpLayer> pop_ups;
-    // The text of the boot screen's status line; the sign-in and the server link write into it.
-    static std::string loading_text;
-    // Made at most once, when the sign-in has to be asked for.
-    static std::shared_ptr<vx::Button> btn_login_facebook;
-    // Picture name to texture: every screen draws its controls from these.
-    static StaticPictures static_pictures;
-    // Equipment id (integer or decimal text) to its record.
-    static IdMap<Equip> eq_list;
-    // Emoji id to its record.
-    static std::map<std::string, Emoji, std::less<>> emoji_list;
-    // The parsed skeleton pack every avatar's skeleton "avatar" is built from; null until loaded.
-    static std::shared_ptr<vx::SkeletonFactory> mannequin_factory;
-    // The one clock that moves every avatar skeleton; the root advances it each frame.
+public:
+    static inline vx::Stage*& stage = s_state.stage;
+    static inline std::shared_ptr<vx::PopUpLayer>& pop_ups = s_state.pop_ups;
+    static inline std::string& loading_text = s_state.loading_text;
+    static inline std::shared_ptr<vx::Button>& btn_login_facebook = s_state.btn_login_facebook;
+    static inline StaticPictures& static_pictures = s_state.static_pictures;
+    static inline IdMap<Equip>& eq_list = s_state.eq_list;
+    static inline std::map<std::string, Emoji, std::less<>>& emoji_list = s_state.emoji_list;
+    static inline std::shared_ptr<vx::SkeletonFactory>& mannequin_factory = s_state.mannequin_factory;
+    static inline std::filesystem::path& cache_folder = s_state.cache_folder;
+    static inline std::filesystem::path& app_folder = s_state.app_folder;
+
+    // The one clock that moves every avatar skeleton; the root advances it each frame. Not part
+    // of the record: the avatars hold on to it, and each takes itself off when it goes.
     static vx::SkeletonClock skeleton_clock;
-    // Where downloaded content is kept, and the app's own folder (built-in packs under
-    // "assets/content/"); set before the boot starts.
-    static std::filesystem::path cache_folder;
-    static std::filesystem::path app_folder;
 
     static inline std::array<char const*, 8> const built_in_pack_list { "emoji_assets", "emojithumb", "emoticon_emoji",
         "equip", "equip_002", "equip_emoji_face", "konbini_equip", "okinawa_avatar" };
@@ -67,26 +76,6 @@ public:
     static std::vector<std::string> const static_list;
     // The skeleton pack's id, among the manifest's packs and the built-in ones.
     static inline std::string const MANNEQUIN = "mannequin";
-    static constexpr int MANIFEST_ATTEMPTS = 3;
-    // The progress bar stops short of full: what follows the queue takes time too.
-    static constexpr double MAX_PROGRESS = 0.9;
-    // The sign-in button's tint: the social network's blue.
-    static constexpr std::uint32_t SOCIAL_BLUE = 0x3B5998;
-
-    // Where the boot stands, for the boot screen's readers (the automation channel among them).
-    enum class Phase { Version, Loading, Content, SignIn, Player, Done, Failed };
-
-    // Runs the whole boot on the stage and calls `callback` once everything is ready. One exists
-    // per run; it must outlive the boot.
-    Assets(vx::Stage& stage, Callback callback);
-    ~Assets();
-    Assets(Assets const&) = delete;
-    Assets& operator=(Assets const&) = delete;
-
-    static Assets* instance() { return s_instance; }
-    Phase phase() const { return m_phase; }
-    // The queue while the boot holds one: null before and after.
-    vx::FetchQueue const* fetch_queue() const { return m_fetch_queue.get(); }
 
     // The shared vertical scroll bar: the static picture "scrollbar" as its thumb, one
     // hundredth of the stage width wide, inset by that width.
@@ -102,40 +91,4 @@ public:
     static void build_emoji_list(nlohmann::json const& stream);
 
     static void reset();
-
-private:
-    struct Screen;
-
-    void show_boot_screen();
-    void request_version(int attempt);
-    void read_manifest(std::string const& body);
-    void load_queue();
-    void store_item(std::string const& id, bool pack);
-    void parse_pack(std::string const& id);
-    void load_check();
-    void load_content();
-    void load_static();
-    void load_complete();
-    void on_facebook_init(bool signed_in);
-    void show_login_button();
-    void on_facebook_login_clicked();
-    void all_complete();
-    void fail(std::string const& reason, bool connection);
-    std::vector<std::uint8_t> item_bytes(std::string const& id) const;
-    nlohmann::json stream_json(std::string const& key) const;
-    // Runs `step`, turning what it throws into a failed boot.
-    void guarded(std::string const& what, std::function<void()> const& step);
-
-    Callback m_asset_complete_callback;
-    std::unique_ptr<Screen> m_screen;
-    std::map<std::string, std::string> m_pack_list;
-    std::map<std::string, std::string> m_stream_list;
-    std::unique_ptr<vx::FetchQueue> m_fetch_queue;
-    bool m_bulk_started { false };
-    int m_load_count { 0 };
-    Phase m_phase { Phase::Version };
-    // Replies that come back after the boot is gone find this expired.
-    std::shared_ptr<bool> m_alive;
-
-    static Assets* s_instance;
 };

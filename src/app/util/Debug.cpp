@@ -5,8 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 
-std::string Debug::load_result;
-std::map<std::string, long long, std::less<>> Debug::load_dict;
+Debug::State Debug::s_state;
 
 namespace {
 
@@ -39,6 +38,5 @@ void Debug::display_load_result()
 
 void Debug::reset()
 {
-    load_result.clear();
-    load_dict.clear();
+    s_state = {};
 }

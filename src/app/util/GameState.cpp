@@ -11,20 +11,7 @@
 #include "platform/gfx/Texture.h"
 #include "platform/store/KeyValueStore.h"
 
-std::string GameState::fb_accessToken;
-std::string GameState::fb_id;
-std::string GameState::player_id;
-std::string GameState::curr_emoji;
-std::string GameState::prev_emoji;
-GameState::Map<std::shared_ptr<PlayerConfig>> GameState::config_list;
-GameState::Map<std::string> GameState::config_players;
-GameState::Map<std::string> GameState::config_fb_players;
-nlohmann::json GameState::fb_me;
-GameState::Map<nlohmann::json> GameState::fb_friend_list;
-GameState::Map<std::string> GameState::fb_permissions;
-GameState::Map<std::shared_ptr<vx::Texture>> GameState::fb_profile_image;
-std::shared_ptr<PlayerConfig> GameState::me;
-EmojiFrame* GameState::emoji_frame = nullptr;
+GameState::State GameState::s_state;
 
 namespace {
 
@@ -141,18 +128,5 @@ void GameState::get_player_config(std::string const& portal_id, std::string cons
 
 void GameState::reset()
 {
-    fb_accessToken.clear();
-    fb_id.clear();
-    player_id.clear();
-    curr_emoji.clear();
-    prev_emoji.clear();
-    config_list.clear();
-    config_players.clear();
-    config_fb_players.clear();
-    fb_me = nullptr;
-    fb_friend_list.clear();
-    fb_permissions.clear();
-    fb_profile_image.clear();
-    me.reset();
-    emoji_frame = nullptr;
+    s_state = {};
 }

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-std::string Locale::current_language = "en";
-std::map<std::string, Locale::Table, std::less<>> Locale::dictionary;
-std::vector<Locale::Subscriber> Locale::s_subscribers;
+Locale::State Locale::s_state;
 
 namespace {
 
@@ -102,7 +100,7 @@ void Locale::change(std::string_view target_language, bool update)
         return;
     // A copy: a refresh may make or drop screens. One made now waits for the next change; one
     // dropped now is not called.
-    auto const round = s_subscribers;
+    auto const round = s_state.subscribers;
     for (auto const& subscriber : round)
         if (auto update_text = subscriber.update_text.lock())
             (*update_text)();
@@ -110,17 +108,15 @@ void Locale::change(std::string_view target_language, bool update)
 
 Locale::Subscription Locale::subscribe(std::function<void()> update_text, Rank rank)
 {
-    std::erase_if(s_subscribers, [](Subscriber const& subscriber) { return subscriber.update_text.expired(); });
+    std::erase_if(s_state.subscribers, [](Subscriber const& subscriber) { return subscriber.update_text.expired(); });
     auto owned = std::make_shared<std::function<void()>>(std::move(update_text));
-    auto after = std::upper_bound(s_subscribers.begin(), s_subscribers.end(), rank,
+    auto after = std::upper_bound(s_state.subscribers.begin(), s_state.subscribers.end(), rank,
         [](Rank value, Subscriber const& subscriber) { return value < subscriber.rank; });
-    s_subscribers.insert(after, Subscriber { rank, owned });
+    s_state.subscribers.insert(after, Subscriber { rank, owned });
     return Subscription(std::move(owned));
 }
 
 void Locale::reset()
 {
-    current_language = "en";
-    dictionary.clear();
-    s_subscribers.clear();
+    s_state = {};
 }

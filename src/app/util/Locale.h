@@ -40,9 +40,28 @@ public:
         std::shared_ptr<std::function<void()>> m_update_text;
     };
 
-    static std::string current_language;
-    // Language code ("cn", "tw", "jp", "th") to its table; English has none.
-    static std::map<std::string, Table, std::less<>> dictionary;
+private:
+    struct Subscriber {
+        Rank rank;
+        // Weak: the subscription owns the refresh, so dropping it is all it takes to leave.
+        std::weak_ptr<std::function<void()>> update_text;
+    };
+
+public:
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        std::string current_language { "en" };
+        // Language code ("cn", "tw", "jp", "th") to its table; English has none.
+        std::map<std::string, Table, std::less<>> dictionary;
+        // In refresh order: by rank, then by order of subscription.
+        std::vector<Subscriber> subscribers;
+    };
+    static State s_state;
+
+public:
+    static inline std::string& current_language = s_state.current_language;
+    static inline std::map<std::string, Table, std::less<>>& dictionary = s_state.dictionary;
 
     // Empty tables for every translated language, holding the built-in boot messages.
     static void initialize();
@@ -63,13 +82,4 @@ public:
     }
 
     static void reset();
-
-private:
-    struct Subscriber {
-        Rank rank;
-        // Weak: the subscription owns the refresh, so dropping it is all it takes to leave.
-        std::weak_ptr<std::function<void()>> update_text;
-    };
-    // In refresh order: by rank, then by order of subscription.
-    static std::vector<Subscriber> s_subscribers;
 };

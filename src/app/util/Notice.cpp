@@ -2,23 +2,23 @@
 
 #include "platform/core/Log.h"
 
-Notice::Handler Notice::s_handler;
+Notice::State Notice::s_state;
 
 void Notice::set_handler(Handler handler)
 {
-    s_handler = std::move(handler);
+    s_state.handler = std::move(handler);
 }
 
 void Notice::show(std::string const& text)
 {
-    if (!s_handler) {
+    if (!s_state.handler) {
         vx::Log::warning("a notice before any screen can show it: " + text);
         return;
     }
-    s_handler(text);
+    s_state.handler(text);
 }
 
 void Notice::reset()
 {
-    s_handler = {};
+    s_state = {};
 }

@@ -15,5 +15,9 @@ public:
     static void reset();
 
 private:
-    static Handler s_handler;
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        Handler handler;
+    };
+    static State s_state;
 };

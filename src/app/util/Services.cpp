@@ -3,18 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-vx::MainLoop* Services::s_loop = nullptr;
-vx::KeyValueStore* Services::s_store = nullptr;
-vx::HttpTransport* Services::s_http = nullptr;
-vx::Reachability* Services::s_reachability = nullptr;
-vx::SocialService* Services::s_social = nullptr;
-vx::DeviceInfo* Services::s_device = nullptr;
-vx::RatingService* Services::s_rating = nullptr;
-vx::AdvertService* Services::s_adverts = nullptr;
-vx::Settings const* Services::s_settings = nullptr;
-vx::LinkOpener* Services::s_links = nullptr;
-vx::PhotoGallery* Services::s_gallery = nullptr;
-vx::StandardDirectories const* Services::s_directories = nullptr;
+Services::State Services::s_state;
 
 namespace {
 
@@ -29,114 +18,103 @@ template<typename Service> Service& required(Service* service, char const* name)
 
 vx::MainLoop& Services::loop()
 {
-    return required(s_loop, "loop");
+    return required(s_state.loop, "loop");
 }
 vx::KeyValueStore& Services::store()
 {
-    return required(s_store, "store");
+    return required(s_state.store, "store");
 }
 vx::HttpTransport& Services::http()
 {
-    return required(s_http, "http");
+    return required(s_state.http, "http");
 }
 vx::Reachability& Services::reachability()
 {
-    return required(s_reachability, "reachability");
+    return required(s_state.reachability, "reachability");
 }
 vx::SocialService& Services::social()
 {
-    return required(s_social, "social");
+    return required(s_state.social, "social");
 }
 vx::DeviceInfo& Services::device()
 {
-    return required(s_device, "device");
+    return required(s_state.device, "device");
 }
 vx::RatingService& Services::rating()
 {
-    return required(s_rating, "rating");
+    return required(s_state.rating, "rating");
 }
 vx::AdvertService& Services::adverts()
 {
-    return required(s_adverts, "adverts");
+    return required(s_state.adverts, "adverts");
 }
 vx::Settings const& Services::settings()
 {
-    return required(s_settings, "settings");
+    return required(s_state.settings, "settings");
 }
 vx::LinkOpener& Services::links()
 {
-    return required(s_links, "links");
+    return required(s_state.links, "links");
 }
 vx::PhotoGallery& Services::gallery()
 {
-    return required(s_gallery, "gallery");
+    return required(s_state.gallery, "gallery");
 }
 vx::StandardDirectories const& Services::directories()
 {
-    return required(s_directories, "directories");
+    return required(s_state.directories, "directories");
 }
 
 void Services::set_loop(vx::MainLoop& loop)
 {
-    s_loop = &loop;
+    s_state.loop = &loop;
 }
 void Services::set_store(vx::KeyValueStore& store)
 {
-    s_store = &store;
+    s_state.store = &store;
 }
 void Services::set_http(vx::HttpTransport& http)
 {
-    s_http = &http;
+    s_state.http = &http;
 }
 void Services::set_reachability(vx::Reachability& reachability)
 {
-    s_reachability = &reachability;
+    s_state.reachability = &reachability;
 }
 void Services::set_social(vx::SocialService& social)
 {
-    s_social = &social;
+    s_state.social = &social;
 }
 void Services::set_device(vx::DeviceInfo& device)
 {
-    s_device = &device;
+    s_state.device = &device;
 }
 void Services::set_rating(vx::RatingService& rating)
 {
-    s_rating = &rating;
+    s_state.rating = &rating;
 }
 void Services::set_adverts(vx::AdvertService& adverts)
 {
-    s_adverts = &adverts;
+    s_state.adverts = &adverts;
 }
 void Services::set_settings(vx::Settings const& settings)
 {
-    s_settings = &settings;
+    s_state.settings = &settings;
 }
 void Services::set_links(vx::LinkOpener& links)
 {
-    s_links = &links;
+    s_state.links = &links;
 }
 void Services::set_gallery(vx::PhotoGallery& gallery)
 {
-    s_gallery = &gallery;
+    s_state.gallery = &gallery;
 }
 void Services::set_directories(vx::StandardDirectories const& directories)
 {
-    s_directories = &directories;
+    s_state.directories = &directories;
 }
 
 void Services::reset()
 {
-    s_loop = nullptr;
-    s_store = nullptr;
-    s_http = nullptr;
-    s_reachability = nullptr;
-    s_social = nullptr;
-    s_device = nullptr;
-    s_rating = nullptr;
-    s_adverts = nullptr;
-    s_settings = nullptr;
-    s_links = nullptr;
-    s_gallery = nullptr;
-    s_directories = nullptr;
+    s_state = {};
 }

@@ -51,16 +51,20 @@ public:
     static void reset();
 
 private:
-    static vx::MainLoop* s_loop;
-    static vx::KeyValueStore* s_store;
-    static vx::HttpTransport* s_http;
-    static vx::Reachability* s_reachability;
-    static vx::SocialService* s_social;
-    static vx::DeviceInfo* s_device;
-    static vx::RatingService* s_rating;
-    static vx::AdvertService* s_adverts;
-    static vx::Settings const* s_settings;
-    static vx::LinkOpener* s_links;
-    static vx::PhotoGallery* s_gallery;
-    static vx::StandardDirectories const* s_directories;
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        vx::MainLoop* loop { nullptr };
+        vx::KeyValueStore* store { nullptr };
+        vx::HttpTransport* http { nullptr };
+        vx::Reachability* reachability { nullptr };
+        vx::SocialService* social { nullptr };
+        vx::DeviceInfo* device { nullptr };
+        vx::RatingService* rating { nullptr };
+        vx::AdvertService* adverts { nullptr };
+        vx::Settings const* settings { nullptr };
+        vx::LinkOpener* links { nullptr };
+        vx::PhotoGallery* gallery { nullptr };
+        vx::StandardDirectories const* directories { nullptr };
+    };
+    static State s_state;
 };

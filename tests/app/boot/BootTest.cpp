@@ -4,6 +4,7 @@
 #include "platform/store/TemporaryFolder.h"
 #include "server/TestBackEnd.h"
 
+#include "app/util/Boot.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
@@ -104,7 +105,7 @@ struct BootTest : ::testing::Test {
     vx::Settings settings;
     vx::GraphicsContext context { vx::GraphicsOptions { WIDTH, HEIGHT, "boot test", true } };
     vx::Stage stage { context };
-    std::unique_ptr<Assets> assets;
+    std::unique_ptr<Boot> boot;
     bool handed_over { false };
 
     void SetUp() override
@@ -116,7 +117,7 @@ struct BootTest : ::testing::Test {
     }
     void TearDown() override
     {
-        assets.reset();
+        boot.reset();
         clean();
     }
 
@@ -133,24 +134,24 @@ struct BootTest : ::testing::Test {
     }
 
     // Starts the app as `os` and runs it until the boot waits for the user, hands over or fails.
-    Assets::Phase start(std::string const& os)
+    Boot::Phase start(std::string const& os)
     {
-        assets.reset();
+        boot.reset();
         clean();
         Common::os = os;
         http.urls.clear();
         handed_over = false;
-        assets = std::make_unique<Assets>(stage, [this] { handed_over = true; });
+        boot = std::make_unique<Boot>(stage, [this] { handed_over = true; });
         EXPECT_TRUE(run_until(
             loop, [&] { return waiting(); }, std::chrono::seconds(60)))
             << Assets::loading_text;
-        return assets->phase();
+        return boot->phase();
     }
     bool waiting() const
     {
-        auto phase = assets->phase();
-        return phase == Assets::Phase::Failed || phase == Assets::Phase::Done
-            || (phase == Assets::Phase::SignIn && Assets::btn_login_facebook);
+        auto phase = boot->phase();
+        return phase == Boot::Phase::Failed || phase == Boot::Phase::Done
+            || (phase == Boot::Phase::SignIn && Assets::btn_login_facebook);
     }
     // Taps the sign-in button and runs until the web sign-in has answered the app.
     void tap_sign_in()
@@ -159,7 +160,7 @@ struct BootTest : ::testing::Test {
         vx::LogCapture log;
         Assets::btn_login_facebook->triggered.emit();
         EXPECT_TRUE(run_until(
-            loop, [&] { return log.contains("sign-in not completed") || assets->phase() != Assets::Phase::SignIn; },
+            loop, [&] { return log.contains("sign-in not completed") || boot->phase() != Boot::Phase::SignIn; },
             std::chrono::seconds(60)))
             << browser.trouble();
     }
@@ -182,7 +183,7 @@ struct BootTest : ::testing::Test {
 
 TEST_F(BootTest, AndroidFreshInstallDownloadsAndRecordsEverythingThenASecondStartDownloadsNothing)
 {
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::SignIn);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     EXPECT_EQ(http.status_after_manifest, "Downloading updates...");
     auto downloads = http.downloads();
     // Nine packs (the skeleton pack among them) and three streams.
@@ -220,7 +221,7 @@ TEST_F(BootTest, ANewPathForOnePackRefetchesOnlyThatPack)
     server.files().write("packs/equip.vxp", read(BUILT_PACKS / "equip_002.vxp"));
     auto tag = current_tag("swf", "equip");
 
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::SignIn);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     EXPECT_EQ(http.downloads(), std::vector<std::string> { "equip_" + tag + ".vxp" });
     EXPECT_EQ(version("equip"), tag);
 }
@@ -244,7 +245,7 @@ TEST_F(BootTest, IosAndDesktopLoadTheBuiltInPacksAndStillKeepTheStreamsInStep)
 {
     for (auto const& os : { Common::IOS, Common::WINDOWS }) {
         fs::remove_all(cache.path() / "config_stream");
-        EXPECT_EQ(start(os), Assets::Phase::SignIn) << os;
+        EXPECT_EQ(start(os), Boot::Phase::SignIn) << os;
         auto downloads = http.downloads();
         std::sort(downloads.begin(), downloads.end());
         EXPECT_EQ(downloads,
@@ -259,7 +260,7 @@ TEST_F(BootTest, IosAndDesktopLoadTheBuiltInPacksAndStillKeepTheStreamsInStep)
 TEST_F(BootTest, TheManifestFailingTwiceThenAnsweringBootsNormally)
 {
     http.manifest_failures = 2;
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::SignIn);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     EXPECT_EQ(
         std::count_if(http.urls.begin(), http.urls.end(), [](auto const& url) { return url.ends_with("/version"); }),
         3);
@@ -269,7 +270,7 @@ TEST_F(BootTest, TheManifestFailingTwiceThenAnsweringBootsNormally)
 TEST_F(BootTest, TheManifestFailingThreeTimesStopsTheBootWithTheMessage)
 {
     http.manifest_failures = 3;
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::Failed);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::Failed);
     EXPECT_EQ(Assets::loading_text, "Please restart Vexamo");
     EXPECT_TRUE(Dialog::is_shown());
     EXPECT_EQ(Dialog::content(), "Internet connection failed.\nPlease retry.");
@@ -279,7 +280,7 @@ TEST_F(BootTest, TheManifestFailingThreeTimesStopsTheBootWithTheMessage)
 TEST_F(BootTest, AFailedItemStopsTheBootAndWhatWasStoredStays)
 {
     http.fail_containing = "config_stream/txt_emoji";
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::Failed);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::Failed);
     EXPECT_EQ(Assets::loading_text, "Please restart Vexamo");
     EXPECT_EQ(Dialog::content(), "Internet connection failed.\nPlease retry.");
     EXPECT_FALSE(version("config_stream/txt_emoji"));
@@ -292,7 +293,7 @@ TEST_F(BootTest, AFailedItemStopsTheBootAndWhatWasStoredStays)
     }
 
     http.fail_containing.clear();
-    EXPECT_EQ(start(Common::ANDROID), Assets::Phase::SignIn);
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     auto downloads = http.downloads();
     EXPECT_NE(std::find(downloads.begin(), downloads.end(), "config_stream/txt_emoji"), downloads.end());
     EXPECT_LT(downloads.size(), 12u);
@@ -309,7 +310,7 @@ TEST_F(BootTest, AnIdThatLeavesTheCacheIsAFailedItem)
                         { { { "id", "equip" }, { "version", "1" } }, { { "id", "emoji" }, { "version", "1" } },
                             { { "id", "txt_emoji" }, { "version", "1" } }, { { "id", id }, { "version", 2 } } } } } }
         }.dump();
-        EXPECT_EQ(start(Common::IOS), Assets::Phase::Failed) << id;
+        EXPECT_EQ(start(Common::IOS), Boot::Phase::Failed) << id;
         EXPECT_TRUE(http.downloads().empty()) << id;
         EXPECT_EQ(Assets::loading_text, "Please restart Vexamo");
     }
@@ -331,16 +332,16 @@ TEST_F(BootTest, ACancelledSignInShowsTheButtonAgainAndASignInHandsOver)
     EXPECT_TRUE(run_until(
         loop, [&] { return handed_over; }, std::chrono::seconds(60)))
         << Assets::loading_text;
-    EXPECT_EQ(assets->phase(), Assets::Phase::Done);
+    EXPECT_EQ(boot->phase(), Boot::Phase::Done);
     EXPECT_TRUE(GameState::me);
     EXPECT_FALSE(on_stage("boot"));
     EXPECT_FALSE(on_stage("login_facebook"));
     EXPECT_FALSE(Assets::btn_login_facebook);
-    EXPECT_EQ(assets->fetch_queue(), nullptr);
+    EXPECT_EQ(boot->fetch_queue(), nullptr);
     EXPECT_NE(Debug::load_result.find("Initialize: "), std::string::npos);
 
     // The next start finds the session and the player and hands over without a button.
-    EXPECT_EQ(start(Common::WINDOWS), Assets::Phase::Done);
+    EXPECT_EQ(start(Common::WINDOWS), Boot::Phase::Done);
     EXPECT_TRUE(handed_over);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/social/RunUntil.h"
 
 #include "app/menu/Menu.h"
-#include "app/menu/StaticPictures.h"
 #include "app/util/GameState.h"
+#include "app/util/StaticPictures.h"
 #include "app/util/network/Network.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu/StaticPictures.h"
+#include "app/util/StaticPictures.h"
 #include "platform/skeletondata/SkeletonPack.h"
 #include "platform/vector/Pack.h"
 

@@ -1,8 +1,6 @@
 #include "app/util/GameConfig/Common.h"
 
-std::string Common::os;
-std::string Common::SERVER_URL;
-std::string Common::SERVER_STATIC_URL;
+Common::State Common::s_state;
 
 std::string Common::detect_os(std::string_view description)
 {
@@ -15,7 +13,5 @@ std::string Common::detect_os(std::string_view description)
 
 void Common::reset()
 {
-    os.clear();
-    SERVER_URL.clear();
-    SERVER_STATIC_URL.clear();
+    s_state = {};
 }

@@ -11,11 +11,21 @@ public:
     static inline std::string const IOS = "iOS";
     static inline std::string const WINDOWS = "Windows";
 
-    // "Android", "Windows" (the desktop simulator) or "iOS"; set once at start.
-    static std::string os;
-    // Game server and resource server base URLs, each ending in "/".
-    static std::string SERVER_URL;
-    static std::string SERVER_STATIC_URL;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // "Android", "Windows" (the desktop simulator) or "iOS"; set once at start.
+        std::string os;
+        // Game server and resource server base URLs, each ending in "/".
+        std::string SERVER_URL;
+        std::string SERVER_STATIC_URL;
+    };
+    static State s_state;
+
+public:
+    static inline std::string& os = s_state.os;
+    static inline std::string& SERVER_URL = s_state.SERVER_URL;
+    static inline std::string& SERVER_STATIC_URL = s_state.SERVER_STATIC_URL;
 
     static constexpr int MALE = 0;
     static constexpr int FEMALE = 1;

@@ -17,9 +17,7 @@
 
 #include <stdexcept>
 
-std::int64_t Network::login_reward = 0;
-std::string Network::s_session_id;
-std::string Network::s_hash_secret;
+Network::State Network::s_state;
 
 namespace {
 
@@ -127,13 +125,13 @@ void Network::call(std::string const& url, Params params, Success success, Error
     std::string hashstr;
     if (is_signed(url)) {
         params["player_id"] = GameState::player_id;
-        params["session_id"] = s_session_id;
+        params["session_id"] = s_state.session_id;
         hashstr = vx::Base64::encode(vx::Amf3::encode(amf_of(params)));
     }
     auto form = form_of(params);
     if (!hashstr.empty()) {
         form.push_back({ "hashstr", hashstr });
-        form.push_back({ "hash", vx::Hmac::sha1_hex(s_hash_secret, hashstr) });
+        form.push_back({ "hash", vx::Hmac::sha1_hex(s_state.hash_secret, hashstr) });
     } else if (!GameState::fb_accessToken.empty()) {
         // Ids alone would let anyone act as any player: the calls before a session carry the
         // social sign-in, which our back end checks and another game server may ignore.
@@ -192,8 +190,8 @@ void Network::init(std::function<void()> callback)
                 vx::Log::error("Network::init: the session reply has no session id or secret");
                 return restart();
             }
-            s_session_id = std::move(session_id);
-            s_hash_secret = std::move(hash_secret);
+            s_state.session_id = std::move(session_id);
+            s_state.hash_secret = std::move(hash_secret);
             login_reward = vx::Json::integer(data, "login_reward");
             callback();
         },
@@ -202,7 +200,5 @@ void Network::init(std::function<void()> callback)
 
 void Network::reset()
 {
-    login_reward = 0;
-    s_session_id.clear();
-    s_hash_secret.clear();
+    s_state = {};
 }

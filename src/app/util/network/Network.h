@@ -48,8 +48,19 @@ public:
 
     static constexpr int MAX_TRIES = 3;
 
-    // Coins granted for today's login by the last session opened; 0 when none.
-    static std::int64_t login_reward;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Coins granted for today's login by the last session opened; 0 when none.
+        std::int64_t login_reward { 0 };
+        // Memory only: never logged, shown or stored.
+        std::string session_id;
+        std::string hash_secret;
+    };
+    static State s_state;
+
+public:
+    static inline std::int64_t& login_reward = s_state.login_reward;
 
     // Sends one call; the callbacks run later on the main loop. Null `params` counts as an
     // empty object, so `{}` from C++ is the empty object it reads as. `tries` is the count of transport failures so
@@ -69,8 +80,4 @@ private:
         std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result);
     static void failed(
         std::string const& url, Params params, Success success, Error error, int tries, std::string const& why);
-
-    // Memory only: never logged, shown or stored.
-    static std::string s_session_id;
-    static std::string s_hash_secret;
 };

@@ -59,7 +59,7 @@ void graph(std::string const& path, std::string const& fields, std::function<voi
 
 }
 
-std::function<void(std::int64_t coins)> NetworkData::coins_granted;
+NetworkData::State NetworkData::s_state;
 
 void NetworkData::init_services(Callback callback)
 {
@@ -230,5 +230,5 @@ void NetworkData::appRater()
 
 void NetworkData::reset()
 {
-    coins_granted = nullptr;
+    s_state = {};
 }

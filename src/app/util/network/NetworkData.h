@@ -22,9 +22,17 @@ public:
     static inline std::vector<std::string> const FB_PERMISSIONS { "email,publish_actions,user_friends" };
     static constexpr std::int64_t RATING_ZENY = 2000;
 
-    // Told of coins the server granted outside the screens (for rating the app), so that the
-    // balance on screen follows; the menu sets it when it is made.
-    static std::function<void(std::int64_t coins)> coins_granted;
+private:
+    // Every class-level member with its starting value; reset() assigns a fresh record.
+    struct State {
+        // Told of coins the server granted outside the screens (for rating the app), so that the
+        // balance on screen follows; the menu sets it when it is made.
+        std::function<void(std::int64_t coins)> coins_granted;
+    };
+    static State s_state;
+
+public:
+    static inline std::function<void(std::int64_t coins)>& coins_granted = s_state.coins_granted;
 
     // Starts the reachability service where the device has one, then calls `callback` at once.
     static void init_services(Callback callback);

@@ -1,0 +1,516 @@
+#include "app/util/Boot.h"
+
+#include "app/Startup.h"
+#include "app/menu/Dialog.h"
+#include "app/util/AdMob.h"
+#include "app/util/Assets.h"
+#include "app/util/BuiltInFiles.h"
+#include "app/util/Debug.h"
+#include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
+#include "app/util/Locale.h"
+#include "app/util/Services.h"
+#include "app/util/TextStyles.h"
+#include "app/util/network/NetworkData.h"
+#include "platform/codec/Png.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Settings.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Stage.h"
+#include "platform/gfx/Texture.h"
+#include "platform/net/FetchQueue.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/skeleton/SkeletonFactory.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopUpLayer.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+Boot* Boot::s_instance = nullptr;
+
+namespace {
+
+std::string const STREAM_PREFIX = "config_stream/";
+std::string const STREAM_EQUIP = "config_stream/equip";
+std::string const STREAM_EMOJI = "config_stream/emoji";
+std::string const STREAM_TEXT = "config_stream/txt_emoji";
+
+// A pack or stream id only ever names one file directly inside its folder.
+bool plain_id(std::string const& id)
+{
+    return !id.empty() && id != "." && id != ".." && id.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string const& pack_extension()
+{
+    return Services::settings().pack_extension();
+}
+
+std::filesystem::path built_in_pack(std::string const& id)
+{
+    return Assets::app_folder / "assets" / "content" / (id + pack_extension());
+}
+
+std::vector<std::uint8_t> read_file(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A version value as the store keeps it: texts as they are, numbers as written.
+std::string version_text(nlohmann::json const& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+void remove_file(std::filesystem::path const& path)
+{
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error)
+        vx::Log::warning("Boot: cannot delete " + path.string() + ": " + error.message());
+}
+
+std::shared_ptr<vx::Texture> built_in_texture(std::string_view name)
+{
+    auto bytes = BuiltInFiles::get(name);
+    if (bytes.empty())
+        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing");
+    return vx::Texture::from_bitmap(vx::Png::decode(bytes));
+}
+
+}
+
+struct Boot::Screen {
+    std::shared_ptr<vx::Container> root;
+    std::shared_ptr<vx::Image> picture;
+    std::shared_ptr<vx::ProgressBar> bar;
+    std::shared_ptr<vx::Label> status;
+};
+
+Boot::Boot(vx::Stage& boot_stage, Callback callback)
+    : m_asset_complete_callback(std::move(callback))
+    , m_alive(std::make_shared<bool>(true))
+{
+    if (s_instance)
+        throw std::logic_error("Boot: the boot runs once per run");
+    s_instance = this;
+    Assets::stage = &boot_stage;
+    float width = Assets::stage->stage_width();
+    float height = Assets::stage->stage_height();
+    Assets::pop_ups = std::make_shared<vx::PopUpLayer>(width, height);
+    Assets::pop_ups->set_name("pop_ups");
+    Assets::stage->add_child(Assets::pop_ups);
+    Dialog::create(*Assets::pop_ups, width, height);
+    AdMob::initialize();
+    Locale::initialize();
+    show_boot_screen();
+    Assets::loading_text = Locale::t("Checking version...");
+    request_version(1);
+
+    ++m_load_count;
+    NetworkData::init_services([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            load_check();
+    });
+}
+
+Boot::~Boot()
+{
+    *m_alive = false;
+    if (m_fetch_queue)
+        m_fetch_queue->clear();
+    if (m_screen)
+        m_screen->root->remove_from_parent();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void Boot::show_boot_screen()
+{
+    float width = Assets::stage->stage_width();
+    float height = Assets::stage->stage_height();
+    float unit = width / 720;
+    m_screen = std::make_unique<Screen>();
+    auto& screen = *m_screen;
+    screen.root = std::make_shared<vx::Container>();
+    screen.root->set_name("boot");
+
+    screen.picture = std::make_shared<vx::Image>(built_in_texture("loading_screen"));
+    screen.picture->set_name("loading_screen");
+    screen.picture->set_width(width);
+    screen.picture->set_height(height);
+    screen.root->add_child(screen.picture);
+
+    screen.bar
+        = std::make_shared<vx::ProgressBar>(built_in_texture("loading_bar_base"), built_in_texture("loading_bar"));
+    screen.bar->set_name("loading_bar");
+    screen.bar->set_size(400 * unit, 16 * unit);
+    screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
+    screen.root->add_child(screen.bar);
+
+    screen.status = std::make_shared<vx::Label>(std::string(), TextStyles::heading(30 * unit));
+    screen.status->set_name("loading_text");
+    screen.status->set_size(width, 0);
+    screen.status->set_touchable(false);
+    screen.root->add_child(screen.status);
+
+    // The status line follows loading_text, which the sign-in and the server link write too. It
+    // sits centred on the loading picture's deep band (y 830 to 906 of 1280), which gives the
+    // white text its contrast.
+    float line_middle = 868.0f / 1280 * height;
+    screen.root->add_enter_frame_listener([this, line_middle](vx::EnterFrameEvent const&) {
+        auto& status = *m_screen->status;
+        if (status.text() != Assets::loading_text)
+            status.set_text(Assets::loading_text);
+        // Centred by the laid-out text, which is there before the label first draws.
+        status.set_y(line_middle - status.layout().height() / 2);
+    });
+
+    // The loading picture shown before the stage existed gives way to this copy of it.
+    Startup::loading_screen.reset();
+    Assets::stage->add_child_at(screen.root, Assets::stage->num_children() - 1);
+}
+
+void Boot::request_version(int attempt)
+{
+    Debug::load_start("Version");
+    auto url = Common::SERVER_URL + "config_stream/version";
+    Services::http().send(
+        vx::HttpRequest::get(url), [this, attempt, alive = std::weak_ptr<bool>(m_alive)](vx::HttpResult result) {
+            if (!alive.lock())
+                return;
+            if (!result.ok()) {
+                vx::Log::warning("Boot: manifest attempt " + std::to_string(attempt)
+                    + " failed: " + (result.replied ? "status " + std::to_string(result.status) : result.error));
+                if (attempt < MANIFEST_ATTEMPTS)
+                    return request_version(attempt + 1);
+                return fail("the manifest did not answer", true);
+            }
+            Debug::load_stop("Version");
+            guarded("the manifest", [&] { read_manifest(result.body); });
+        });
+}
+
+void Boot::read_manifest(std::string const& body)
+{
+    auto manifest = nlohmann::json::parse(body);
+    auto const& data = manifest.at("data");
+    auto& store = Services::store();
+    if (Common::os == Common::ANDROID) {
+        for (auto const& pack : data.at("swf")) {
+            auto id = pack.at("id").get<std::string>();
+            auto path = pack.at("path").get<std::string>();
+            m_pack_list[id] = path;
+            if (!plain_id(id))
+                continue;
+            if (store.get("version", id) != path)
+                remove_file(Assets::cache_folder / (id + pack_extension()));
+        }
+    }
+    for (auto const& stream : data.at("stream")) {
+        auto key = STREAM_PREFIX + stream.at("id").get<std::string>();
+        auto version = version_text(stream.at("version"));
+        m_stream_list[key] = version;
+        if (!plain_id(key.substr(STREAM_PREFIX.size())))
+            continue;
+        if (store.get("version", key) != version)
+            remove_file(Assets::cache_folder / key);
+    }
+    for (auto const& needed : { STREAM_EQUIP, STREAM_EMOJI, STREAM_TEXT })
+        if (!m_stream_list.contains(needed))
+            throw std::runtime_error("it lists no stream \"" + needed + "\"");
+    if (Common::os == Common::ANDROID && !m_pack_list.contains(Assets::MANNEQUIN))
+        throw std::runtime_error("it lists no pack \"" + Assets::MANNEQUIN + "\"");
+    load_queue();
+}
+
+void Boot::load_queue()
+{
+    m_phase = Phase::Loading;
+    m_fetch_queue = std::make_unique<vx::FetchQueue>(Services::loop(), Services::http());
+    auto& queue = *m_fetch_queue;
+    bool update = false;
+    auto alive = std::weak_ptr<bool>(m_alive);
+    // Each completion first checks that the boot is still there and still going.
+    auto step = [this, alive](std::function<void()> next) {
+        return [this, alive, next](std::string const&) {
+            if (alive.lock() && m_phase != Phase::Failed)
+                guarded("a content item", next);
+        };
+    };
+    auto const& extension = pack_extension();
+    if (Common::os == Common::ANDROID) {
+        for (auto const& [id, path] : m_pack_list) {
+            if (!plain_id(id))
+                return fail("the pack id \"" + id + "\" is not a plain file name", true);
+            auto name = id + extension;
+            if (std::filesystem::exists(Assets::cache_folder / name)) {
+                queue.add_file(name, Assets::cache_folder / name, step([this, id] { parse_pack(id); }));
+            } else {
+                update = true;
+                queue.add_download(name, Common::SERVER_STATIC_URL + id + "_" + path + extension,
+                    step([this, name] { store_item(name, true); }));
+            }
+        }
+    } else {
+        for (std::string id : Assets::built_in_pack_list)
+            queue.add_file(id + extension, built_in_pack(id), step([this, id] { parse_pack(id); }));
+    }
+    for (auto const& [key, version] : m_stream_list) {
+        if (!plain_id(key.substr(STREAM_PREFIX.size())))
+            return fail("the stream key \"" + key + "\" is not a plain file name", true);
+        if (std::filesystem::exists(Assets::cache_folder / key)) {
+            queue.add_file(key, Assets::cache_folder / key, step([this] { load_check(); }));
+        } else {
+            update = true;
+            queue.add_download(key, Common::SERVER_STATIC_URL + key, step([this, key] { store_item(key, false); }));
+        }
+    }
+    Assets::loading_text = Locale::t(update ? "Downloading updates..." : "Loading assets...");
+    queue.on_progress([this](double fraction) {
+        if (m_screen && m_screen->bar)
+            m_screen->bar->set_value(static_cast<float>(std::min(fraction, MAX_PROGRESS)));
+    });
+    queue.on_failure([this, alive](std::string const& id, std::string const& error) {
+        if (alive.lock())
+            fail("the content item \"" + id + "\" failed: " + error, true);
+    });
+    queue.start();
+    m_load_count += static_cast<int>(queue.size());
+    m_bulk_started = true;
+    Debug::load_start("Queue");
+}
+
+void Boot::store_item(std::string const& id, bool pack)
+{
+    auto const* bytes = m_fetch_queue->content(id);
+    auto target = Assets::cache_folder / id;
+    std::filesystem::create_directories(target.parent_path());
+    // Written aside and renamed, so a file under its own name is always whole; its version is
+    // recorded only after that, so a file without its record is known to be unfinished.
+    auto part = target;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + part.string());
+    }
+    std::filesystem::rename(part, target);
+    auto& store = Services::store();
+    if (pack) {
+        auto pack_id = id.substr(0, id.size() - pack_extension().size());
+        store.set("version", pack_id, m_pack_list.at(pack_id));
+        parse_pack(pack_id);
+    } else {
+        store.set("version", id, m_stream_list.at(id));
+        load_check();
+    }
+}
+
+void Boot::parse_pack(std::string const& id)
+{
+    // The skeleton pack is read by the content step, not registered with the pictures.
+    if (id != Assets::MANNEQUIN)
+        vx::PackRegistry::register_pack(id, item_bytes(id + pack_extension()));
+    load_check();
+}
+
+void Boot::load_check()
+{
+    --m_load_count;
+    if (m_bulk_started && m_fetch_queue->all_fetched())
+        Debug::load_stop("Queue");
+    if (m_load_count == 0 && m_bulk_started)
+        load_content();
+}
+
+void Boot::load_content()
+{
+    m_phase = Phase::Content;
+    Debug::load_start("JSON");
+    Assets::build_eq_list(stream_json(STREAM_EQUIP));
+    Assets::build_emoji_list(stream_json(STREAM_EMOJI));
+    Locale::loaded(stream_json(STREAM_TEXT));
+    Debug::load_stop("JSON");
+    Debug::load_start("Initialize");
+
+    ++m_load_count;
+    auto skeleton = Common::os == Common::ANDROID ? item_bytes(Assets::MANNEQUIN + pack_extension())
+                                                  : read_file(built_in_pack(Assets::MANNEQUIN));
+    Services::loop().post([this, alive = std::weak_ptr<bool>(m_alive), skeleton = std::move(skeleton)]() mutable {
+        if (!alive.lock() || m_phase == Phase::Failed)
+            return;
+        guarded("the skeleton pack", [&] {
+            Assets::mannequin_factory = vx::SkeletonFactory::parse(Assets::MANNEQUIN, std::move(skeleton));
+            load_complete();
+        });
+    });
+
+    ++m_load_count;
+    load_static();
+    load_complete();
+}
+
+void Boot::load_static()
+{
+    Debug::load_start("Static");
+    Assets::static_pictures = {};
+    std::vector<std::string> names;
+    if (Common::os == Common::IOS) {
+        names = Assets::static_list;
+    } else {
+        for (auto& name : vx::PackRegistry::names())
+            if (name.ends_with(":png"))
+                names.push_back(std::move(name));
+    }
+    for (auto const& name : names) {
+        auto bitmap = vx::PackRegistry::picture_bitmap(name);
+        if (!bitmap) {
+            vx::Log::warning("Boot: no static picture \"" + name + "\" in the loaded packs");
+            continue;
+        }
+        Assets::static_pictures[name.substr(0, name.find(':'))] = vx::Texture::from_bitmap(std::move(*bitmap));
+    }
+    Debug::load_stop("Static");
+    Dialog::initialize(Assets::scrollbar_vertical());
+}
+
+void Boot::load_complete()
+{
+    if (--m_load_count != 0)
+        return;
+    m_phase = Phase::SignIn;
+    NetworkData::facebook_init([this, alive = std::weak_ptr<bool>(m_alive)](bool signed_in) {
+        if (alive.lock())
+            on_facebook_init(signed_in);
+    });
+}
+
+void Boot::on_facebook_init(bool signed_in)
+{
+    if (m_phase == Phase::Failed || m_phase == Phase::Done)
+        return;
+    if (signed_in) {
+        m_phase = Phase::Player;
+        GameState::initialize([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock())
+                all_complete();
+        });
+        return;
+    }
+    m_phase = Phase::SignIn;
+    if (m_screen->bar) {
+        m_screen->bar->remove_from_parent();
+        m_screen->bar.reset();
+    }
+    Assets::loading_text.clear();
+    show_login_button();
+}
+
+void Boot::show_login_button()
+{
+    if (Assets::btn_login_facebook)
+        return;
+    float width = Assets::stage->stage_width();
+    float unit = width / 720;
+    auto button = std::make_shared<vx::Button>();
+    button->set_name("login_facebook");
+    button->set_skin(
+        vx::ButtonState::Up, static_picture(Assets::static_pictures, "btn_done_off", "the sign-in button"));
+    button->set_skin(
+        vx::ButtonState::Down, static_picture(Assets::static_pictures, "btn_done_on", "the sign-in button"));
+    button->set_skin_color(SOCIAL_BLUE);
+    button->set_icon(
+        vx::ButtonState::Up, static_picture(Assets::static_pictures, "ico_facebook", "the sign-in button"));
+    button->set_icon_size(60 * unit, 60 * unit);
+    button->set_label(Locale::t("Login with Facebook"));
+    button->set_label_style(TextStyles::label(30 * unit));
+    button->set_gap(16 * unit);
+    float button_width = 480 * unit;
+    float button_height = 96 * unit;
+    button->set_size(button_width, button_height);
+    button->set_position((width - button_width) / 2, Assets::stage->stage_height() * 0.82f);
+    button->triggered.connect([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock())
+            on_facebook_login_clicked();
+    });
+    Assets::btn_login_facebook = button;
+    m_screen->root->add_child(button);
+}
+
+void Boot::on_facebook_login_clicked()
+{
+    // The native service reports a session on its own; the desktop's web sign-in answers here.
+    NetworkData::facebook_login([this, alive = std::weak_ptr<bool>(m_alive)](bool signed_in) {
+        if (alive.lock())
+            on_facebook_init(signed_in);
+    });
+}
+
+void Boot::all_complete()
+{
+    Debug::load_stop("Initialize");
+    m_fetch_queue->clear();
+    m_fetch_queue.reset();
+    m_screen->root->remove_from_parent();
+    m_screen->root->dispose();
+    m_screen.reset();
+    Assets::btn_login_facebook.reset();
+    m_phase = Phase::Done;
+    m_asset_complete_callback();
+}
+
+void Boot::fail(std::string const& reason, bool connection)
+{
+    vx::Log::error("Boot: the boot stops: " + reason);
+    m_phase = Phase::Failed;
+    if (m_fetch_queue)
+        m_fetch_queue->clear();
+    Assets::loading_text = Locale::t("Please restart Vexamo");
+    if (connection)
+        Dialog::show(Locale::s(Locale::t("Internet connection failed.%sPlease retry."), "\n"));
+}
+
+void Boot::guarded(std::string const& what, std::function<void()> const& step)
+{
+    try {
+        step();
+    } catch (std::exception const& error) {
+        fail(what + ": " + error.what(), false);
+    }
+}
+
+std::vector<std::uint8_t> Boot::item_bytes(std::string const& id) const
+{
+    auto const* bytes = m_fetch_queue ? m_fetch_queue->content(id) : nullptr;
+    if (!bytes)
+        throw std::runtime_error("the item \"" + id + "\" was not fetched");
+    return { bytes->begin(), bytes->end() };
+}
+
+nlohmann::json Boot::stream_json(std::string const& key) const
+{
+    auto const* bytes = m_fetch_queue->content(key);
+    if (!bytes)
+        throw std::runtime_error("the stream \"" + key + "\" was not fetched");
+    try {
+        return nlohmann::json::parse(*bytes);
+    } catch (nlohmann::json::exception const& error) {
+        throw std::runtime_error(key + " is not valid JSON: " + error.what());
+    }
+}
