@@ -79,9 +79,9 @@ TEST_F(Text, LanguagePicksTheDefaultSansSerifOfThatLanguage)
 TEST_F(Text, HanTakesTheFormsOfTheCurrentLanguage)
 {
     fonts.set_language("zh-TW");
-    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK TC");
+    EXPECT_EQ(family(*fonts.face_for(U"語", false).face), "Noto Sans CJK TC");
     fonts.set_language("ja");
-    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK JP");
+    EXPECT_EQ(family(*fonts.face_for(U"語", false).face), "Noto Sans CJK JP");
 }
 
 TEST_F(Text, MixedScriptsFallBackPerCharacterSoEveryGlyphExists)
