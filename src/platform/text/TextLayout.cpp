@@ -7,6 +7,7 @@
 #include "platform/text/Utf8.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +184,8 @@ private:
                     static_cast<unsigned>(head.first - first), run_end - head.first);
             }
             hb_buffer_set_direction(buffer, head.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            // Joiners and selectors shape what is around them and leave no glyph of their own.
+            hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
             hb_buffer_set_language(buffer, language);
             hb_buffer_guess_segment_properties(buffer);
             shape_run(buffer, head.choice, first);
@@ -232,6 +235,7 @@ private:
                 breaks.push_back(first + opportunity);
         breaks.push_back(end);
 
+        std::size_t first_row = m_rows.size();
         float max = m_box_width;
         int line_start = first;
         float line_width = 0;
@@ -265,6 +269,30 @@ private:
             line_width += sum(a, z);
         }
         m_rows.push_back({ line_start, end, false, m_paragraph_level });
+        if (m_rows.size() - first_row >= 2)
+            keep_company(breaks);
+    }
+
+    // Chinese and Japanese typesetting leaves no ideograph alone on a paragraph's last line (with
+    // its punctuation, as in "样？"): the one before it comes down too, when it can.
+    void keep_company(std::vector<int> const& breaks)
+    {
+        Row& last = m_rows.back();
+        Row& before = m_rows[m_rows.size() - 2];
+        auto inside = [&](int a, int z) {
+            return std::find_if(breaks.begin(), breaks.end(), [&](int b) { return b > a && b < z; }) != breaks.end();
+        };
+        if (inside(last.first, last.end) || before.end != last.first
+            || u_getIntPropertyValue(static_cast<UChar32>(at(last.first)), UCHAR_LINE_BREAK) != U_LB_IDEOGRAPHIC)
+            return;
+        auto found = std::find_if(breaks.rbegin(), breaks.rend(), [&](int b) { return b > before.first && b < before.end; });
+        if (found == breaks.rend())
+            return;
+        int moved = *found;
+        if (sum(moved, content_end(last)) > m_box_width)
+            return;
+        before.end = moved;
+        last.first = moved;
     }
 
     int content_end(Row const& row) const
