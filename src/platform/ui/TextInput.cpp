@@ -21,7 +21,6 @@ constexpr float SELECTION_ALPHA = 0.35f;
 }
 
 TextInput* TextInput::s_focused = nullptr;
-bool TextInput::s_watching = false;
 
 TextInput::TextInput()
     : m_view(std::make_shared<Container>())
@@ -38,6 +37,7 @@ TextInput::TextInput()
     m_view->add_child(m_label);
     m_selection->set_touchable(false);
     m_view->add_child(m_caret_mark);
+    m_caret_mark->set_name("caret");
     m_caret_mark->set_visible(false);
     m_caret_mark->set_touchable(false);
     set_covers_size(true);
@@ -114,11 +114,9 @@ void TextInput::set_focus()
     if (s_focused)
         s_focused->clear_focus();
     s_focused = this;
-    if (!s_watching) {
-        // Stage reads the SDL queue itself; a watch sees the text and key events on the way in.
-        SDL_AddEventWatch(&TextInput::handle_sdl_event, nullptr);
-        s_watching = true;
-    }
+    // Stage reads the SDL queue itself; a watch sees the text and key events on the way in. It
+    // is there only while a field has the focus, so it never outlives the SDL that holds it.
+    SDL_AddEventWatch(&TextInput::handle_sdl_event, nullptr);
     SDL_StartTextInput();
     // A touch that begins anywhere but here ends the editing.
     if (Stage* on = stage()) {
@@ -138,6 +136,7 @@ void TextInput::clear_focus()
     if (!has_focus())
         return;
     s_focused = nullptr;
+    SDL_DelEventWatch(&TextInput::handle_sdl_event, nullptr);
     SDL_StopTextInput();
     if (m_stage_listened) {
         m_stage_listened->remove_listener(m_stage_listener);

@@ -104,7 +104,6 @@ private:
     DisplayObject* m_stage_listened { nullptr };
 
     static TextInput* s_focused;
-    static bool s_watching;
 };
 
 }
