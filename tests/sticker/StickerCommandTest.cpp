@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,39 @@ TEST_F(StickerCommandTest, WritesTheSharedPictureAsPngOrJpeg)
     EXPECT_EQ(vx::Jpeg::decode(bytes("11.jpg")).width(), 720);
     EXPECT_TRUE(Assets::emoji_list.empty()) << "a run leaves the tables empty";
     EXPECT_EQ(GameState::emoji_frame, nullptr);
+}
+
+TEST_F(StickerCommandTest, DrawsACaptionOfEmojiAndEveryScriptAsTheAppDoes)
+{
+    // The band is dark and the letters white: only the emoji bring colour.
+    std::string caption = "🎉👨‍👩‍👧‍👦👍🏽 你好 สวัสดี مرحبا";
+    auto png = (folder / "caption.png").string();
+    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--caption", caption, "--out", png }), 0)
+        << err.str();
+    auto picture = vx::Png::decode(bytes("caption.png"));
+    int coloured = 0;
+    int left_ink = 720;
+    int right_ink = -1;
+    for (int y = 390; y < 454; ++y)
+        for (int x = 0; x < 720; ++x) {
+            auto p = picture.pixel(x, y);
+            int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF), b = static_cast<int>((p >> 8) & 0xFF);
+            if (std::max({ r, g, b }) - std::min({ r, g, b }) > 80)
+                ++coloured;
+            if (std::min({ r, g, b }) > 200) {
+                left_ink = std::min(left_ink, x);
+                right_ink = std::max(right_ink, x);
+            }
+        }
+    EXPECT_GT(coloured, 200) << "the emoji are in colour";
+    // Centred: as much room left of the text as right of it.
+    EXPECT_NEAR(left_ink, 720 - right_ink, 40);
+
+    std::string thumbs;
+    for (int i = 0; i < 24; ++i)
+        thumbs += "👍🏽";
+    EXPECT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--caption", thumbs, "--out", png }), 1);
+    EXPECT_NE(err.str().find("the caption has 24 characters"), std::string::npos) << err.str();
 }
 
 TEST_F(StickerCommandTest, RefusesBadInputNamingWhatIsWrong)
