@@ -1,5 +1,7 @@
 #include "sticker/StickerCommand.h"
 
+#include "main/PictureInk.h"
+
 #include "app/util/Assets.h"
 #include "app/util/GameState.h"
 
@@ -8,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,23 +85,10 @@ TEST_F(StickerCommandTest, DrawsACaptionOfEmojiAndEveryScriptAsTheAppDoes)
     ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--caption", caption, "--out", png }), 0)
         << err.str();
     auto picture = vx::Png::decode(bytes("caption.png"));
-    int coloured = 0;
-    int left_ink = 720;
-    int right_ink = -1;
-    for (int y = 390; y < 454; ++y)
-        for (int x = 0; x < 720; ++x) {
-            auto p = picture.pixel(x, y);
-            int r = static_cast<int>(p >> 24), g = static_cast<int>((p >> 16) & 0xFF), b = static_cast<int>((p >> 8) & 0xFF);
-            if (std::max({ r, g, b }) - std::min({ r, g, b }) > 80)
-                ++coloured;
-            if (std::min({ r, g, b }) > 200) {
-                left_ink = std::min(left_ink, x);
-                right_ink = std::max(right_ink, x);
-            }
-        }
-    EXPECT_GT(coloured, 200) << "the emoji are in colour";
+    auto ink = PictureInk::measure(picture, 0, 390, 720, 64);
+    EXPECT_GT(ink.coloured, 200) << "the emoji are in colour";
     // Centred: as much room left of the text as right of it.
-    EXPECT_NEAR(left_ink, 720 - right_ink, 40);
+    EXPECT_NEAR(ink.left, 720 - ink.right, 40);
 
     std::string thumbs;
     for (int i = 0; i < 24; ++i)
