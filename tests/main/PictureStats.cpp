@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         vx::Bitmap picture = jpeg ? vx::Jpeg::decode(bytes) : vx::Png::decode(bytes);
         auto ink = PictureInk::measure(
             picture, std::stoi(argv[2]), std::stoi(argv[3]), std::stoi(argv[4]), std::stoi(argv[5]));
-        std::cout << "{\"coloured\": " << ink.coloured << ", \"ink_left\": " << ink.left << ", \"ink_right\": "
-                  << ink.right << "}\n";
+        std::cout << "{\"coloured\": " << ink.coloured << ", \"ink_left\": " << ink.left
+                  << ", \"ink_right\": " << ink.right << "}\n";
         return 0;
     } catch (std::exception const& failure) {
         std::cerr << "picture-stats: " << argv[1] << ": " << failure.what() << "\n";

@@ -44,8 +44,8 @@ Bidi::Paragraph Bidi::paragraph(std::u32string_view text)
     IcuText units(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, CloseBidi> bidi(ubidi_openSized(units.size(), 0, &status));
-    ubidi_setPara(bidi.get(), reinterpret_cast<UChar const*>(units.data()), units.size(), UBIDI_DEFAULT_LTR,
-        nullptr, &status);
+    ubidi_setPara(
+        bidi.get(), reinterpret_cast<UChar const*>(units.data()), units.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
     UBiDiLevel const* levels = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
     if (U_FAILURE(status))
         throw TextError(std::string("ICU cannot order a text's directions: ") + u_errorName(status));

@@ -108,8 +108,8 @@ FontFace::Picture FontFace::draw_picture(std::uint32_t glyph, float size) const
 
     // FreeType's BGRA is premultiplied, which is cairo's ARGB32 on a little-endian machine; cairo
     // scales it down with a proper filter rather than by picking pixels.
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
-        strike.buffer, CAIRO_FORMAT_ARGB32, static_cast<int>(strike.width), static_cast<int>(strike.rows), strike.pitch);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(strike.buffer, CAIRO_FORMAT_ARGB32,
+        static_cast<int>(strike.width), static_cast<int>(strike.rows), strike.pitch);
     cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(target);
     cairo_translate(cr, left - x0, -top - y0);
@@ -125,7 +125,8 @@ FontFace::Picture FontFace::draw_picture(std::uint32_t glyph, float size) const
     unsigned char const* data = cairo_image_surface_get_data(target);
     int stride = cairo_image_surface_get_stride(target);
     for (int y = 0; y < height; ++y) {
-        std::uint32_t const* in = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint32_t const* in
+            = reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         std::uint8_t* row = out.bitmap.row(y);
         for (int x = 0; x < width; ++x, row += 4) {
             std::uint32_t argb = in[x];

@@ -208,9 +208,9 @@ private:
             if (m_glyph_count[c] == 0)
                 m_glyph_first[c] = m_shaped.size();
             ++m_glyph_count[c];
-            m_shaped.push_back({ choice.face, infos[g].codepoint, cluster, adv,
-                static_cast<float>(positions[g].x_offset) / 64.0f, static_cast<float>(positions[g].y_offset) / 64.0f,
-                choice.embolden });
+            m_shaped.push_back(
+                { choice.face, infos[g].codepoint, cluster, adv, static_cast<float>(positions[g].x_offset) / 64.0f,
+                    static_cast<float>(positions[g].y_offset) / 64.0f, choice.embolden });
             m_out.m_advances[c] += adv;
             m_out.m_shaped_start[c] = true;
         }
@@ -285,7 +285,8 @@ private:
         if (inside(last.first, last.end) || before.end != last.first
             || u_getIntPropertyValue(static_cast<UChar32>(at(last.first)), UCHAR_LINE_BREAK) != U_LB_IDEOGRAPHIC)
             return;
-        auto found = std::find_if(breaks.rbegin(), breaks.rend(), [&](int b) { return b > before.first && b < before.end; });
+        auto found
+            = std::find_if(breaks.rbegin(), breaks.rend(), [&](int b) { return b > before.first && b < before.end; });
         if (found == breaks.rend())
             return;
         int moved = *found;

@@ -79,11 +79,13 @@ struct Colours {
 
     float* at(int x, int y)
     {
-        return values.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        return values.data()
+            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     }
 };
 
-void draw_picture(Colours& colours, Mask& cover, TextLayout::Glyph const& glyph, float size, float origin_x, float origin_y)
+void draw_picture(
+    Colours& colours, Mask& cover, TextLayout::Glyph const& glyph, float size, float origin_x, float origin_y)
 {
     FontFace::Picture const* picture = glyph.face->picture(glyph.id, size);
     if (!picture)
@@ -301,8 +303,8 @@ TextImage TextRenderer::render(TextLayout const& layout, TextStyle const& style)
     if (!shapes.values.empty())
         for (std::size_t i = 0; i < shapes.values.size(); ++i)
             shapes.values[i] = letters.values[i] + shapes.values[i] * (1 - letters.values[i]);
-    Mask effect = has_effect ? effect_mask(shapes.values.empty() ? letters : shapes, style.effect)
-                             : Mask { width, height, {} };
+    Mask effect
+        = has_effect ? effect_mask(shapes.values.empty() ? letters : shapes, style.effect) : Mask { width, height, {} };
 
     TextImage image { Bitmap(width, height), origin_x, origin_y };
     float fill[3]

@@ -60,7 +60,8 @@ int other_coloured_pixels(TextImage const& image, float left, float right, std::
             if (at < left || at >= right || (p & 0xFF) < 250)
                 continue;
             for (int shift : { 24, 16, 8 })
-                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour << 8 >> shift) & 0xFF)) > 60) {
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour << 8 >> shift) & 0xFF))
+                    > 60) {
                     ++count;
                     break;
                 }
@@ -465,7 +466,8 @@ TEST_F(Text, EmojiSequencesAreOneColourGlyphScaledToTheLine)
         EXPECT_NE(line.glyphs()[1].id, 0u) << label;
         auto span = line.spans(1, 1 + static_cast<int>(c.text.size()));
         ASSERT_EQ(span.size(), 1u) << label;
-        int coloured = other_coloured_pixels(TextRenderer::render(line, style), span[0].left, span[0].right, style.color);
+        int coloured
+            = other_coloured_pixels(TextRenderer::render(line, style), span[0].left, span[0].right, style.color);
         if (c.colour)
             EXPECT_GT(coloured, 40) << label << " is drawn in colour";
         else
@@ -570,7 +572,8 @@ TEST_F(Text, MixedDirectionsFollowTheBidiAlgorithm)
             // Each run reads in its own direction.
             bool rtl_run = line.caret_x(first) > line.caret_x(end - 1);
             bool latin_or_digits = c.text[static_cast<std::size_t>(first)] < 0x80;
-            EXPECT_EQ(rtl_run, !latin_or_digits && c.text[static_cast<std::size_t>(first)] != U'🎉') << label << " " << first;
+            EXPECT_EQ(rtl_run, !latin_or_digits && c.text[static_cast<std::size_t>(first)] != U'🎉')
+                << label << " " << first;
         }
         // The paragraph's first character stands at the side its direction starts from.
         bool at_right = line.spans(0, 1)[0].left > line.width() / 2;
