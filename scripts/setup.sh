@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libcairo2-dev libpugixml-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev
-  fonts-noto-core fonts-noto-cjk
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   libzip-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev

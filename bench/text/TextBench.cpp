@@ -9,6 +9,9 @@ namespace {
 // A 40-character Japanese label, as a caption or a message line would be.
 constexpr char const* CJK_40 = "今日はとても良い天気ですね。友達と一緒に絵文字を作って送りましょう！新しい服も";
 
+// 20 characters as a user counts them.
+constexpr char const* EMOJI_CAPTION = "🎉👨‍👩‍👧‍👦👍🏽🇯🇵 Party ครับ مرحبا";
+
 vx::TextStyle caption_style()
 {
     vx::TextStyle style;
@@ -43,5 +46,21 @@ void render_cjk_label(benchmark::State& state)
     }
 }
 BENCHMARK(render_cjk_label)->Arg(0)->Arg(1)->Arg(2)->ArgName("effect");
+
+// A caption of emoji sequences, Thai and Arabic, laid out and drawn in colour (the emoji
+// pictures are kept once scaled, as they are while a user types).
+void render_emoji_caption(benchmark::State& state)
+{
+    auto& fonts = vx::FontLibrary::shared();
+    fonts.set_language("en");
+    vx::TextStyle style;
+    style.size = 26;
+    style.color = 0xFFFFFF;
+    for (auto _ : state) {
+        auto layout = vx::TextLayout::make(EMOJI_CAPTION, style, 720, fonts);
+        benchmark::DoNotOptimize(vx::TextRenderer::render(layout, style));
+    }
+}
+BENCHMARK(render_emoji_caption);
 
 }

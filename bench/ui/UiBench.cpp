@@ -3,6 +3,7 @@
 #include "platform/gfx/Stage.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
+#include "platform/ui/TextInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,5 +72,39 @@ void scroll_grid_of_200(benchmark::State& state)
     context.read_pixels(0, 0, 1, 1);
 }
 BENCHMARK(scroll_grid_of_200)->Unit(benchmark::kMillisecond);
+
+// The caption band: one character typed into a 20-character caption with emoji, Thai and Arabic
+// (or taken away again, every other time), and the frame it asks for drawn.
+void edit_caption_with_emoji(benchmark::State& state)
+{
+    vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "bench", true });
+    vx::Stage stage(context);
+    auto caption = std::make_shared<vx::TextInput>();
+    vx::TextStyle style;
+    style.size = 26;
+    style.color = 0xFFFFFF;
+    style.align = vx::TextAlign::Center;
+    caption->set_text_style(style);
+    caption->set_background(std::make_shared<vx::Quad>(720, 85, 0x222222));
+    caption->set_size(720, 85);
+    caption->set_max_chars(23);
+    caption->set_y(379);
+    caption->set_text("🎉👨‍👩‍👧‍👦👍🏽🇯🇵 Party ครับ مرحبا");
+    stage.add_child(caption);
+    stage.advance_frame(0);
+    stage.render();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            caption->erase_backward();
+        else
+            caption->insert("😀");
+        typed = !typed;
+        stage.advance_frame(1.0 / 60);
+        stage.render();
+        context.read_pixels(0, 379, 1, 1);
+    }
+}
+BENCHMARK(edit_caption_with_emoji)->Unit(benchmark::kMillisecond);
 
 }

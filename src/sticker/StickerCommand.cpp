@@ -17,7 +17,7 @@
 #include "platform/codec/Png.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
-#include "platform/text/Utf8.h"
+#include "platform/text/TextBreaks.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/PackRegistry.h"
@@ -101,8 +101,8 @@ void compose(StickerOptions const& options, std::ostream& err)
     std::map<std::string, StickerOutfit> outfits;
     for (auto const& [place, file] : options.outfits)
         outfits[place] = StickerOutfit::read(file);
-    if (options.caption && vx::Utf8::length(*options.caption) > EmojiFrame::CAPTION_MAX_CHARS)
-        throw StickerError("the caption has " + std::to_string(vx::Utf8::length(*options.caption))
+    if (options.caption && vx::TextBreaks::grapheme_count(*options.caption) > EmojiFrame::CAPTION_MAX_CHARS)
+        throw StickerError("the caption has " + std::to_string(vx::TextBreaks::grapheme_count(*options.caption))
             + " characters; the app takes at most " + std::to_string(EmojiFrame::CAPTION_MAX_CHARS));
 
     vx::GraphicsContext context(vx::GraphicsOptions {

@@ -6,8 +6,10 @@
 Screenshots of each step are kept in FOLDER/NAME/."""
 
 import argparse
+import json
 import os
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
@@ -199,6 +201,42 @@ def shares_to_the_gallery(run):
     app.quit()
 
 
+# Emoji (a family, a skin tone, a flag), Chinese, Thai and Arabic: 17 characters as people count
+# them, 31 code points.
+EVERY_SCRIPT = "🎉👨‍👩‍👧‍👦👍🏽🇯🇵 你好 สวัสดี مرحبا"
+# Left of the edit icon, which is never in the shared picture.
+BAND = (0, 390, 650, 64)
+
+
+def band_ink(run, picture):
+    """Coloured pixels and the white ink's extent in the caption band of a picture."""
+    reply = subprocess.run([run.session.options.picture_stats, picture] + [str(v) for v in BAND],
+                           capture_output=True, text=True, check=True)
+    return json.loads(reply.stdout)
+
+
+def shares_a_caption_in_every_script(run):
+    app = run.signed_in()
+    channel = app.channel
+    typed = channel.must(cmd="type", name="emoji_frame/caption", text=EVERY_SCRIPT, replace=True)
+    check(typed["text"] == EVERY_SCRIPT, "the whole caption is taken, not cut at 23 code points: %r" % typed["text"])
+    screen = os.path.join(run.out, "caption.png")
+    channel.screenshot(screen)
+    shown = band_ink(run, screen)
+    check(shown["coloured"] > 300, "the emoji show in colour on screen: %r" % shown)
+    check(abs(shown["ink_left"] - (720 - shown["ink_right"])) < 40, "the caption is centred: %r" % shown)
+    channel.tap("tab_bot/done")
+    channel.tap("panel_done/gallery")
+    picture = os.path.join(run.session.work, "Desktop", "emoji.jpg")
+    check(os.path.isfile(picture), "the shared picture is on the desktop")
+    shutil.copy(picture, os.path.join(run.out, "emoji.jpg"))
+    shared = band_ink(run, picture)
+    check(shared["coloured"] > shown["coloured"] * 0.7, "the shared picture has the colour emoji: %r" % shared)
+    check(abs(shared["ink_left"] - shown["ink_left"]) <= 3 and abs(shared["ink_right"] - shown["ink_right"]) <= 3,
+          "the shared caption stands where the screen shows it: %r %r" % (shared, shown))
+    app.quit()
+
+
 def friend_with_an_avatar(run, user):
     """The friend signs in on their own device and makes their first avatar."""
     friend = run.session.start_app(folder="friend-" + user)
@@ -319,6 +357,7 @@ def makes_a_friends_avatar(run):
 
 SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
+                                                           shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar)}
 
 
@@ -326,6 +365,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     parser.add_argument("--out", required=True)
+    parser.add_argument("--picture-stats", required=True, help="the picture-stats program")
     add_program_options(parser)
     options = parser.parse_args()
     out = os.path.join(options.out, options.scenario)

@@ -1,5 +1,7 @@
 #include "sticker/StickerCommand.h"
 
+#include "main/PictureInk.h"
+
 #include "app/util/Assets.h"
 #include "app/util/GameState.h"
 
@@ -73,6 +75,26 @@ TEST_F(StickerCommandTest, WritesTheSharedPictureAsPngOrJpeg)
     EXPECT_EQ(vx::Jpeg::decode(bytes("11.jpg")).width(), 720);
     EXPECT_TRUE(Assets::emoji_list.empty()) << "a run leaves the tables empty";
     EXPECT_EQ(GameState::emoji_frame, nullptr);
+}
+
+TEST_F(StickerCommandTest, DrawsACaptionOfEmojiAndEveryScriptAsTheAppDoes)
+{
+    // The band is dark and the letters white: only the emoji bring colour.
+    std::string caption = "🎉👨‍👩‍👧‍👦👍🏽 你好 สวัสดี مرحبا";
+    auto png = (folder / "caption.png").string();
+    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--caption", caption, "--out", png }), 0)
+        << err.str();
+    auto picture = vx::Png::decode(bytes("caption.png"));
+    auto ink = PictureInk::measure(picture, 0, 390, 720, 64);
+    EXPECT_GT(ink.coloured, 200) << "the emoji are in colour";
+    // Centred: as much room left of the text as right of it.
+    EXPECT_NEAR(ink.left, 720 - ink.right, 40);
+
+    std::string thumbs;
+    for (int i = 0; i < 24; ++i)
+        thumbs += "👍🏽";
+    EXPECT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--caption", thumbs, "--out", png }), 1);
+    EXPECT_NE(err.str().find("the caption has 24 characters"), std::string::npos) << err.str();
 }
 
 TEST_F(StickerCommandTest, RefusesBadInputNamingWhatIsWrong)

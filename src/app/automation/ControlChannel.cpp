@@ -10,6 +10,7 @@
 #include "platform/codec/Png.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/FetchQueue.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TabBar.h"
@@ -218,6 +219,8 @@ ControlChannel::Json ControlChannel::type(Json const& request)
     if (!shown(*input) || !input->enabled())
         throw Refusal("\"" + object.name() + "\" cannot take input now");
     input->set_focus();
+    if (request.value("replace", false) == true)
+        input->select(0, vx::Utf8::length(input->text()));
     input->insert(text);
     return ok({ { "text", input->text() } });
 }

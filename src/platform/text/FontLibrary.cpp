@@ -1,13 +1,17 @@
 #include "platform/text/FontLibrary.h"
 
+#include "platform/core/Log.h"
 #include "platform/text/TextError.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vx {
@@ -28,6 +32,9 @@ FontLibrary::~FontLibrary()
     for (auto& [key, chain] : m_chains)
         for (auto& candidate : chain.candidates)
             FcCharSetDestroy(candidate.charset);
+    if (m_colour)
+        for (auto& candidate : m_colour->candidates)
+            FcCharSetDestroy(candidate.charset);
     m_faces.clear();
     FT_Done_FreeType(m_ft);
 }
@@ -43,13 +50,66 @@ void FontLibrary::set_language(std::string_view tag)
     m_language = tag;
 }
 
-FontLibrary::Choice FontLibrary::face_for(char32_t code_point, bool bold)
+FontLibrary::Choice FontLibrary::face_for(std::u32string_view cluster, bool bold)
 {
+    if (cluster.empty())
+        return primary(bold);
+    if (wants_colour(cluster)) {
+        if (!m_colour)
+            m_colour = make_chain("emoji", false, true);
+        if (auto choice = first_with(*m_colour, cluster))
+            return *choice;
+    }
     Chain& fonts = chain(bold);
+    if (auto choice = first_with(fonts, cluster))
+        return *choice;
+    // No font has all of it: the first one with its base draws what it has.
     for (auto const& candidate : fonts.candidates)
-        if (FcCharSetHasChar(candidate.charset, code_point))
+        if (FcCharSetHasChar(candidate.charset, cluster.front()))
             return { &open(candidate), candidate.embolden };
+    if (m_reported.insert(cluster.front()).second) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cluster.front()));
+        Log::warning(std::string("text: no installed font has ") + code + "; it shows as U+FFFD");
+    }
+    return {};
+}
+
+FontLibrary::Choice FontLibrary::replacement(bool bold)
+{
+    if (auto choice = first_with(chain(bold), U"\uFFFD"))
+        return *choice;
     return primary(bold);
+}
+
+bool FontLibrary::wants_colour(std::u32string_view cluster)
+{
+    // A text or an emoji variation selector, a keycap or a skin tone settles it.
+    for (char32_t c : cluster)
+        if (c == U'\uFE0E')
+            return false;
+    for (char32_t c : cluster)
+        if (c == U'\uFE0F' || c == U'\u20E3' || (c >= 0x1F3FB && c <= 0x1F3FF))
+            return true;
+    auto base = static_cast<UChar32>(cluster.front());
+    if (u_hasBinaryProperty(base, UCHAR_EMOJI_PRESENTATION))
+        return true;
+    // Pictographs that Unicode shows as text by default (❤, ☀, ✌) are pictures on every phone;
+    // the older symbols below them (©, ®, ™, arrows) stay letters unless asked for.
+    return base >= 0x2300 && u_hasBinaryProperty(base, UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+std::optional<FontLibrary::Choice> FontLibrary::first_with(Chain const& fonts, std::u32string_view cluster)
+{
+    for (auto const& candidate : fonts.candidates) {
+        bool all = std::all_of(cluster.begin(), cluster.end(), [&](char32_t c) {
+            return FcCharSetHasChar(candidate.charset, c)
+                || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+        });
+        if (all)
+            return Choice { &open(candidate), candidate.embolden };
+    }
+    return std::nullopt;
 }
 
 FontLibrary::Choice FontLibrary::primary(bool bold)
@@ -63,11 +123,11 @@ FontLibrary::Chain& FontLibrary::chain(bool bold)
     auto key = std::make_pair(m_language, bold);
     auto found = m_chains.find(key);
     if (found == m_chains.end())
-        found = m_chains.emplace(key, make_chain(bold)).first;
+        found = m_chains.emplace(key, make_chain("sans-serif", bold, false)).first;
     return found->second;
 }
 
-FontLibrary::Chain FontLibrary::make_chain(bool bold) const
+FontLibrary::Chain FontLibrary::make_chain(std::string const& family, bool bold, bool colour) const
 {
     // fontconfig spells language tags in lower case ("zh-cn").
     std::string language = m_language;
@@ -75,7 +135,9 @@ FontLibrary::Chain FontLibrary::make_chain(bool bold) const
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>("sans-serif"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(family.c_str()));
+    if (colour)
+        FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     if (!language.empty())
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<FcChar8 const*>(language.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -98,10 +160,12 @@ FontLibrary::Chain FontLibrary::make_chain(bool bold) const
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch
             || FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
             continue;
-        // Bitmap and colour fonts cannot be drawn as coverage; leave them out.
-        if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
+        // Letters are drawn as coverage, so only outline fonts make letters; colour fonts make
+        // emoji, at whatever size their pictures come in.
+        bool is_colour = FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color;
+        if (is_colour != colour)
             continue;
-        if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color)
+        if (!colour && FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
             continue;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
         FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
@@ -110,7 +174,8 @@ FontLibrary::Chain FontLibrary::make_chain(bool bold) const
     }
     if (sorted)
         FcFontSetDestroy(sorted);
-    if (chain.candidates.empty())
+    // Without a colour font emoji fall back to the letters' fonts.
+    if (chain.candidates.empty() && !colour)
         throw TextError("fontconfig finds no scalable sans-serif font for language \"" + m_language + "\"");
     return chain;
 }

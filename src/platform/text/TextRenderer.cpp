@@ -71,6 +71,51 @@ void draw_glyph(Mask& mask, TextLayout::Glyph const& glyph, float size, float or
     }
 }
 
+// Colour glyphs (emoji) keep their own colours: they are drawn into a layer of their own,
+// premultiplied RGBA as floats, which lies over the letters.
+struct Colours {
+    int width;
+    std::vector<float> values;
+
+    float* at(int x, int y)
+    {
+        return values.data()
+            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    }
+};
+
+void draw_picture(
+    Colours& colours, Mask& cover, TextLayout::Glyph const& glyph, float size, float origin_x, float origin_y)
+{
+    FontFace::Picture const* picture = glyph.face->picture(glyph.id, size);
+    if (!picture)
+        return;
+    if (colours.values.empty())
+        colours.values.assign(cover.values.size() * 4, 0.0f);
+    // Pictures sit on whole pixels, as they were scaled.
+    int left = static_cast<int>(std::lround(glyph.x + origin_x)) + picture->left;
+    int top = static_cast<int>(std::lround(glyph.y + origin_y)) + picture->top;
+    for (int row = 0; row < picture->bitmap.height(); ++row) {
+        int y = top + row;
+        if (y < 0 || y >= cover.height)
+            continue;
+        std::uint8_t const* source = picture->bitmap.row(row);
+        for (int column = 0; column < picture->bitmap.width(); ++column) {
+            int x = left + column;
+            std::uint8_t const* p = source + column * 4;
+            if (x < 0 || x >= cover.width || p[3] == 0)
+                continue;
+            float alpha = static_cast<float>(p[3]) / 255.0f;
+            float* out = colours.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<float>(p[c]) / 255.0f + out[c] * (1 - alpha);
+            out[3] = alpha + out[3] * (1 - alpha);
+            float& covered = cover.row(y)[x];
+            covered = alpha + covered * (1 - alpha);
+        }
+    }
+}
+
 // Grows the letters by `radius`, with a soft last pixel: a pixel takes the strongest letter pixel
 // within the radius, weighed down on the rim. Gathered a source row at a time: for each distance j,
 // the running maximum over |dx| <= j is shared by every target row, and because the weights fall
@@ -243,9 +288,23 @@ TextImage TextRenderer::render(TextLayout const& layout, TextStyle const& style)
 
     Mask letters { width, height,
         std::vector<float>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f) };
-    for (auto const& glyph : layout.glyphs())
-        draw_glyph(letters, glyph, layout.size(), -origin_x, -origin_y);
-    Mask effect = has_effect ? effect_mask(letters, style.effect) : Mask { width, height, {} };
+    Colours colours { width, {} };
+    // What the effect surrounds: the letters and the pictures; only made when there are pictures.
+    Mask shapes { width, height, {} };
+    for (auto const& glyph : layout.glyphs()) {
+        if (!glyph.face->is_colour()) {
+            draw_glyph(letters, glyph, layout.size(), -origin_x, -origin_y);
+            continue;
+        }
+        if (shapes.values.empty())
+            shapes.values.assign(letters.values.size(), 0.0f);
+        draw_picture(colours, shapes, glyph, layout.size(), -origin_x, -origin_y);
+    }
+    if (!shapes.values.empty())
+        for (std::size_t i = 0; i < shapes.values.size(); ++i)
+            shapes.values[i] = letters.values[i] + shapes.values[i] * (1 - letters.values[i]);
+    Mask effect
+        = has_effect ? effect_mask(shapes.values.empty() ? letters : shapes, style.effect) : Mask { width, height, {} };
 
     TextImage image { Bitmap(width, height), origin_x, origin_y };
     float fill[3]
@@ -256,12 +315,19 @@ TextImage TextRenderer::render(TextLayout const& layout, TextStyle const& style)
         std::uint8_t* out = image.bitmap.row(y);
         float const* letter_row = letters.row(y);
         float const* effect_row = has_effect ? effect.row(y) : nullptr;
+        float const* shape_row = shapes.values.empty() ? letter_row : shapes.row(y);
+        float* colour_row = colours.values.empty() ? nullptr : colours.at(0, y);
         for (int x = 0; x < width; ++x, out += 4) {
             float m = letter_row[x];
-            float e = effect_row ? effect_row[x] * (1 - m) : 0.0f;
-            for (int c = 0; c < 3; ++c)
-                out[c] = to_byte(fill[c] * m + halo[c] * e);
-            out[3] = to_byte(m + e);
+            float e = effect_row ? effect_row[x] * (1 - shape_row[x]) : 0.0f;
+            float base[4] = { fill[0] * m + halo[0] * e, fill[1] * m + halo[1] * e, fill[2] * m + halo[2] * e, m + e };
+            if (colour_row) {
+                float const* picture = colour_row + static_cast<std::ptrdiff_t>(x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    base[c] = picture[c] + base[c] * (1 - picture[3]);
+            }
+            for (int c = 0; c < 4; ++c)
+                out[c] = to_byte(base[c]);
         }
     }
     return image;

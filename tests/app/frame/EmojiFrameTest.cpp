@@ -257,6 +257,19 @@ TEST_F(FrameTest, TypingInTheCaptionStopsAtTwentyThreeCharacters)
     caption.set_text("");
     caption.insert("こんにちは、今日はいい天気ですね。散歩に行きましょうか");
     EXPECT_EQ(caption.text(), "こんにちは、今日はいい天気ですね。散歩に行きま");
+    // Characters as people see them: a Thai syllable's marks and an emoji's skin tone are part of
+    // it, so 23 of them are far more than 23 code points.
+    std::string thai = "ครับ ขอบคุณมากครับ สวัสดีค่ะ"; // 22 characters, 28 code points
+    caption.set_text("");
+    caption.insert(thai + "นะ");
+    EXPECT_EQ(caption.text(), thai + "น");
+    std::string thumbs;
+    for (int i = 0; i < 24; ++i)
+        thumbs += "👍🏽";
+    caption.set_text("");
+    caption.insert(thumbs);
+    EXPECT_EQ(caption.text(), thumbs.substr(0, thumbs.size() / 24 * 23));
+    EXPECT_TRUE(caption.full());
 }
 
 TEST_F(FrameTest, TheBuyPreviewCoversThePictureButNotTheBandAndLocksTheCaption)

@@ -1,3 +1,4 @@
+#include "platform/core/LogCapture.h"
 #include "platform/text/FontFace.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/TextLayout.h"
@@ -47,6 +48,27 @@ std::pair<float, float> ink_span(TextImage const& image)
     return { static_cast<float>(first) + image.left, static_cast<float>(last + 1) + image.left };
 }
 
+// Opaque pixels of the image between layout x `left` and `right` that are not in the colour
+// 0xRRGGBB: letters, in that colour, never make them; pictures do.
+int other_coloured_pixels(TextImage const& image, float left, float right, std::uint32_t colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x) {
+            float at = static_cast<float>(x) + image.left;
+            auto p = image.bitmap.pixel(x, y);
+            if (at < left || at >= right || (p & 0xFF) < 250)
+                continue;
+            for (int shift : { 24, 16, 8 })
+                if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((colour << 8 >> shift) & 0xFF))
+                    > 60) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
 class Text : public testing::Test {
 protected:
     TextLayout layout(std::string const& text, TextStyle const& style = {}, float box = 0)
@@ -79,9 +101,9 @@ TEST_F(Text, LanguagePicksTheDefaultSansSerifOfThatLanguage)
 TEST_F(Text, HanTakesTheFormsOfTheCurrentLanguage)
 {
     fonts.set_language("zh-TW");
-    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK TC");
+    EXPECT_EQ(family(*fonts.face_for(U"語", false).face), "Noto Sans CJK TC");
     fonts.set_language("ja");
-    EXPECT_EQ(family(*fonts.face_for(U'語', false).face), "Noto Sans CJK JP");
+    EXPECT_EQ(family(*fonts.face_for(U"語", false).face), "Noto Sans CJK JP");
 }
 
 TEST_F(Text, MixedScriptsFallBackPerCharacterSoEveryGlyphExists)
@@ -229,6 +251,7 @@ TEST_F(Text, WrapBreaksAtSpacesBetweenCjkCharactersAndInThai)
     };
     Case const cases[] = {
         { "en", U"Internet connection failed. Please retry." },
+        { "en", U"Partyyy 🎉🎉 with 👨‍👩‍👧‍👦 and 🇯🇵🇯🇵 tonight 👍🏽👍🏽" },
         { "ja", U"インターネット接続に失敗しました。もう一度お試しください。" },
         { "zh-CN", U"网络连接失败，请重试。" },
         { "th", U"การเชื่อมต่ออินเทอร์เน็ตล้มเหลว กรุณาลองใหม่" },
@@ -403,6 +426,240 @@ TEST_F(Text, EffectsReachTheirRadiusInTheirColour)
         EXPECT_LE(strongest_far, c.far_alpha) << label;
         EXPECT_LE(colour_error, 1.0) << label;
     }
+}
+
+}
+
+namespace {
+
+TEST_F(Text, EmojiSequencesAreOneColourGlyphScaledToTheLine)
+{
+    struct Case {
+        std::u32string text;
+        bool colour;
+    };
+    Case const cases[] = {
+        { U"😀", true },
+        { U"🎉", true },
+        { U"👍🏽", true },
+        { U"👨‍👩‍👧‍👦", true },
+        { U"🇯🇵", true },
+        { U"1️⃣", true },
+        { U"❤", true },
+        { U"❤️", true },
+        { U"©️", true },
+        // A text selector, and the old symbols that are letters unless asked for.
+        { U"❤︎", false },
+        { U"©", false },
+        { U"1", false },
+    };
+    TextStyle style;
+    style.size = 26;
+    style.color = 0xFFFFFF;
+    for (auto const& c : cases) {
+        std::string text = Utf8::encode(U"a" + c.text + U"a");
+        auto label = testing::PrintToString(text);
+        auto line = layout(text, style);
+        ASSERT_EQ(line.glyphs().size(), 3u) << label << " is one glyph between the letters";
+        FontFace* face = line.glyphs()[1].face;
+        EXPECT_EQ(face->is_colour(), c.colour) << label;
+        EXPECT_NE(line.glyphs()[1].id, 0u) << label;
+        auto span = line.spans(1, 1 + static_cast<int>(c.text.size()));
+        ASSERT_EQ(span.size(), 1u) << label;
+        int coloured
+            = other_coloured_pixels(TextRenderer::render(line, style), span[0].left, span[0].right, style.color);
+        if (c.colour)
+            EXPECT_GT(coloured, 40) << label << " is drawn in colour";
+        else
+            EXPECT_EQ(coloured, 0) << label << " is drawn as a letter";
+    }
+
+    // The picture grows with the line, about an em high.
+    for (float size : { 13.0f, 26.0f, 52.0f }) {
+        style.size = size;
+        auto image = TextRenderer::render(layout("😀", style), style);
+        int top = image.bitmap.height();
+        int bottom = -1;
+        for (int y = 0; y < image.bitmap.height(); ++y)
+            for (int x = 0; x < image.bitmap.width(); ++x)
+                if ((image.bitmap.pixel(x, y) & 0xFF) > 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        float height = static_cast<float>(bottom - top + 1);
+        EXPECT_GT(height, 0.85f * size) << size;
+        EXPECT_LT(height, 1.25f * size) << size;
+    }
+}
+
+TEST_F(Text, EmojiKeepTheirColoursUnderAnOutline)
+{
+    TextStyle plain;
+    plain.size = 26;
+    plain.color = 0xFFFFFF;
+    TextStyle outlined = plain;
+    outlined.effect = { TextEffect::Kind::Outline, 0x000000, 3 };
+    auto line = layout("🎉", plain);
+    auto bare = TextRenderer::render(line, plain);
+    auto rimmed = TextRenderer::render(line, outlined);
+    int colours = other_coloured_pixels(bare, -10, 50, 0x000000);
+    ASSERT_GT(colours, 100);
+    // The picture is unchanged under the rim, and the rim goes round it.
+    EXPECT_GT(other_coloured_pixels(rimmed, -10, 50, 0x000000), colours * 95 / 100);
+    EXPECT_GT(inked_pixels(rimmed.bitmap, 200), inked_pixels(bare.bitmap, 200) * 13 / 10);
+}
+
+TEST_F(Text, RightToLeftTextReadsFromTheRight)
+{
+    TextStyle style;
+    style.size = 30;
+    style.align = TextAlign::Right;
+    float box = 300;
+    // The first letter alone, and then followed by a word: at the right both times.
+    auto alone = TextRenderer::render(layout("ب", style, box), style);
+    auto sentence = TextRenderer::render(layout("ب سسسس", style, box), style);
+    ASSERT_EQ(alone.bitmap.width(), sentence.bitmap.width());
+    int letter = 0;
+    int matched = 0;
+    for (int y = 0; y < alone.bitmap.height(); ++y)
+        for (int x = 0; x < alone.bitmap.width(); ++x)
+            if ((alone.bitmap.pixel(x, y) & 0xFF) > 200) {
+                ++letter;
+                matched += (sentence.bitmap.pixel(x, y) & 0xFF) > 200;
+            }
+    ASSERT_GT(letter, 30);
+    EXPECT_GT(matched, letter * 9 / 10);
+    EXPECT_GT(inked_pixels(sentence.bitmap), letter * 2) << "the word lies left of it";
+
+    for (char const* text : { "مرحبا", "שלום" }) {
+        auto line = layout(text, style);
+        EXPECT_NEAR(line.caret_x(0), line.width(), 0.01) << text;
+        EXPECT_NEAR(line.caret_x(line.length()), 0, 0.01) << text;
+        for (int i = 1; i <= line.length(); ++i)
+            EXPECT_LT(line.caret_x(i), line.caret_x(i - 1)) << text << " " << i;
+    }
+}
+
+TEST_F(Text, MixedDirectionsFollowTheBidiAlgorithm)
+{
+    struct Case {
+        std::u32string text;
+        // Code point ranges, in the order they show from left to right.
+        std::vector<std::pair<int, int>> left_to_right;
+        bool right_to_left_paragraph;
+    };
+    Case const cases[] = {
+        // A left-to-right caption with an Arabic word and a number after it: the number belongs to
+        // the Arabic run and shows left of it.
+        { U"Hi مرحبا 123 ok", { { 0, 2 }, { 9, 12 }, { 3, 8 }, { 13, 15 } }, false },
+        // A Hebrew caption with an English word and a number: they read left to right inside it,
+        // the number with the word before it.
+        { U"שלום hello 42", { { 5, 10 }, { 11, 13 }, { 0, 4 } }, true },
+        // An emoji between Arabic words goes with them.
+        { U"مرحبا 🎉 صديقي", { { 8, 13 }, { 6, 7 }, { 0, 5 } }, true },
+    };
+    TextStyle style;
+    style.size = 24;
+    for (auto const& c : cases) {
+        auto label = Utf8::encode(c.text);
+        auto line = layout(label, style);
+        float previous = -1;
+        for (auto [first, end] : c.left_to_right) {
+            auto spans = line.spans(first, end);
+            ASSERT_EQ(spans.size(), 1u) << label << " " << first;
+            EXPECT_GE(spans[0].left, previous - 0.01) << label << " " << first;
+            previous = spans[0].right;
+            // Each run reads in its own direction.
+            bool rtl_run = line.caret_x(first) > line.caret_x(end - 1);
+            bool latin_or_digits = c.text[static_cast<std::size_t>(first)] < 0x80;
+            EXPECT_EQ(rtl_run, !latin_or_digits && c.text[static_cast<std::size_t>(first)] != U'🎉')
+                << label << " " << first;
+        }
+        // The paragraph's first character stands at the side its direction starts from.
+        bool at_right = line.spans(0, 1)[0].left > line.width() / 2;
+        EXPECT_EQ(at_right, c.right_to_left_paragraph) << label;
+    }
+}
+
+TEST_F(Text, CaretStepsVisitEveryStopAsTheTextLooks)
+{
+    TextStyle style;
+    style.size = 24;
+    for (char const* text : { "abc אבג", "مرحبا 12 🎉", "ครับ 👍🏽" }) {
+        auto line = layout(text, style);
+        int at = line.index_at(-10, 1);
+        int visited = 1;
+        for (int step = 0; step < 40; ++step) {
+            int next = line.visual_neighbour(at, 1);
+            if (next == at)
+                break;
+            EXPECT_GT(line.caret_x(next), line.caret_x(at)) << text;
+            EXPECT_EQ(line.visual_neighbour(next, -1), at) << text;
+            at = next;
+            ++visited;
+        }
+        EXPECT_NEAR(line.caret_x(at), line.width(), 0.01) << text;
+        int stops = 0;
+        for (int i = 0; i <= line.length(); ++i)
+            stops += line.index_at(line.caret_x(i), 1) == i;
+        EXPECT_EQ(visited, stops) << text;
+    }
+}
+
+TEST_F(Text, ACharacterNoFontHasShowsTheReplacementLoggedOnce)
+{
+    // A CJK Extension G ideograph: no Debian font covers it.
+    LogCapture log;
+    std::u32string_view missing = U"\U00030000";
+    ASSERT_EQ(fonts.face_for(missing, false).face, nullptr) << "a font now has U+30000: pick another character";
+    TextStyle style;
+    style.size = 30;
+    auto line = layout("x\U00030000y", style);
+    layout("\U00030000", style);
+    ASSERT_EQ(line.glyphs().size(), 3u);
+    auto const& shown = line.glyphs()[1];
+    EXPECT_EQ(shown.id, FT_Get_Char_Index(shown.face->ft_face(), 0xFFFD));
+    EXPECT_NE(shown.id, 0u);
+    auto span = line.spans(1, 2);
+    ASSERT_EQ(span.size(), 1u);
+    auto image = TextRenderer::render(line, style);
+    auto [first, last] = ink_span(image);
+    EXPECT_LT(first, span[0].left);
+    EXPECT_GT(last, span[0].right);
+    int middle = 0;
+    for (int y = 0; y < image.bitmap.height(); ++y)
+        for (int x = 0; x < image.bitmap.width(); ++x) {
+            float at = static_cast<float>(x) + image.left;
+            middle += at > span[0].left + 2 && at < span[0].right - 2 && (image.bitmap.pixel(x, y) & 0xFF) > 200;
+        }
+    EXPECT_GT(middle, 50) << "the replacement is visible";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("U+30000"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(Text, TheChineseWelcomeLeavesNoIdeographAloneOnItsLastLine)
+{
+    // The welcome greeting on a 720-wide screen: bold, 46.4 units, in half the width.
+    fonts.set_language("zh-CN");
+    TextStyle style;
+    style.size = 46.4f;
+    style.bold = true;
+    style.wrap = true;
+    std::u32string text = U"欢迎回来！\n今天过得怎么样？";
+    auto wrapped = layout(Utf8::encode(text), style, 360);
+    ASSERT_EQ(wrapped.lines().size(), 3u);
+    auto const& last = wrapped.lines().back();
+    auto last_text = text.substr(static_cast<std::size_t>(last.first), static_cast<std::size_t>(last.end - last.first));
+    EXPECT_NE(last_text, U"样？");
+    EXPECT_EQ(last_text.back(), U'？') << "the question mark stays with its character";
+    EXPECT_GE(last_text.size(), 3u);
+    for (auto const& line : wrapped.lines())
+        EXPECT_LE(line.width, 360.01f);
+    // A Latin paragraph's last word may stand alone.
+    fonts.set_language("en");
+    auto english = layout("How are you today?", style, 360);
+    ASSERT_EQ(english.lines().size(), 2u);
+    EXPECT_EQ(english.lines().back().first, 12);
 }
 
 }

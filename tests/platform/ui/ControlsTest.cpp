@@ -193,6 +193,91 @@ TEST_F(ControlsTest, TextInputStopsAtItsLimitInCharacters)
     frame();
 }
 
+TEST_F(ControlsTest, TextInputCountsWholeCharactersAndShowsWhenItIsFull)
+{
+    auto input = std::make_shared<TextInput>();
+    input->set_size(200, 40);
+    stage->add_child(input);
+    struct Case {
+        int limit;
+        char const* typed;
+        char const* kept;
+    };
+    Case const cases[] = {
+        // A Thai word is three characters, not four code points.
+        { 3, "ครับผม", "ครับ" },
+        // Skin tones, flags, families and keycaps are one character each.
+        { 3, "👍🏽🇯🇵👨‍👩‍👧‍👦1️⃣", "👍🏽🇯🇵👨‍👩‍👧‍👦" },
+        // Cut between characters, never inside one.
+        { 2, "aก้b", "aก้" },
+    };
+    for (auto const& c : cases) {
+        input->set_text("");
+        input->set_max_chars(c.limit);
+        input->insert(c.typed);
+        EXPECT_EQ(input->text(), c.kept) << c.typed;
+        EXPECT_TRUE(input->full()) << c.typed;
+    }
+
+    // A skin tone typed after its emoji joins it, so a full field still takes it.
+    input->set_max_chars(2);
+    input->set_text("");
+    input->insert("a👍");
+    input->insert("🏽");
+    EXPECT_EQ(input->text(), "a👍🏽");
+    input->insert("b");
+    EXPECT_EQ(input->text(), "a👍🏽");
+
+    // While full and focused the caret shows it; with room again it takes the text's colour.
+    input->set_focus();
+    frame();
+    auto* caret = dynamic_cast<Quad*>(TreeSearch::find(*input, "caret"));
+    ASSERT_NE(caret, nullptr);
+    auto caret_colour = [&] { return caret->visible() ? caret->color() : 0xFFFFFFFFu; };
+    EXPECT_EQ(caret_colour(), TextInput::FULL_CARET_COLOUR);
+    input->erase_backward();
+    EXPECT_EQ(input->text(), "a") << "Backspace takes the emoji with its skin tone";
+    frame();
+    EXPECT_EQ(caret_colour(), 0x000000u);
+    input->clear_focus();
+}
+
+TEST_F(ControlsTest, TextInputMovesAndSelectsAsTheTextLooks)
+{
+    auto input = std::make_shared<TextInput>();
+    input->set_size(220, 40);
+    stage->add_child(input);
+    // "abc " then a Hebrew word: shown "abc גבא", its first letter at the right.
+    input->set_text("abc אבג");
+    frame();
+    input->set_caret(3);
+    std::vector<int> carets;
+    for (int step = 0; step < 6; ++step) {
+        input->move_caret(1, false);
+        carets.push_back(input->caret());
+    }
+    // Past the space the caret enters the Hebrew word at its left end, its last letter.
+    EXPECT_EQ(carets, (std::vector<int> { 7, 6, 5, 4, 4, 4 }));
+
+    // Shift steps select what they pass over; typing replaces it.
+    input->set_caret(7);
+    input->move_caret(1, true);
+    input->move_caret(1, true);
+    EXPECT_EQ(input->selection_start(), 5);
+    EXPECT_EQ(input->selection_end(), 7);
+    input->insert("ד");
+    EXPECT_EQ(input->text(), "abc אד");
+    input->select(0, 2);
+    input->erase_forward();
+    EXPECT_EQ(input->text(), "c אד");
+    // A step without Shift closes a selection on its side.
+    input->select(0, 1);
+    input->move_caret(-1, false);
+    EXPECT_EQ(input->caret(), 0);
+    EXPECT_EQ(input->selection_start(), input->selection_end());
+    frame();
+}
+
 TEST_F(ControlsTest, TextInputTakesTypingThroughSdlWhileFocused)
 {
     auto input = std::make_shared<TextInput>();
