@@ -75,7 +75,7 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_catalogue(m_content)
     , m_storage(opened_storage(options))
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
-    , m_social(social_seed(options), options.data / "photos", *m_storage, clock)
+    , m_social(social_seed(options), options.data / "photos", *m_storage, calendar)
     , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social)
     , m_resources(m_content)
     , m_http(std::make_unique<HttpServer>(clock))

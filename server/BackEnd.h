@@ -29,7 +29,8 @@ public:
     static constexpr std::size_t MAX_REQUEST_BYTES = SocialStandIn::MAX_PHOTO_BYTES + 64 * 1024;
 
     // Opens the database (PostgreSQL when the options name one, else the data folder's SQLite
-    // file) and reads the seed; throws with the reason.
+    // file) and reads the seed; throws with the reason. The calendar is the wall clock of every
+    // expiry kept in storage; the clock times connections only.
     BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock);
     ~BackEnd();
     BackEnd(BackEnd const&) = delete;

@@ -156,10 +156,11 @@ constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock)
+SocialStandIn::SocialStandIn(
+    SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
-    , m_clock(clock)
+    , m_calendar(calendar)
     , m_tickets(storage, MAX_PENDING)
 {
 }

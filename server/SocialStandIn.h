@@ -4,7 +4,7 @@
 #include "server/SocialTickets.h"
 #include "server/SocialTokens.h"
 
-#include "platform/core/Clock.h"
+#include "server/Calendar.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +35,8 @@ public:
     static constexpr char const* COOKIE = "vx_social";
 
     // Photos go to photo_folder/<user id>/; base_url is this server's address ending in "/".
-    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock);
+    // Expiries are wall-clock time, so that every process, and a restarted one, reads them alike.
+    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar);
 
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
@@ -88,11 +89,11 @@ private:
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
     bool is_known_app(std::string const& id) const;
-    long long now_ms() const { return m_clock.now_ms(); }
+    long long now_ms() const { return m_calendar.now_ms(); }
 
     SocialSeed m_seed;
     std::filesystem::path m_photo_folder;
-    Clock const& m_clock;
+    Calendar const& m_calendar;
     std::string m_base_url;
     SocialTickets m_tickets;
 };

@@ -157,7 +157,7 @@ TEST_F(SignatureTest, TheCallsBeforeASessionStandOnlyWithTheUsersOwnSignIn)
         << "no player was made for Chika";
     EXPECT_FALSE(client.start_session(aiko.player_id, aiko.access_token).session_id.empty());
 
-    server.clock.advance(std::chrono::milliseconds(vx::SocialStandIn::TOKEN_LIFETIME_MS + 1));
+    server.calendar.advance(vx::SocialStandIn::TOKEN_LIFETIME_MS + 1);
     auto expired = client.start_session(aiko.player_id, aiko.access_token);
     EXPECT_TRUE(expired.session_id.empty()) << "a token is good for its lifetime only";
 }

@@ -238,7 +238,7 @@ TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
 TEST_F(SocialTest, CodesExpireWithTheClock)
 {
     auto code = code_of(consent("100001", { "email" }, "allow"));
-    server.clock.advance(std::chrono::milliseconds(vx::SocialStandIn::CODE_LIFETIME_MS + 1));
+    server.calendar.advance(vx::SocialStandIn::CODE_LIFETIME_MS + 1);
     EXPECT_EQ(exchange(code)->status, 400);
 }
 
