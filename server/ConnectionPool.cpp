@@ -128,13 +128,16 @@ void ConnectionPool::watch()
             auto& connection = m_idle[i];
             bool polled = i + 1 < entries.size();
             bool open = !polled || entries[i + 1].revents == 0 || receive(connection);
-            auto state = RequestFraming::state(connection.received);
+            auto [state, fault] = RequestFraming::read(connection.received);
             // A client that has sent its last request and closed its side still gets the answer.
             if (!open && state != RequestFraming::State::Ready) {
                 drop(connection);
             } else if (state == RequestFraming::State::TooLarge) {
                 refuse(connection.fd, "431 Request Header Fields Too Large",
                     "request head larger than " + std::to_string(RequestFraming::MAX_HEAD_BYTES) + " bytes");
+                drop(connection);
+            } else if (state == RequestFraming::State::Malformed) {
+                refuse(connection.fd, "400 Bad Request", "malformed request: " + fault);
                 drop(connection);
             } else if (state == RequestFraming::State::Ready) {
                 m_ready.push_back(std::move(connection));
