@@ -56,11 +56,10 @@ protected:
     // The consent page's one-time form id.
     static std::string open_page(TestBackEnd& server)
     {
-        auto page = server.client().http().Get(("/social/oauth/authorize?response_type=code&client_id=vexamo-desktop"
-                                                    "&redirect_uri="
+        auto query = "/social/oauth/authorize?response_type=code&client_id=vexamo-desktop&redirect_uri="
             + vx::FormEncoding::escape(REDIRECT) + "&scope=user_friends&state=s1&code_challenge="
-            + vx::Tokens::pkce_challenge(VERIFIER) + "&code_challenge_method=S256")
-                                                    .c_str());
+            + vx::Tokens::pkce_challenge(VERIFIER) + "&code_challenge_method=S256";
+        auto page = server.client().http().Get(query.c_str());
         EXPECT_TRUE(page && page->status == 200);
         return page ? after(page->body, "name=\"request\" value=\"", "\"") : "";
     }
