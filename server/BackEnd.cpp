@@ -71,14 +71,15 @@ static std::string refusal_reason(int status)
 
 BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock)
     : m_options(options)
+    , m_addresses(options.trusted_proxies)
     , m_content(options.content)
     , m_catalogue(m_content)
     , m_storage(opened_storage(options))
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
-    , m_social(social_seed(options), options.data / "photos", *m_storage, calendar)
+    , m_social(social_seed(options), options.data / "photos", *m_storage, calendar, m_addresses)
     , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social)
     , m_resources(m_content)
-    , m_http(std::make_unique<HttpServer>(clock))
+    , m_http(std::make_unique<HttpServer>(clock, m_addresses))
 {
     install_routes();
 }

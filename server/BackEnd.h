@@ -2,6 +2,7 @@
 
 #include "server/Calendar.h"
 #include "server/Catalogue.h"
+#include "server/ClientAddress.h"
 #include "server/ContentFolder.h"
 #include "server/GameApi.h"
 #include "server/ResourceServer.h"
@@ -46,6 +47,7 @@ private:
     void install_routes();
 
     ServerOptions m_options;
+    ClientAddress m_addresses;
     ContentFolder m_content;
     Catalogue m_catalogue;
     std::unique_ptr<Storage> m_storage;

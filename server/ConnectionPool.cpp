@@ -33,8 +33,9 @@ void refuse(int fd, char const* status, std::string const& reason)
 
 }
 
-ConnectionPool::ConnectionPool(Clock const& clock, Serve serve)
+ConnectionPool::ConnectionPool(Clock const& clock, ClientAddress const& addresses, Serve serve)
     : m_clock(clock)
+    , m_addresses(addresses)
     , m_serve(std::move(serve))
     , m_wake_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
@@ -66,7 +67,8 @@ void ConnectionPool::adopt(int fd)
     {
         std::lock_guard lock(m_mutex);
         auto& count = m_per_client[connection.client];
-        if (!m_stopping && m_open < MAX_CONNECTIONS && count < MAX_CONNECTIONS_PER_CLIENT) {
+        bool room = count < MAX_CONNECTIONS_PER_CLIENT || m_addresses.is_trusted_proxy(connection.client);
+        if (!m_stopping && m_open < MAX_CONNECTIONS && room) {
             ++count;
             ++m_open;
             m_idle.push_back(std::move(connection));

@@ -156,12 +156,13 @@ constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(
-    SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar)
+SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage,
+    Calendar const& calendar, ClientAddress const& addresses)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
     , m_calendar(calendar)
-    , m_tickets(storage, MAX_PENDING)
+    , m_addresses(addresses)
+    , m_tickets(storage, MAX_TICKETS_PER_OWNER)
 {
 }
 
@@ -180,6 +181,20 @@ void SocialStandIn::install(httplib::Server& server)
     server.Get(R"(/social/picture/([A-Za-z0-9_-]+))", [this](Request const& q, Response& r) { picture(q, r); });
     server.Get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
     server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
+}
+
+std::string SocialStandIn::client_of(httplib::Request const& request) const
+{
+    std::string forwarded;
+    for (std::size_t i = 0; i < request.get_header_value_count("X-Forwarded-For"); ++i)
+        forwarded += (forwarded.empty() ? "" : ",") + request.get_header_value("X-Forwarded-For", i);
+    return m_addresses.of(request.remote_addr, forwarded);
+}
+
+// Whose bound a ticket counts against: a stranger's tickets never make room for theirs.
+static std::string owner(std::string const& user_id, std::string const& client)
+{
+    return user_id + " from " + client;
 }
 
 bool SocialStandIn::is_known_app(std::string const& id) const
@@ -227,7 +242,7 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission) + "\" checked> "
             + html(permission) + "</label></p>";
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(PENDING, id, authorization, authorization.expires_ms, now_ms());
+    m_tickets.put(PENDING, id, owner("", client_of(request)), authorization, authorization.expires_ms, now_ms());
     page(response, 200, "Sign in to Vexamo",
         "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
             + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
@@ -264,8 +279,9 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
     auto code = random_token();
     auto browser = random_token();
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(CODE, code, Code { authorization, grant }, authorization.expires_ms, now_ms());
-    m_tickets.put(BROWSER, browser, grant, grant.expires_ms, now_ms());
+    m_tickets.put(CODE, code, owner(user->id, client_of(request)), Code { authorization, grant },
+        authorization.expires_ms, now_ms());
+    m_tickets.put(BROWSER, browser, owner(user->id, client_of(request)), grant, grant.expires_ms, now_ms());
     response.set_header(
         "Set-Cookie", std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
@@ -297,8 +313,8 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
     auto access_token = random_token();
     Grant grant = code.grant;
     grant.expires_ms = now_ms() + TOKEN_LIFETIME_MS;
-    m_tickets.put(TOKEN, access_token, grant, grant.expires_ms, now_ms());
-    m_tickets.put(SIGNED_IN, grant.user_id, true, FOREVER_MS, now_ms());
+    m_tickets.put(TOKEN, access_token, owner(grant.user_id, client_of(request)), grant, grant.expires_ms, now_ms());
+    m_tickets.put(SIGNED_IN, grant.user_id, grant.user_id, true, FOREVER_MS, now_ms());
     json_reply(response, 200,
         { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
             { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
@@ -320,6 +336,12 @@ std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const
     }
     graph_error(response, 401, 190, "a valid bearer access token is required");
     return std::nullopt;
+}
+
+bool SocialStandIn::is_friend(std::string const& user_id, std::string const& other_id) const
+{
+    auto const* user = m_seed.find(user_id);
+    return user && user_id != other_id && user->friends.contains(other_id);
 }
 
 bool SocialStandIn::is_installed(SocialSeed::User const& user)
@@ -506,7 +528,7 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
                     + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
     dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(DIALOG, id, dialog, dialog.expires_ms, now_ms());
+    m_tickets.put(DIALOG, id, owner(dialog.user_id, client_of(request)), dialog, dialog.expires_ms, now_ms());
     page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
         "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
             + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "

@@ -62,6 +62,19 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX social_ticket_expiry ON social_ticket (expires_ms);
     )sql",
+    R"sql(
+    ALTER TABLE social_ticket ADD COLUMN owner TEXT NOT NULL DEFAULT '';
+    CREATE INDEX social_ticket_owner ON social_ticket (kind, owner, expires_ms);
+    CREATE TABLE paid_reply (
+        player_id INTEGER NOT NULL REFERENCES player (id),
+        request_id TEXT NOT NULL,
+        call TEXT NOT NULL,
+        reply TEXT NOT NULL,
+        created_ms INTEGER NOT NULL,
+        PRIMARY KEY (player_id, request_id)
+    );
+    CREATE INDEX paid_reply_age ON paid_reply (created_ms);
+    )sql",
 };
 
 std::string column_text(sqlite3_stmt* statement, int column)
@@ -215,16 +228,17 @@ public:
         return step(s) ? std::optional(sqlite3_column_int64(s, 0)) : std::nullopt;
     }
 
-    void put_ticket(
-        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms) override
+    void put_ticket(std::string const& kind, std::string const& key, std::string const& owner, std::string const& body,
+        std::int64_t expires_ms) override
     {
-        auto* s
-            = prepare("INSERT INTO social_ticket (kind, key, body, expires_ms) VALUES (?1, ?2, ?3, ?4) "
-                      "ON CONFLICT (kind, key) DO UPDATE SET body = excluded.body, expires_ms = excluded.expires_ms");
+        auto* s = prepare("INSERT INTO social_ticket (kind, key, owner, body, expires_ms) VALUES (?1, ?2, ?3, ?4, ?5) "
+                          "ON CONFLICT (kind, key) DO UPDATE SET owner = excluded.owner, body = excluded.body, "
+                          "expires_ms = excluded.expires_ms");
         bind_text(s, 1, kind);
         bind_text(s, 2, key);
-        bind_text(s, 3, body);
-        sqlite3_bind_int64(s, 4, expires_ms);
+        bind_text(s, 3, owner);
+        bind_text(s, 4, body);
+        sqlite3_bind_int64(s, 5, expires_ms);
         step(s);
     }
 
@@ -252,19 +266,21 @@ public:
         return live ? std::optional(body) : std::nullopt;
     }
 
-    std::int64_t count_tickets(std::string const& kind) override
+    std::int64_t count_tickets(std::string const& kind, std::string const& owner) override
     {
-        auto* s = prepare("SELECT count(*) FROM social_ticket WHERE kind = ?1");
+        auto* s = prepare("SELECT count(*) FROM social_ticket WHERE kind = ?1 AND owner = ?2");
         bind_text(s, 1, kind);
+        bind_text(s, 2, owner);
         step(s);
         return sqlite3_column_int64(s, 0);
     }
 
-    void drop_soonest_ticket(std::string const& kind) override
+    void drop_soonest_ticket(std::string const& kind, std::string const& owner) override
     {
-        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = "
-                          "(SELECT key FROM social_ticket WHERE kind = ?1 ORDER BY expires_ms LIMIT 1)");
+        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = (SELECT key FROM social_ticket "
+                          "WHERE kind = ?1 AND owner = ?2 ORDER BY expires_ms LIMIT 1)");
         bind_text(s, 1, kind);
+        bind_text(s, 2, owner);
         step(s);
     }
 
@@ -272,6 +288,35 @@ public:
     {
         auto* s = prepare("DELETE FROM social_ticket WHERE expires_ms <= ?1");
         sqlite3_bind_int64(s, 1, now_ms);
+        step(s);
+    }
+
+    std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) override
+    {
+        auto* s = prepare("SELECT call, reply, created_ms FROM paid_reply WHERE player_id = ?1 AND request_id = ?2");
+        sqlite3_bind_int64(s, 1, player_id);
+        bind_text(s, 2, request_id);
+        if (!step(s))
+            return std::nullopt;
+        return PaidReply { column_text(s, 0), column_text(s, 1), sqlite3_column_int64(s, 2) };
+    }
+
+    void put_paid_reply(std::int64_t player_id, std::string const& request_id, PaidReply const& reply) override
+    {
+        auto* s = prepare("INSERT INTO paid_reply (player_id, request_id, call, reply, created_ms) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+        sqlite3_bind_int64(s, 1, player_id);
+        bind_text(s, 2, request_id);
+        bind_text(s, 3, reply.call);
+        bind_text(s, 4, reply.reply);
+        sqlite3_bind_int64(s, 5, reply.created_ms);
+        step(s);
+    }
+
+    void forget_paid_replies(std::int64_t before_ms) override
+    {
+        auto* s = prepare("DELETE FROM paid_reply WHERE created_ms < ?1");
+        sqlite3_bind_int64(s, 1, before_ms);
         step(s);
     }
 

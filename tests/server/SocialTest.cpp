@@ -1,3 +1,4 @@
+#include "RawConnection.h"
 #include "TestBackEnd.h"
 
 #include "platform/codec/Tokens.h"
@@ -27,6 +28,8 @@ std::string replaced(std::string text, std::string const& from, std::string cons
 
 std::string const REDIRECT = "http://127.0.0.1:45678/callback";
 std::string const VERIFIER = "a-verifier-of-enough-length-to-pass-the-rfc-7636-minimum-43";
+// Past the bound of what one owner may hold.
+constexpr int LOADS = vx::SocialStandIn::MAX_TICKETS_PER_OWNER + 5;
 
 // Drives the browser side of the sign-in the way a user would: the consent page, then the form.
 class SocialTest : public ::testing::Test {
@@ -240,6 +243,66 @@ TEST_F(SocialTest, CodesExpireWithTheClock)
     auto code = code_of(consent("100001", { "email" }, "allow"));
     server.calendar.advance(vx::SocialStandIn::CODE_LIFETIME_MS + 1);
     EXPECT_EQ(exchange(code)->status, 400);
+}
+
+// Someone else, from another address, going through the sign-in as fast as a script can.
+class Stranger {
+public:
+    explicit Stranger(std::string const& base_url)
+        : m_connection(base_url, "127.0.0.2")
+    {
+    }
+
+    std::string open_page(std::string const& query)
+    {
+        m_connection.send("GET " + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        auto page = m_connection.reply();
+        return page ? after(page->body, "name=\"request\" value=\"") : "";
+    }
+
+    // Signs the user in; true when a token came.
+    bool sign_in(std::string const& query, std::string const& user)
+    {
+        m_connection.send(RawConnection::post("/social/oauth/authorize",
+            vx::FormEncoding::encode({ { "request", open_page(query) }, { "user", user }, { "decision", "allow" } })));
+        auto decided = m_connection.reply();
+        auto code = decided ? after(decided->head, "?code=", "&") : "";
+        m_connection.send(RawConnection::post("/social/oauth/token",
+            vx::FormEncoding::encode({ { "grant_type", "authorization_code" }, { "code", code },
+                { "redirect_uri", REDIRECT }, { "client_id", "vexamo-desktop" }, { "code_verifier", VERIFIER } })));
+        auto token = m_connection.reply();
+        return token && token->status == 200;
+    }
+
+private:
+    RawConnection m_connection;
+};
+
+TEST_F(SocialTest, NobodyElsesSignInsMakeRoomForAStrangersOwn)
+{
+    auto const query = authorize_query("email");
+    auto page = http.Get(query.c_str());
+    auto victims_page = after(page->body, "name=\"request\" value=\"");
+    auto victims_token = sign_in("100001", { "email" });
+
+    Stranger stranger(server.base_url());
+    auto first = stranger.open_page(query);
+    for (int i = 0; i < LOADS; ++i)
+        ASSERT_FALSE(stranger.open_page(query).empty()) << i;
+    // The stranger's own make room, the oldest first, and only those.
+    EXPECT_EQ(http.Post("/social/oauth/authorize",
+                      vx::FormEncoding::encode({ { "request", first }, { "user", "100002" }, { "decision", "deny" } }),
+                      "application/x-www-form-urlencoded")
+                  ->status,
+        400);
+    for (int i = 0; i < LOADS; ++i)
+        ASSERT_TRUE(stranger.sign_in(query, "100001")) << i;
+
+    auto decided = http.Post("/social/oauth/authorize",
+        vx::FormEncoding::encode({ { "request", victims_page }, { "user", "100001" }, { "decision", "allow" } }),
+        "application/x-www-form-urlencoded");
+    EXPECT_EQ(decided->status, 302);
+    graph("/social/me", victims_token);
 }
 
 }
