@@ -4,16 +4,16 @@
 #include "server/ContentFolder.h"
 #include "server/FormBody.h"
 #include "server/GraphFields.h"
+#include "server/PrivateFile.h"
 
 #include "platform/codec/FormEncoding.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/UrlPolicy.h"
 
 #include <httplib.h>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace vx {
 
@@ -88,7 +88,8 @@ std::string with_query(std::string const& uri, std::string const& query)
 void page(httplib::Response& response, int status, std::string const& title, std::string const& body)
 {
     response.status = status;
-    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    response.set_header("Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
     response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html(title)
             + "</title><style>body{font-family:sans-serif;max-width:32em;margin:2em auto}</style></head><body><h1>"
             + html(title) + "</h1>" + body + "</body></html>",
@@ -479,18 +480,17 @@ void SocialStandIn::photos(httplib::Request const& request, httplib::Response& r
 
     auto photo_id = Tokens::random_hex(8);
     auto folder = m_photo_folder / grant->user_id;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    auto file = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
-    std::ofstream out(file, std::ios::binary);
-    out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    out.close();
-    std::ofstream about(folder / (photo_id + ".json"));
-    about << meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    about.close();
-    if (!out || !about) {
-        Log::error("social: the photo could not be stored in " + folder.string());
-        return graph_error(response, 500, 2, "the photo could not be stored");
+    auto picture = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
+    try {
+        PrivateFile::make_folder(folder);
+        PrivateFile::write(picture, image);
+        ScopeGuard unkeep([&] { std::filesystem::remove(picture); });
+        PrivateFile::write(
+            folder / (photo_id + ".json"), meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        unkeep.dismiss();
+    } catch (FileError const& error) {
+        Log::error(std::string("social: the photo could not be stored: ") + error.what());
+        return graph_error(response, 503, 2, "the photo could not be stored; nothing was kept");
     }
     json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
 }

@@ -1,10 +1,15 @@
 #include "server/SqliteStorage.h"
 
+#include "platform/codec/Tokens.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -361,10 +366,38 @@ private:
     SqliteStorage& m_storage;
 };
 
+// A new database is made whole under a private name, owner-only, and linked into place: one that
+// cannot be made (a full disk) leaves nothing behind, and of processes starting together one
+// makes it and every other opens that one.
+static void make_database(std::filesystem::path const& file)
+{
+    auto draft = file;
+    // Private to this caller: threads of one process may be making the same file.
+    draft += ".new" + Tokens::random_hex(8);
+    auto remove_draft = [&] {
+        for (auto const* suffix : { "", "-wal", "-shm", "-journal" })
+            unlink((draft.string() + suffix).c_str());
+    };
+    int fd = open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw StorageError("storage: cannot make " + file.string() + ": " + std::strerror(errno));
+    close(fd);
+    ScopeGuard clean_up(remove_draft);
+    // Closing it writes the log back into the file, so the file alone is the whole database.
+    {
+        SqliteStorage made(draft);
+    }
+    int linked = link(draft.c_str(), file.c_str());
+    int error = errno;
+    if (linked != 0 && error != EEXIST)
+        throw StorageError("storage: cannot make " + file.string() + ": " + std::strerror(error));
+}
+
 SqliteStorage::SqliteStorage(std::filesystem::path const& file)
 {
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (!std::filesystem::exists(file))
+        make_database(file);
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw StorageError("storage: cannot open " + file.string() + ": " + message);

@@ -1,4 +1,5 @@
 #include "RawConnection.h"
+#include "SmallDisk.h"
 #include "TestBackEnd.h"
 
 #include "platform/codec/Tokens.h"
@@ -95,6 +96,8 @@ TEST_F(SocialTest, TheSignInFlowGivesATokenOnceForTheRightVerifier)
 {
     auto location = consent("100001", { "email", "user_friends" }, "allow");
     EXPECT_EQ(location.rfind(REDIRECT + "?code=", 0), 0u) << location;
+    auto policy = http.Get(authorize_query("email").c_str())->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << "no other page may frame it";
     EXPECT_NE(location.find("state=st-4815"), std::string::npos) << "the state comes back as it was sent";
 
     auto code = code_of(location);
@@ -204,8 +207,36 @@ TEST_F(SocialTest, PhotosNeedThePublishingPermissionAndAreKeptInTheDataFolder)
     auto folder = server.files().data() / "photos" / "100001";
     EXPECT_EQ(vx::ContentFolder::read_file(folder / (id + ".jpg")), jpeg);
     auto meta = nlohmann::json::parse(*vx::ContentFolder::read_file(folder / (id + ".json")));
+    for (auto const& owner_only : { folder.parent_path(), folder })
+        EXPECT_EQ(std::filesystem::status(owner_only).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
     EXPECT_EQ(meta["message"], "Hi, I'm Aiko!");
     EXPECT_EQ(meta["tags"][0]["tag_uid"], "100001");
+}
+
+TEST_F(SocialTest, OnAFullDiskAPhotoIsRefusedAndNothingOfItKept)
+{
+    auto publisher = sign_in("100001", { "publish_actions" });
+    SmallDisk photos(server.files().data() / "photos", 64 * 1024);
+    if (!photos.mounted())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    auto upload = [&](std::size_t image_bytes, std::size_t message_bytes) {
+        httplib::MultipartFormDataItems items { { "image", "\xFF\xD8\xFF" + std::string(image_bytes, 'j'), "a.jpg",
+                                                    "image/jpeg" },
+            { "message", std::string(message_bytes, 'm'), "", "" } };
+        return http.Post("/social/me/photos", { { "Authorization", "Bearer " + publisher } }, items);
+    };
+    // The picture larger than the disk; then one that fits, with no room left for what goes beside it.
+    for (auto [image, message] : { std::pair(200 * 1024, 0), std::pair(62 * 1024, 2048) }) {
+        auto refused = upload(image, message);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 503) << refused->body;
+        EXPECT_NE(refused->body.find("nothing was kept"), std::string::npos) << refused->body;
+        EXPECT_EQ(photos.names(), std::vector<std::string> { "100001" }) << image;
+    }
+    auto stored = upload(1000, 10);
+    EXPECT_EQ(stored->status, 200) << stored->body;
+    EXPECT_EQ(photos.names().size(), 3u);
 }
 
 TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
