@@ -15,7 +15,7 @@ static bool same_name(std::string_view a, std::string_view b)
     });
 }
 
-static std::string_view trimmed(std::string_view text)
+std::string_view RequestFraming::trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);

@@ -33,6 +33,8 @@ public:
     static constexpr std::size_t MAX_LENGTH_DIGITS = 18;
 
     static Verdict read(std::string_view buffered);
+    // A header value without the spaces and tabs around it.
+    static std::string_view trimmed(std::string_view text);
     static State state(std::string_view buffered) { return read(buffered).state; }
 };
 

@@ -37,3 +37,12 @@ TestBackEnd::TestBackEnd(TestBackEnd const& sibling)
     , m_client(m_backend->base_url())
 {
 }
+
+void TestBackEnd::restart()
+{
+    auto options = options_for(*m_files, m_database_url);
+    auto const& url = m_backend->base_url();
+    options.port = std::stoi(url.substr(url.rfind(':') + 1));
+    m_backend.reset();
+    m_backend = started(options, calendar, clock);
+}

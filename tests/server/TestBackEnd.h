@@ -20,6 +20,10 @@ public:
     // wall clock, but a clock of its own, started now, as a process started later has.
     explicit TestBackEnd(TestBackEnd const& sibling);
 
+    // Stops the back end and starts it again on the same address, reading the content and the
+    // social seed anew; the store keeps everything.
+    void restart();
+
     GameClient& client() { return m_client; }
     std::string const& base_url() const { return m_backend->base_url(); }
     TestContent const& files() const { return *m_files; }
