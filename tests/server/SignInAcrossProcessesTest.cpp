@@ -21,11 +21,7 @@ std::string const VERIFIER(50, 'v');
 
 std::string after(std::string const& text, std::string const& marker, char const* end)
 {
-    auto at = text.find(marker);
-    if (at == std::string::npos)
-        return {};
-    at += marker.size();
-    return text.substr(at, text.find_first_of(end, at) - at);
+    return GameClient::between(text, marker, end);
 }
 
 // Two processes of one deployment on one store, the second started minutes after the first:
