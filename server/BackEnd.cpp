@@ -3,6 +3,7 @@
 #include "server/HttpServer.h"
 #include "server/Manifest.h"
 #include "server/PostgresStorage.h"
+#include "server/PrivateFile.h"
 #include "server/SessionKey.h"
 #include "server/SqliteStorage.h"
 
@@ -12,10 +13,11 @@ namespace vx {
 
 static std::filesystem::path prepared_data_folder(std::filesystem::path const& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder))
-        throw StorageError("data folder " + folder.string() + " cannot be made: " + error.message());
+    try {
+        PrivateFile::make_folder(folder);
+    } catch (FileError const& error) {
+        throw StorageError(std::string("data folder cannot be made: ") + error.what());
+    }
     return folder;
 }
 
@@ -71,14 +73,15 @@ static std::string refusal_reason(int status)
 
 BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock)
     : m_options(options)
+    , m_addresses(options.trusted_proxies)
     , m_content(options.content)
     , m_catalogue(m_content)
     , m_storage(opened_storage(options))
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
-    , m_social(social_seed(options), options.data / "photos", *m_storage, clock)
+    , m_social(social_seed(options), options.data / "photos", *m_storage, calendar, m_addresses)
     , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social)
     , m_resources(m_content)
-    , m_http(std::make_unique<HttpServer>(clock))
+    , m_http(std::make_unique<HttpServer>(clock, m_addresses))
 {
     install_routes();
 }
@@ -92,10 +95,19 @@ void BackEnd::install_routes()
 {
     auto& http = *m_http;
     http.set_payload_max_length(MAX_REQUEST_BYTES);
-    http.set_exception_handler([](httplib::Request const& request, httplib::Response& response, std::exception_ptr) {
-        Log::error("http: " + request.path + ": a handler failed");
-        send_json(response, 500, { { "status", false }, { "error", "internal error" } });
-    });
+    http.set_exception_handler(
+        [](httplib::Request const& request, httplib::Response& response, std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (StorageError const& error) {
+                // Nothing was kept (a full disk, a database gone): worth a try later.
+                Log::error("http: " + request.path + ": " + error.what());
+                send_json(response, 503, { { "status", false }, { "error", "storage unavailable; nothing was kept" } });
+            } catch (...) {
+                Log::error("http: " + request.path + ": a handler failed");
+                send_json(response, 500, { { "status", false }, { "error", "internal error" } });
+            }
+        });
 
     http.Get("/game/config_stream/version", [this](httplib::Request const&, httplib::Response& response) {
         send_json(response, 200, Manifest::build(m_content));

@@ -2,6 +2,7 @@
 
 #include "server/Calendar.h"
 #include "server/Catalogue.h"
+#include "server/ClientAddress.h"
 #include "server/ContentFolder.h"
 #include "server/GameApi.h"
 #include "server/ResourceServer.h"
@@ -29,7 +30,8 @@ public:
     static constexpr std::size_t MAX_REQUEST_BYTES = SocialStandIn::MAX_PHOTO_BYTES + 64 * 1024;
 
     // Opens the database (PostgreSQL when the options name one, else the data folder's SQLite
-    // file) and reads the seed; throws with the reason.
+    // file) and reads the seed; throws with the reason. The calendar is the wall clock of every
+    // expiry kept in storage; the clock times connections only.
     BackEnd(ServerOptions const& options, Calendar const& calendar, Clock const& clock);
     ~BackEnd();
     BackEnd(BackEnd const&) = delete;
@@ -45,6 +47,7 @@ private:
     void install_routes();
 
     ServerOptions m_options;
+    ClientAddress m_addresses;
     ContentFolder m_content;
     Catalogue m_catalogue;
     std::unique_ptr<Storage> m_storage;

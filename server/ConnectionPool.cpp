@@ -33,8 +33,9 @@ void refuse(int fd, char const* status, std::string const& reason)
 
 }
 
-ConnectionPool::ConnectionPool(Clock const& clock, Serve serve)
+ConnectionPool::ConnectionPool(Clock const& clock, ClientAddress const& addresses, Serve serve)
     : m_clock(clock)
+    , m_addresses(addresses)
     , m_serve(std::move(serve))
     , m_wake_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
@@ -66,7 +67,8 @@ void ConnectionPool::adopt(int fd)
     {
         std::lock_guard lock(m_mutex);
         auto& count = m_per_client[connection.client];
-        if (!m_stopping && m_open < MAX_CONNECTIONS && count < MAX_CONNECTIONS_PER_CLIENT) {
+        bool room = count < MAX_CONNECTIONS_PER_CLIENT || m_addresses.is_trusted_proxy(connection.client);
+        if (!m_stopping && m_open < MAX_CONNECTIONS && room) {
             ++count;
             ++m_open;
             m_idle.push_back(std::move(connection));
@@ -128,13 +130,16 @@ void ConnectionPool::watch()
             auto& connection = m_idle[i];
             bool polled = i + 1 < entries.size();
             bool open = !polled || entries[i + 1].revents == 0 || receive(connection);
-            auto state = RequestFraming::state(connection.received);
+            auto [state, fault] = RequestFraming::read(connection.received);
             // A client that has sent its last request and closed its side still gets the answer.
             if (!open && state != RequestFraming::State::Ready) {
                 drop(connection);
             } else if (state == RequestFraming::State::TooLarge) {
                 refuse(connection.fd, "431 Request Header Fields Too Large",
                     "request head larger than " + std::to_string(RequestFraming::MAX_HEAD_BYTES) + " bytes");
+                drop(connection);
+            } else if (state == RequestFraming::State::Malformed) {
+                refuse(connection.fd, "400 Bad Request", "malformed request: " + fault);
                 drop(connection);
             } else if (state == RequestFraming::State::Ready) {
                 m_ready.push_back(std::move(connection));

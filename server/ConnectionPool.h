@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ClientAddress.h"
 #include "server/ConnectionStream.h"
 
 #include "platform/core/Clock.h"
@@ -31,7 +32,8 @@ public:
     // Serves one request from the stream; true to keep the connection for the next.
     using Serve = std::function<bool(ConnectionStream&)>;
 
-    ConnectionPool(Clock const& clock, Serve serve);
+    // A trusted proxy's connections carry many clients: the bound per address is not theirs.
+    ConnectionPool(Clock const& clock, ClientAddress const& addresses, Serve serve);
     ~ConnectionPool();
     ConnectionPool(ConnectionPool const&) = delete;
     ConnectionPool& operator=(ConnectionPool const&) = delete;
@@ -59,6 +61,7 @@ private:
     void wake();
 
     Clock const& m_clock;
+    ClientAddress const& m_addresses;
     Serve m_serve;
     std::atomic<bool> m_stopping { false };
     int m_wake_fd { -1 };

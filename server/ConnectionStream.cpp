@@ -31,6 +31,22 @@ void address_of(sockaddr_storage const& address, std::string& ip, int& port)
     ip = text;
 }
 
+// httplib announces "Keep-Alive: timeout=5, max=5" on every reply, yet a connection here serves
+// any number of requests: the count comes out, so that the header says what the server does.
+void drop_keep_alive_count(std::string& out)
+{
+    if (!out.starts_with("HTTP/1."))
+        return;
+    auto head_end = out.find("\r\n\r\n");
+    auto header = out.find("\r\nKeep-Alive: ");
+    if (header == std::string::npos || header > head_end)
+        return;
+    auto line_end = out.find("\r\n", header + 2);
+    auto count = out.find(", max=", header);
+    if (count < line_end)
+        out.erase(count, line_end - count);
+}
+
 }
 
 ConnectionStream::ConnectionStream(
@@ -113,6 +129,7 @@ ssize_t ConnectionStream::write(char const* ptr, size_t size)
 
 bool ConnectionStream::flush()
 {
+    drop_keep_alive_count(m_out);
     std::size_t sent = 0;
     while (sent < m_out.size() && !m_broken) {
         auto count = send(m_fd, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);

@@ -3,9 +3,12 @@
 #include "server/ContentFolder.h"
 #include "server/GameRefusal.h"
 
+#include "platform/codec/Digest.h"
+
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace vx {
@@ -19,6 +22,8 @@ constexpr std::int64_t WORN = 2;
 // The app marks the starting rows of a friend's new avatar so; they count as worn.
 constexpr std::int64_t WORN_STARTING = 3;
 constexpr std::int64_t ID_MAX = (std::int64_t(1) << 53) - 1;
+constexpr std::int64_t BOTH = 3;
+constexpr std::array<std::string_view, 4> FACE_TYPES { "hair", "eyebrows", "eyes", "mouth" };
 constexpr char const* PORTAL = "facebook";
 constexpr char const* PENDING = "pending";
 constexpr char const* PLAYER = "player";
@@ -57,8 +62,8 @@ bool is_default(std::int64_t gender, std::int64_t equip_id)
 // What a new avatar may be made with at no cost: the face items the creation screen offers.
 bool is_free_face_item(Catalogue::Equip const& equip)
 {
-    static std::set<std::string> const face { "hair", "eyebrows", "eyes", "mouth" };
-    return equip.on_sale && equip.minlvl == 0 && face.contains(equip.type);
+    return equip.on_sale && equip.minlvl == 0
+        && std::find(FACE_TYPES.begin(), FACE_TYPES.end(), equip.type) != FACE_TYPES.end();
 }
 
 std::string type_of(Tables const& tables, std::int64_t equip_id)
@@ -80,6 +85,23 @@ void check_outfit(Tables const& tables, std::vector<std::int64_t> const& outfit,
             throw GameRefusal("the outfit holds two items of type \"" + equip->type + "\"");
         if (!allowed(*equip))
             throw GameRefusal("equipment " + std::to_string(id) + " cannot be chosen for a new avatar");
+    }
+}
+
+// An item the avatar's gender may wear.
+bool fits(Catalogue::Equip const& equip, std::int64_t gender)
+{
+    return equip.gender == gender || equip.gender == BOTH;
+}
+
+// The face items can be changed but never taken off, so every avatar wears one of each.
+void check_face(Tables const& tables, std::vector<std::int64_t> const& outfit)
+{
+    for (auto type : FACE_TYPES) {
+        bool worn
+            = std::any_of(outfit.begin(), outfit.end(), [&](auto id) { return tables.find_equip(id)->type == type; });
+        if (!worn)
+            throw GameRefusal("the outfit has no " + std::string(type));
     }
 }
 
@@ -185,6 +207,49 @@ nlohmann::json refusal(std::string const& reason)
     return { { "status", false }, { "error", reason } };
 }
 
+nlohmann::json success(nlohmann::json data)
+{
+    return { { "status", true }, { "data", std::move(data) } };
+}
+
+// The app's idempotency key of a paying call; none when the caller sent none.
+std::optional<std::string> request_id_of(FormBody const& form)
+{
+    if (!form.has("request_id"))
+        return std::nullopt;
+    auto const& id = form.text("request_id", GameApi::MAX_REQUEST_ID);
+    bool plain = !id.empty()
+        && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+    if (!plain)
+        throw FormError("form variable \"request_id\" must be 1 to 64 of A-Z, a-z, 0-9, _ and -");
+    return id;
+}
+
+// What a call asked for, whatever session signed it: a repeat of it has the same.
+std::string call_of(std::string_view endpoint, FormBody const& form)
+{
+    auto variables = form.variables();
+    for (auto const* signing : { "session_id", "hashstr", "hash" })
+        variables.erase(signing);
+    return Digest::sha256_hex(nlohmann::json { { "endpoint", endpoint }, { "variables", variables } }.dump());
+}
+
+// The kept answer, when the repeat asks for what the first call did.
+nlohmann::json repeated(PaidReply const& kept, PaidReply const& now, std::string const& request_id)
+{
+    if (kept.call != now.call)
+        throw FormError("request_id " + request_id + " was used for another call");
+    return nlohmann::json::parse(kept.reply);
+}
+
+void keep(StorageTransaction& tx, std::int64_t player_id, std::string const& request_id, PaidReply reply,
+    nlohmann::json const& envelope)
+{
+    tx.forget_paid_replies(reply.created_ms - GameApi::REPLY_LIFETIME_MS);
+    reply.reply = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    tx.put_paid_reply(player_id, request_id, reply);
+}
+
 }
 
 std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
@@ -194,22 +259,22 @@ std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
     { "player/get_player_data", true, &GameApi::get_player_data },
     { "player_friend/get_friend_data", true, &GameApi::get_friend_data },
     { "player/update_player_data", true, &GameApi::update_player_data },
-    { "player_friend/create_new_data", true, &GameApi::create_friend_data },
+    { "player_friend/create_new_data", true, nullptr, &GameApi::create_friend_data },
     { "player/change_gender", true, &GameApi::change_gender },
-    { "player_wardrobe/buy_wardrobe", true, &GameApi::buy_wardrobe },
+    { "player_wardrobe/buy_wardrobe", true, nullptr, &GameApi::buy_wardrobe },
     { "player_wardrobe/equip_wardrobe", true, &GameApi::equip_wardrobe },
     { "player_wardrobe/change_skin", true, &GameApi::change_skin },
-    { "player_emoji/buy_emoji", true, &GameApi::buy_emoji },
-    { "player/rating_zeny", true, &GameApi::rating_zeny },
+    { "player_emoji/buy_emoji", true, nullptr, &GameApi::buy_emoji },
+    { "player/rating_zeny", true, nullptr, &GameApi::rating_zeny },
 } };
 
-GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
-    SocialTokens& tokens)
+GameApi::GameApi(
+    Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar, SocialGraph& social)
     : m_storage(storage)
     , m_catalogue(catalogue)
     , m_sessions(sessions)
     , m_calendar(calendar)
-    , m_tokens(tokens)
+    , m_social(social)
     , m_signatures(sessions)
 {
 }
@@ -228,7 +293,9 @@ nlohmann::json GameApi::call(std::string_view endpoint, std::string_view body)
     try {
         auto form = FormBody::parse(body);
         std::int64_t player_id = it->is_signed ? m_signatures.verify(form) : 0;
-        return { { "status", true }, { "data", (this->*(it->handler))(form, player_id) } };
+        if (it->paid)
+            return paid_call(*it, form, player_id);
+        return success((this->*(it->handler))(form, player_id));
     } catch (FormError const& error) {
         Log::info(where + ": refused: " + error.what());
         return refusal(error.what());
@@ -246,10 +313,40 @@ nlohmann::json GameApi::call(std::string_view endpoint, std::string_view body)
 
 std::string GameApi::signed_in_user(FormBody const& form)
 {
-    auto user = m_tokens.user_of(form.text("access_token", 256));
+    auto user = m_social.user_of(form.text("access_token", 256));
     if (!user)
         throw GameRefusal("access_token is not a valid social sign-in");
     return *user;
+}
+
+nlohmann::json GameApi::paid_call(Endpoint const& endpoint, FormBody const& form, std::int64_t player_id)
+{
+    auto request_id = request_id_of(form);
+    auto run = [&](StorageTransaction& tx) { return success((this->*(endpoint.paid))(form, player_id, tx)); };
+    if (!request_id)
+        return m_storage.write(run);
+    PaidReply first { call_of(endpoint.path, form), {}, m_calendar.now_ms() };
+    try {
+        return m_storage.write([&](StorageTransaction& tx) {
+            if (auto kept = tx.paid_reply(player_id, *request_id))
+                return repeated(*kept, first, *request_id);
+            auto envelope = run(tx);
+            keep(tx, player_id, *request_id, first, envelope);
+            return envelope;
+        });
+    } catch (GameRefusal const& error) {
+        // A refusal changed nothing, and its repeat is refused the same, even once the refusal's
+        // cause is gone: what the app was told stays true.
+        auto answer = m_storage.write([&](StorageTransaction& tx) -> std::optional<nlohmann::json> {
+            if (auto kept = tx.paid_reply(player_id, *request_id))
+                return repeated(*kept, first, *request_id);
+            keep(tx, player_id, *request_id, first, refusal(error.what()));
+            return std::nullopt;
+        });
+        if (answer)
+            return *answer;
+        throw;
+    }
 }
 
 // Whoever knows a player id or a social id must not act for that player: each of these calls
@@ -377,7 +474,7 @@ nlohmann::json GameApi::update_player_data(FormBody const& form, std::int64_t pl
     return nullptr;
 }
 
-nlohmann::json GameApi::create_friend_data(FormBody const& form, std::int64_t player_id)
+nlohmann::json GameApi::create_friend_data(FormBody const& form, std::int64_t player_id, StorageTransaction& tx)
 {
     PlayerRow avatar;
     avatar.owner_id = player_id;
@@ -393,21 +490,25 @@ nlohmann::json GameApi::create_friend_data(FormBody const& form, std::int64_t pl
     avatar.created_day = m_calendar.today();
     auto outfit = form.integer_list("player_equip", 1, ID_MAX, MAX_LIST);
     auto tables = m_catalogue.tables();
-    check_outfit(*tables, outfit,
-        [&](auto const& equip) { return is_default(avatar.gender, equip.id) || is_free_face_item(equip); });
-    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
-        auto owner = require_player(tx, player_id);
-        if (tx.find_friend_avatar(player_id, avatar.portal_id))
-            throw GameRefusal("an avatar for this friend exists already");
-        auto id = tx.insert_player(avatar);
-        give_outfit(tx, id, outfit);
-        auto count = tx.count_friend_avatars(player_id, avatar.created_day);
-        if (count <= FRIEND_AVATARS_REWARDED_PER_DAY) {
-            owner.zeny += FRIEND_AVATAR_REWARD;
-            tx.update_player(owner);
-        }
-        return { { "id", std::to_string(id) }, { "daily_create_count", count } };
+    check_outfit(*tables, outfit, [&](auto const& equip) {
+        return (is_default(avatar.gender, equip.id) || is_free_face_item(equip)) && fits(equip, avatar.gender);
     });
+    check_face(*tables, outfit);
+    auto owner = require_player(tx, player_id);
+    if (avatar.portal_id == owner.portal_id)
+        throw GameRefusal("a friend's avatar cannot be made for oneself");
+    if (!m_social.is_friend(owner.portal_id, avatar.portal_id))
+        throw GameRefusal("social user " + avatar.portal_id + " is not a friend");
+    if (tx.find_friend_avatar(player_id, avatar.portal_id))
+        throw GameRefusal("an avatar for this friend exists already");
+    auto id = tx.insert_player(avatar);
+    give_outfit(tx, id, outfit);
+    auto count = tx.count_friend_avatars(player_id, avatar.created_day);
+    if (count <= FRIEND_AVATARS_REWARDED_PER_DAY) {
+        owner.zeny += FRIEND_AVATAR_REWARD;
+        tx.update_player(owner);
+    }
+    return { { "id", std::to_string(id) }, { "daily_create_count", count } };
 }
 
 nlohmann::json GameApi::change_gender(FormBody const&, std::int64_t player_id)
@@ -443,7 +544,7 @@ nlohmann::json GameApi::change_gender(FormBody const&, std::int64_t player_id)
     });
 }
 
-nlohmann::json GameApi::buy_wardrobe(FormBody const& form, std::int64_t player_id)
+nlohmann::json GameApi::buy_wardrobe(FormBody const& form, std::int64_t player_id, StorageTransaction& tx)
 {
     auto equip_id = form.integer("equip_id", 1, ID_MAX);
     auto for_player = form.integer("isPlayer", 0, 1) == 1;
@@ -456,21 +557,19 @@ nlohmann::json GameApi::buy_wardrobe(FormBody const& form, std::int64_t player_i
         throw GameRefusal("equipment " + std::to_string(equip_id) + " is not in the catalogue");
     if (!equip->on_sale)
         throw GameRefusal("equipment " + std::to_string(equip_id) + " is not on sale");
-    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
-        auto player = require_player(tx, player_id);
-        auto rows = tx.wardrobe(player_id);
-        if (std::any_of(rows.begin(), rows.end(), [&](auto const& row) { return row.equip_id == equip_id; }))
-            throw GameRefusal("equipment " + std::to_string(equip_id) + " is owned already");
-        spend(player, equip->price);
-        tx.update_player(player);
-        take_off(tx, rows, unequip);
-        WardrobeRow bought { tx.insert_wardrobe(player_id, equip_id, OWNED), equip_id, OWNED };
-        rows.push_back(bought);
-        // Bought for a friend, the item joins the user's wardrobe without being worn by the user.
-        if (for_player)
-            wear(tx, *tables, rows, rows.back());
-        return wardrobe_json({ rows.back() }).front();
-    });
+    auto player = require_player(tx, player_id);
+    auto rows = tx.wardrobe(player_id);
+    if (std::any_of(rows.begin(), rows.end(), [&](auto const& row) { return row.equip_id == equip_id; }))
+        throw GameRefusal("equipment " + std::to_string(equip_id) + " is owned already");
+    spend(player, equip->price);
+    tx.update_player(player);
+    take_off(tx, rows, unequip);
+    WardrobeRow bought { tx.insert_wardrobe(player_id, equip_id, OWNED), equip_id, OWNED };
+    rows.push_back(bought);
+    // Bought for a friend, the item joins the user's wardrobe without being worn by the user.
+    if (for_player)
+        wear(tx, *tables, rows, rows.back());
+    return wardrobe_json({ rows.back() }).front();
 }
 
 nlohmann::json GameApi::equip_wardrobe(FormBody const& form, std::int64_t player_id)
@@ -500,7 +599,7 @@ nlohmann::json GameApi::change_skin(FormBody const& form, std::int64_t player_id
     return nullptr;
 }
 
-nlohmann::json GameApi::buy_emoji(FormBody const& form, std::int64_t player_id)
+nlohmann::json GameApi::buy_emoji(FormBody const& form, std::int64_t player_id, StorageTransaction& tx)
 {
     auto emoji_id = form.integer("emoji_id", 0, ID_MAX);
     auto tables = m_catalogue.tables();
@@ -509,29 +608,24 @@ nlohmann::json GameApi::buy_emoji(FormBody const& form, std::int64_t player_id)
         throw GameRefusal("emoji " + std::to_string(emoji_id) + " is not in the catalogue");
     if (emoji->price == 0)
         throw GameRefusal("emoji " + std::to_string(emoji_id) + " is free");
-    auto today = m_calendar.today();
-    m_storage.write([&](StorageTransaction& tx) {
-        auto player = require_player(tx, player_id);
-        auto owned = tx.emoji(player_id);
-        if (std::any_of(owned.begin(), owned.end(), [&](auto const& row) { return row.emoji_id == emoji_id; }))
-            throw GameRefusal("emoji " + std::to_string(emoji_id) + " is owned already");
-        spend(player, emoji->price);
-        tx.update_player(player);
-        tx.insert_emoji(player_id, emoji_id, today);
-    });
+    auto player = require_player(tx, player_id);
+    auto owned = tx.emoji(player_id);
+    if (std::any_of(owned.begin(), owned.end(), [&](auto const& row) { return row.emoji_id == emoji_id; }))
+        throw GameRefusal("emoji " + std::to_string(emoji_id) + " is owned already");
+    spend(player, emoji->price);
+    tx.update_player(player);
+    tx.insert_emoji(player_id, emoji_id, m_calendar.today());
     return nullptr;
 }
 
-nlohmann::json GameApi::rating_zeny(FormBody const&, std::int64_t player_id)
+nlohmann::json GameApi::rating_zeny(FormBody const&, std::int64_t player_id, StorageTransaction& tx)
 {
-    m_storage.write([&](StorageTransaction& tx) {
-        auto player = require_player(tx, player_id);
-        if (player.rated == 1)
-            throw GameRefusal("the rating reward has been paid already");
-        player.rated = 1;
-        player.zeny += RATING_REWARD;
-        tx.update_player(player);
-    });
+    auto player = require_player(tx, player_id);
+    if (player.rated == 1)
+        throw GameRefusal("the rating reward has been paid already");
+    player.rated = 1;
+    player.zeny += RATING_REWARD;
+    tx.update_player(player);
     return nullptr;
 }
 

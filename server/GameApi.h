@@ -5,7 +5,7 @@
 #include "server/FormBody.h"
 #include "server/SessionTable.h"
 #include "server/SignatureCheck.h"
-#include "server/SocialTokens.h"
+#include "server/SocialGraph.h"
 #include "server/Storage.h"
 
 #include <nlohmann/json.hpp>
@@ -27,23 +27,31 @@ public:
     static constexpr std::int64_t FRIEND_AVATAR_REWARD = 1000;
     static constexpr std::int64_t FRIEND_AVATARS_REWARDED_PER_DAY = 3;
     static constexpr std::size_t MAX_LIST = 64;
+    // How long the first answer to a paying call is kept for its repeats.
+    static constexpr std::int64_t REPLY_LIFETIME_MS = 24 * 60 * 60 * 1000;
+    static constexpr std::size_t MAX_REQUEST_ID = 64;
     // The app's own default outfits; a new avatar starts in the one of its gender.
     static constexpr std::array<std::int64_t, 6> DEFAULT_MALE_EQUIP { 10057, 10080, 10084, 10163, 10180, 10181 };
     static constexpr std::array<std::int64_t, 6> DEFAULT_FEMALE_EQUIP { 10057, 10080, 10084, 10090, 10182, 10183 };
 
-    // The calls before a session carry the user's social access_token, checked with tokens.
+    // The calls before a session carry the user's social access_token, checked with the social
+    // network, which also tells who may be given a friend's avatar.
     GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
-        SocialTokens& tokens);
+        SocialGraph& social);
 
     static bool is_endpoint(std::string_view endpoint);
     nlohmann::json call(std::string_view endpoint, std::string_view body);
 
 private:
     using Handler = nlohmann::json (GameApi::*)(FormBody const&, std::int64_t player_id);
+    // A call that pays or is paid: its effect is written through the transaction it is given, so
+    // that the answer kept for a repeated request id is committed with it.
+    using PaidHandler = nlohmann::json (GameApi::*)(FormBody const&, std::int64_t player_id, StorageTransaction&);
     struct Endpoint {
         std::string_view path;
         bool is_signed;
         Handler handler;
+        PaidHandler paid { nullptr };
     };
     static std::array<Endpoint, 13> const ENDPOINTS;
 
@@ -53,13 +61,15 @@ private:
     nlohmann::json get_player_data(FormBody const& form, std::int64_t player_id);
     nlohmann::json get_friend_data(FormBody const& form, std::int64_t player_id);
     nlohmann::json update_player_data(FormBody const& form, std::int64_t player_id);
-    nlohmann::json create_friend_data(FormBody const& form, std::int64_t player_id);
+    nlohmann::json create_friend_data(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
     nlohmann::json change_gender(FormBody const& form, std::int64_t player_id);
-    nlohmann::json buy_wardrobe(FormBody const& form, std::int64_t player_id);
+    nlohmann::json buy_wardrobe(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
     nlohmann::json equip_wardrobe(FormBody const& form, std::int64_t player_id);
     nlohmann::json change_skin(FormBody const& form, std::int64_t player_id);
-    nlohmann::json buy_emoji(FormBody const& form, std::int64_t player_id);
-    nlohmann::json rating_zeny(FormBody const& form, std::int64_t player_id);
+    nlohmann::json buy_emoji(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
+    nlohmann::json rating_zeny(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
+    // Runs a paid call once per request id: a repeat gets the first answer and changes nothing.
+    nlohmann::json paid_call(Endpoint const& endpoint, FormBody const& form, std::int64_t player_id);
     // The social user whose live access token the call carries.
     std::string signed_in_user(FormBody const& form);
 
@@ -67,7 +77,7 @@ private:
     Catalogue const& m_catalogue;
     SessionTable& m_sessions;
     Calendar const& m_calendar;
-    SocialTokens& m_tokens;
+    SocialGraph& m_social;
     SignatureCheck m_signatures;
 };
 

@@ -15,8 +15,8 @@ public:
 
 }
 
-HttpServer::HttpServer(Clock const& clock)
-    : m_pool(clock, [this](ConnectionStream& stream) { return serve_one(stream); })
+HttpServer::HttpServer(Clock const& clock, ClientAddress const& addresses)
+    : m_pool(clock, addresses, [this](ConnectionStream& stream) { return serve_one(stream); })
 {
     new_task_queue = [] { return new HandOver; };
 }

@@ -10,7 +10,7 @@ namespace vx {
 // connection only while it has a request to answer, never while it sits idle.
 class HttpServer final : public httplib::Server {
 public:
-    explicit HttpServer(Clock const& clock);
+    HttpServer(Clock const& clock, ClientAddress const& addresses);
 
     // Serves until stop(), then lets the requests under way finish.
     bool serve();

@@ -68,13 +68,26 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX social_ticket_expiry ON social_ticket (expires_ms);
     )sql",
+    R"sql(
+    ALTER TABLE social_ticket ADD COLUMN owner TEXT NOT NULL DEFAULT '';
+    CREATE INDEX social_ticket_owner ON social_ticket (kind, owner, expires_ms);
+    CREATE TABLE paid_reply (
+        player_id BIGINT NOT NULL REFERENCES player (id),
+        request_id TEXT NOT NULL,
+        call TEXT NOT NULL,
+        reply TEXT NOT NULL,
+        created_ms BIGINT NOT NULL,
+        PRIMARY KEY (player_id, request_id)
+    );
+    CREATE INDEX paid_reply_age ON paid_reply (created_ms);
+    )sql",
 };
 
 constexpr char const* PLAYER_COLUMNS = "owner_id, portal, portal_id, name, portal_name, email, device_id, gender, "
                                        "skin, zeny, status, rated, login_day, login_streak, created_day";
 
 // Prepared on every connection; the server prepares each on its first use.
-std::array<std::pair<char const*, std::string>, 20> const STATEMENTS { {
+std::array<std::pair<char const*, std::string>, 23> const STATEMENTS { {
     { "player", std::string("SELECT id, ") + PLAYER_COLUMNS + " FROM player WHERE id = $1" },
     { "find_player", "SELECT id FROM player WHERE portal = $1 AND portal_id = $2 AND owner_id = 0" },
     { "find_friend_avatar", "SELECT id FROM player WHERE owner_id = $1 AND portal_id = $2" },
@@ -97,15 +110,20 @@ std::array<std::pair<char const*, std::string>, 20> const STATEMENTS { {
         "ON CONFLICT (player_id) DO UPDATE SET id = excluded.id" },
     { "session_player", "SELECT player_id FROM game_session WHERE id = $1" },
     { "put_ticket",
-        "INSERT INTO social_ticket (kind, key, body, expires_ms) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (kind, key) DO UPDATE SET body = excluded.body, expires_ms = excluded.expires_ms" },
+        "INSERT INTO social_ticket (kind, key, owner, body, expires_ms) VALUES ($1, $2, $3, $4, $5) "
+        "ON CONFLICT (kind, key) DO UPDATE SET owner = excluded.owner, body = excluded.body, "
+        "expires_ms = excluded.expires_ms" },
     { "ticket", "SELECT body FROM social_ticket WHERE kind = $1 AND key = $2 AND expires_ms > $3" },
     { "take_ticket", "DELETE FROM social_ticket WHERE kind = $1 AND key = $2 RETURNING body, expires_ms" },
-    { "count_tickets", "SELECT count(*) FROM social_ticket WHERE kind = $1" },
+    { "count_tickets", "SELECT count(*) FROM social_ticket WHERE kind = $1 AND owner = $2" },
     { "drop_soonest_ticket",
         "DELETE FROM social_ticket WHERE kind = $1 AND key = "
-        "(SELECT key FROM social_ticket WHERE kind = $1 ORDER BY expires_ms LIMIT 1)" },
+        "(SELECT key FROM social_ticket WHERE kind = $1 AND owner = $2 ORDER BY expires_ms LIMIT 1)" },
     { "forget_expired_tickets", "DELETE FROM social_ticket WHERE expires_ms <= $1" },
+    { "paid_reply", "SELECT call, reply, created_ms FROM paid_reply WHERE player_id = $1 AND request_id = $2" },
+    { "put_paid_reply",
+        "INSERT INTO paid_reply (player_id, request_id, call, reply, created_ms) VALUES ($1, $2, $3, $4, $5)" },
+    { "forget_paid_replies", "DELETE FROM paid_reply WHERE created_ms < $1" },
 } };
 
 std::string first_line(std::string_view text)
@@ -269,10 +287,10 @@ public:
         return first_id(m_tx.exec_prepared("session_player", session_id));
     }
 
-    void put_ticket(
-        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms) override
+    void put_ticket(std::string const& kind, std::string const& key, std::string const& owner, std::string const& body,
+        std::int64_t expires_ms) override
     {
-        m_tx.exec_prepared0("put_ticket", kind, key, body, expires_ms);
+        m_tx.exec_prepared0("put_ticket", kind, key, owner, body, expires_ms);
     }
 
     std::optional<std::string> ticket(std::string const& kind, std::string const& key, std::int64_t now_ms) override
@@ -290,14 +308,33 @@ public:
         return result[0][0].as<std::string>();
     }
 
-    std::int64_t count_tickets(std::string const& kind) override
+    std::int64_t count_tickets(std::string const& kind, std::string const& owner) override
     {
-        return m_tx.exec_prepared1("count_tickets", kind)[0].as<std::int64_t>();
+        return m_tx.exec_prepared1("count_tickets", kind, owner)[0].as<std::int64_t>();
     }
 
-    void drop_soonest_ticket(std::string const& kind) override { m_tx.exec_prepared0("drop_soonest_ticket", kind); }
+    void drop_soonest_ticket(std::string const& kind, std::string const& owner) override
+    {
+        m_tx.exec_prepared0("drop_soonest_ticket", kind, owner);
+    }
 
     void forget_expired_tickets(std::int64_t now_ms) override { m_tx.exec_prepared0("forget_expired_tickets", now_ms); }
+
+    std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) override
+    {
+        auto result = m_tx.exec_prepared("paid_reply", player_id, request_id);
+        if (result.empty())
+            return std::nullopt;
+        return PaidReply { result[0][0].as<std::string>(), result[0][1].as<std::string>(),
+            result[0][2].as<std::int64_t>() };
+    }
+
+    void put_paid_reply(std::int64_t player_id, std::string const& request_id, PaidReply const& reply) override
+    {
+        m_tx.exec_prepared0("put_paid_reply", player_id, request_id, reply.call, reply.reply, reply.created_ms);
+    }
+
+    void forget_paid_replies(std::int64_t before_ms) override { m_tx.exec_prepared0("forget_paid_replies", before_ms); }
 
 private:
     pqxx::transaction_base& m_tx;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -14,7 +15,7 @@ static bool same_name(std::string_view a, std::string_view b)
     });
 }
 
-static std::string_view trimmed(std::string_view text)
+std::string_view RequestFraming::trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -23,20 +24,22 @@ static std::string_view trimmed(std::string_view text)
     return text;
 }
 
-RequestFraming::State RequestFraming::state(std::string_view buffered)
+RequestFraming::Verdict RequestFraming::read(std::string_view buffered)
 {
     // Empty lines between requests are allowed before a request line.
     auto start = buffered.find_first_not_of("\r\n");
     if (start == std::string_view::npos)
-        return buffered.size() > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete;
+        return { buffered.size() > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete };
     auto head_end = buffered.find("\r\n\r\n", start);
     if (head_end == std::string_view::npos)
-        return buffered.size() - start > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete;
+        return { buffered.size() - start > MAX_HEAD_BYTES ? State::TooLarge : State::Incomplete };
     if (head_end - start > MAX_HEAD_BYTES)
-        return State::TooLarge;
+        return { State::TooLarge };
 
     auto head = buffered.substr(start, head_end - start);
-    std::size_t body_length = 0;
+    std::optional<std::size_t> body_length;
+    bool chunked = false;
+    bool expects = false;
     for (auto line_start = head.find("\r\n"); line_start != std::string_view::npos;) {
         line_start += 2;
         auto line_end = head.find("\r\n", line_start);
@@ -47,18 +50,30 @@ RequestFraming::State RequestFraming::state(std::string_view buffered)
             continue;
         auto name = trimmed(line.substr(0, colon));
         auto value = trimmed(line.substr(colon + 1));
-        if (same_name(name, "Transfer-Encoding") || same_name(name, "Expect"))
-            return State::Ready;
+        if (same_name(name, "Expect"))
+            expects = true;
+        if (same_name(name, "Transfer-Encoding")) {
+            // Chunked is the one coding the server reads; a second header could add another.
+            if (chunked || !same_name(value, "chunked"))
+                return { State::Malformed, "Transfer-Encoding other than chunked" };
+            chunked = true;
+        }
         if (same_name(name, "Content-Length")) {
-            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), body_length);
-            // A length the server cannot read is for its parser to refuse.
-            if (error != std::errc() || end != value.data() + value.size())
-                return State::Ready;
+            if (body_length)
+                return { State::Malformed, "Content-Length given twice" };
+            std::size_t length = 0;
+            auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (value.empty() || value.size() > MAX_LENGTH_DIGITS || value.front() < '0' || value.front() > '9'
+                || error != std::errc() || end != value.data() + value.size())
+                return { State::Malformed, "Content-Length is not a length of at most 18 digits" };
+            body_length = length;
         }
     }
-    if (body_length > MAX_WAITED_BODY)
-        return State::Ready;
-    return buffered.size() - (head_end + 4) >= body_length ? State::Ready : State::Incomplete;
+    if (chunked && body_length)
+        return { State::Malformed, "both Content-Length and Transfer-Encoding" };
+    if (chunked || expects || body_length.value_or(0) > MAX_WAITED_BODY)
+        return { State::Ready };
+    return { buffered.size() - (head_end + 4) >= body_length.value_or(0) ? State::Ready : State::Incomplete };
 }
 
 }

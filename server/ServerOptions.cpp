@@ -5,6 +5,8 @@
 
 #include "platform/core/UrlPolicy.h"
 
+#include <arpa/inet.h>
+
 namespace vx {
 
 static void parse_listen(std::string const& text, ServerOptions& options)
@@ -22,6 +24,17 @@ static void parse_listen(std::string const& text, ServerOptions& options)
         throw OptionsError("--listen: host must be a loopback address, got \"" + host + "\"");
     options.host = host;
     options.port = static_cast<int>(*port);
+}
+
+// In the form the connection's address is written in, so that the two compare as texts.
+static std::string ip_address(std::string const& text)
+{
+    in6_addr address {};
+    char plain[INET6_ADDRSTRLEN] = {};
+    int family = text.find(':') == std::string::npos ? AF_INET : AF_INET6;
+    if (inet_pton(family, text.c_str(), &address) != 1 || !inet_ntop(family, &address, plain, sizeof plain))
+        throw OptionsError("--trusted-proxy: expected an IP address, got \"" + text + "\"");
+    return plain;
 }
 
 ServerOptions ServerOptions::parse(std::vector<std::string> const& arguments)
@@ -44,6 +57,8 @@ ServerOptions ServerOptions::parse(std::vector<std::string> const& arguments)
             options.database = value;
         else if (name == "--session-key")
             options.session_key = value;
+        else if (name == "--trusted-proxy")
+            options.trusted_proxies.insert(ip_address(value));
         else
             throw OptionsError("unknown option " + name + "\n" + USAGE);
     }

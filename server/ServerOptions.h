@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,11 +14,12 @@ public:
 };
 
 // vexamo-server --content DIR --data DIR [--listen HOST:PORT] [--seed FILE] [--database URL]
-//               [--session-key FILE]
+//               [--session-key FILE] [--trusted-proxy ADDRESS]...
 class ServerOptions {
 public:
     static constexpr char const* USAGE = "usage: vexamo-server --content DIR --data DIR [--listen HOST:PORT] "
-                                         "[--seed FILE] [--database postgresql://...] [--session-key FILE]";
+                                         "[--seed FILE] [--database postgresql://...] [--session-key FILE] "
+                                         "[--trusted-proxy ADDRESS]...";
 
     std::filesystem::path content;
     std::filesystem::path data;
@@ -29,6 +31,8 @@ public:
     // What game-session secrets are derived from, the same for every process on one database;
     // DATA/session.key unless given.
     std::filesystem::path session_key;
+    // Load balancers whose X-Forwarded-For names the client; nobody else's is believed.
+    std::set<std::string> trusted_proxies;
     // Loopback only: the app speaks plain HTTP to no other host.
     std::string host = "127.0.0.1";
     int port = 0;

@@ -1,10 +1,11 @@
 #include "server/SessionKey.h"
 
+#include "server/PrivateFile.h"
+
 #include "platform/codec/Tokens.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -22,21 +23,14 @@ namespace {
 // makes the key and every other reads that one, never a half-written file.
 void make(std::filesystem::path const& file)
 {
-    auto draft = file;
-    draft += ".new" + std::to_string(getpid());
-    int fd = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(file, std::strerror(errno));
-    auto key = Tokens::random_hex(SessionKey::BYTES) + "\n";
-    bool written = write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && fsync(fd) == 0;
-    int error = errno;
-    close(fd);
-    if (!written) {
-        unlink(draft.c_str());
-        fail(file, std::strerror(error));
+    std::filesystem::path draft;
+    try {
+        draft = PrivateFile::write_draft(file, Tokens::random_hex(SessionKey::BYTES) + "\n");
+    } catch (FileError const& error) {
+        throw std::runtime_error(std::string("session key ") + error.what());
     }
     int linked = link(draft.c_str(), file.c_str());
-    error = errno;
+    int error = errno;
     unlink(draft.c_str());
     if (linked != 0 && error != EEXIST)
         fail(file, std::strerror(error));

@@ -15,7 +15,7 @@ using Variables = std::map<std::string, std::vector<std::string>>;
 static std::string const& single(FormBody const& form, std::string const& name)
 {
     try {
-        return form.text(name, 1024);
+        return form.text(name, SignatureCheck::MAX_SIGNED_TEXT);
     } catch (FormError const& error) {
         throw SignatureError(error.what());
     }

@@ -18,6 +18,10 @@ public:
 // values), and its player id is the session's player.
 class SignatureCheck {
 public:
+    // hashstr of the largest call the input rules allow (every text and list at its limit) is
+    // some 4 KiB; the form body's own limit bounds what is hashed.
+    static constexpr std::size_t MAX_SIGNED_TEXT = 16 * 1024;
+
     explicit SignatureCheck(SessionTable const& sessions)
         : m_sessions(sessions)
     {

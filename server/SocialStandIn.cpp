@@ -4,16 +4,16 @@
 #include "server/ContentFolder.h"
 #include "server/FormBody.h"
 #include "server/GraphFields.h"
+#include "server/PrivateFile.h"
 
 #include "platform/codec/FormEncoding.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/UrlPolicy.h"
 
 #include <httplib.h>
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace vx {
 
@@ -88,7 +88,8 @@ std::string with_query(std::string const& uri, std::string const& query)
 void page(httplib::Response& response, int status, std::string const& title, std::string const& body)
 {
     response.status = status;
-    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    response.set_header("Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
     response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html(title)
             + "</title><style>body{font-family:sans-serif;max-width:32em;margin:2em auto}</style></head><body><h1>"
             + html(title) + "</h1>" + body + "</body></html>",
@@ -156,11 +157,13 @@ constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock)
+SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage,
+    Calendar const& calendar, ClientAddress const& addresses)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
-    , m_clock(clock)
-    , m_tickets(storage, MAX_PENDING)
+    , m_calendar(calendar)
+    , m_addresses(addresses)
+    , m_tickets(storage, MAX_TICKETS_PER_OWNER)
 {
 }
 
@@ -179,6 +182,20 @@ void SocialStandIn::install(httplib::Server& server)
     server.Get(R"(/social/picture/([A-Za-z0-9_-]+))", [this](Request const& q, Response& r) { picture(q, r); });
     server.Get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
     server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
+}
+
+std::string SocialStandIn::client_of(httplib::Request const& request) const
+{
+    std::string forwarded;
+    for (std::size_t i = 0; i < request.get_header_value_count("X-Forwarded-For"); ++i)
+        forwarded += (forwarded.empty() ? "" : ",") + request.get_header_value("X-Forwarded-For", i);
+    return m_addresses.of(request.remote_addr, forwarded);
+}
+
+// Whose bound a ticket counts against: a stranger's tickets never make room for theirs.
+static std::string owner(std::string const& user_id, std::string const& client)
+{
+    return user_id + " from " + client;
 }
 
 bool SocialStandIn::is_known_app(std::string const& id) const
@@ -226,7 +243,7 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission) + "\" checked> "
             + html(permission) + "</label></p>";
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(PENDING, id, authorization, authorization.expires_ms, now_ms());
+    m_tickets.put(PENDING, id, owner("", client_of(request)), authorization, authorization.expires_ms, now_ms());
     page(response, 200, "Sign in to Vexamo",
         "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
             + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
@@ -263,8 +280,9 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
     auto code = random_token();
     auto browser = random_token();
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(CODE, code, Code { authorization, grant }, authorization.expires_ms, now_ms());
-    m_tickets.put(BROWSER, browser, grant, grant.expires_ms, now_ms());
+    m_tickets.put(CODE, code, owner(user->id, client_of(request)), Code { authorization, grant },
+        authorization.expires_ms, now_ms());
+    m_tickets.put(BROWSER, browser, owner(user->id, client_of(request)), grant, grant.expires_ms, now_ms());
     response.set_header(
         "Set-Cookie", std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
@@ -296,8 +314,8 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
     auto access_token = random_token();
     Grant grant = code.grant;
     grant.expires_ms = now_ms() + TOKEN_LIFETIME_MS;
-    m_tickets.put(TOKEN, access_token, grant, grant.expires_ms, now_ms());
-    m_tickets.put(SIGNED_IN, grant.user_id, true, FOREVER_MS, now_ms());
+    m_tickets.put(TOKEN, access_token, owner(grant.user_id, client_of(request)), grant, grant.expires_ms, now_ms());
+    m_tickets.put(SIGNED_IN, grant.user_id, grant.user_id, true, FOREVER_MS, now_ms());
     json_reply(response, 200,
         { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
             { "user_id", grant.user_id }, { "granted_scopes", join(grant.permissions) } });
@@ -319,6 +337,12 @@ std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const
     }
     graph_error(response, 401, 190, "a valid bearer access token is required");
     return std::nullopt;
+}
+
+bool SocialStandIn::is_friend(std::string const& user_id, std::string const& other_id) const
+{
+    auto const* user = m_seed.find(user_id);
+    return user && user_id != other_id && user->friends.contains(other_id);
 }
 
 bool SocialStandIn::is_installed(SocialSeed::User const& user)
@@ -456,18 +480,17 @@ void SocialStandIn::photos(httplib::Request const& request, httplib::Response& r
 
     auto photo_id = Tokens::random_hex(8);
     auto folder = m_photo_folder / grant->user_id;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    auto file = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
-    std::ofstream out(file, std::ios::binary);
-    out.write(image.data(), static_cast<std::streamsize>(image.size()));
-    out.close();
-    std::ofstream about(folder / (photo_id + ".json"));
-    about << meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    about.close();
-    if (!out || !about) {
-        Log::error("social: the photo could not be stored in " + folder.string());
-        return graph_error(response, 500, 2, "the photo could not be stored");
+    auto picture = folder / (photo_id + (jpeg ? ".jpg" : ".png"));
+    try {
+        PrivateFile::make_folder(folder);
+        PrivateFile::write(picture, image);
+        ScopeGuard unkeep([&] { std::filesystem::remove(picture); });
+        PrivateFile::write(
+            folder / (photo_id + ".json"), meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        unkeep.dismiss();
+    } catch (FileError const& error) {
+        Log::error(std::string("social: the photo could not be stored: ") + error.what());
+        return graph_error(response, 503, 2, "the photo could not be stored; nothing was kept");
     }
     json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
 }
@@ -505,7 +528,7 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
                     + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
     dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(DIALOG, id, dialog, dialog.expires_ms, now_ms());
+    m_tickets.put(DIALOG, id, owner(dialog.user_id, client_of(request)), dialog, dialog.expires_ms, now_ms());
     page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
         "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
             + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "server/SocialGraph.h"
 #include "server/SocialSeed.h"
 #include "server/SocialTickets.h"
-#include "server/SocialTokens.h"
 
-#include "platform/core/Clock.h"
+#include "server/Calendar.h"
+#include "server/ClientAddress.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,21 +27,26 @@ namespace vx {
 // page to pick a demo user and the permissions, bearer-checked graph paths, the app-request
 // dialog and photo uploads. Codes, tokens and browser sessions are kept in storage, so every
 // server process on one database serves them.
-class SocialStandIn final : public SocialTokens {
+class SocialStandIn final : public SocialGraph {
 public:
-    static constexpr std::set<std::string>::size_type MAX_PENDING = 1000;
+    // Of each kind, what one client address (a consent page) or one user at one address (codes,
+    // tokens, browser sessions, dialogs) may hold at once; more make room among their own only.
+    static constexpr std::int64_t MAX_TICKETS_PER_OWNER = 32;
     static constexpr long long CODE_LIFETIME_MS = 10 * 60 * 1000;
     static constexpr long long TOKEN_LIFETIME_MS = 2 * 60 * 60 * 1000;
     static constexpr std::size_t MAX_PHOTO_BYTES = 8 * 1024 * 1024;
     static constexpr char const* COOKIE = "vx_social";
 
     // Photos go to photo_folder/<user id>/; base_url is this server's address ending in "/".
-    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Clock const& clock);
+    // Expiries are wall-clock time, so that every process, and a restarted one, reads them alike.
+    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar,
+        ClientAddress const& addresses);
 
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
     void install(httplib::Server& server);
     std::optional<std::string> user_of(std::string const& access_token) override;
+    bool is_friend(std::string const& user_id, std::string const& other_id) const override;
 
 private:
     struct Grant {
@@ -88,11 +94,13 @@ private:
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
     bool is_known_app(std::string const& id) const;
-    long long now_ms() const { return m_clock.now_ms(); }
+    std::string client_of(httplib::Request const& request) const;
+    long long now_ms() const { return m_calendar.now_ms(); }
 
     SocialSeed m_seed;
     std::filesystem::path m_photo_folder;
-    Clock const& m_clock;
+    Calendar const& m_calendar;
+    ClientAddress const& m_addresses;
     std::string m_base_url;
     SocialTickets m_tickets;
 };

@@ -15,21 +15,21 @@ std::optional<nlohmann::json> parsed(std::optional<std::string> const& body)
 
 }
 
-SocialTickets::SocialTickets(Storage& storage, std::int64_t max_per_kind)
+SocialTickets::SocialTickets(Storage& storage, std::int64_t max_per_owner)
     : m_storage(storage)
-    , m_max_per_kind(max_per_kind)
+    , m_max_per_owner(max_per_owner)
 {
 }
 
-void SocialTickets::put(std::string const& kind, std::string const& key, nlohmann::json const& body,
-    std::int64_t expires_ms, std::int64_t now_ms)
+void SocialTickets::put(std::string const& kind, std::string const& key, std::string const& owner,
+    nlohmann::json const& body, std::int64_t expires_ms, std::int64_t now_ms)
 {
     auto stored = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     m_storage.write([&](StorageTransaction& tx) {
         tx.forget_expired_tickets(now_ms);
-        for (auto count = tx.count_tickets(kind); count >= m_max_per_kind; --count)
-            tx.drop_soonest_ticket(kind);
-        tx.put_ticket(kind, Digest::sha256_hex(key), stored, expires_ms);
+        for (auto count = tx.count_tickets(kind, owner); count >= m_max_per_owner; --count)
+            tx.drop_soonest_ticket(kind, owner);
+        tx.put_ticket(kind, Digest::sha256_hex(key), owner, stored, expires_ms);
     });
 }
 

@@ -1,10 +1,15 @@
 #include "server/SqliteStorage.h"
 
+#include "platform/codec/Tokens.h"
 #include "platform/core/ScopeGuard.h"
 
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -61,6 +66,19 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
         PRIMARY KEY (kind, key)
     );
     CREATE INDEX social_ticket_expiry ON social_ticket (expires_ms);
+    )sql",
+    R"sql(
+    ALTER TABLE social_ticket ADD COLUMN owner TEXT NOT NULL DEFAULT '';
+    CREATE INDEX social_ticket_owner ON social_ticket (kind, owner, expires_ms);
+    CREATE TABLE paid_reply (
+        player_id INTEGER NOT NULL REFERENCES player (id),
+        request_id TEXT NOT NULL,
+        call TEXT NOT NULL,
+        reply TEXT NOT NULL,
+        created_ms INTEGER NOT NULL,
+        PRIMARY KEY (player_id, request_id)
+    );
+    CREATE INDEX paid_reply_age ON paid_reply (created_ms);
     )sql",
 };
 
@@ -215,16 +233,17 @@ public:
         return step(s) ? std::optional(sqlite3_column_int64(s, 0)) : std::nullopt;
     }
 
-    void put_ticket(
-        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms) override
+    void put_ticket(std::string const& kind, std::string const& key, std::string const& owner, std::string const& body,
+        std::int64_t expires_ms) override
     {
-        auto* s
-            = prepare("INSERT INTO social_ticket (kind, key, body, expires_ms) VALUES (?1, ?2, ?3, ?4) "
-                      "ON CONFLICT (kind, key) DO UPDATE SET body = excluded.body, expires_ms = excluded.expires_ms");
+        auto* s = prepare("INSERT INTO social_ticket (kind, key, owner, body, expires_ms) VALUES (?1, ?2, ?3, ?4, ?5) "
+                          "ON CONFLICT (kind, key) DO UPDATE SET owner = excluded.owner, body = excluded.body, "
+                          "expires_ms = excluded.expires_ms");
         bind_text(s, 1, kind);
         bind_text(s, 2, key);
-        bind_text(s, 3, body);
-        sqlite3_bind_int64(s, 4, expires_ms);
+        bind_text(s, 3, owner);
+        bind_text(s, 4, body);
+        sqlite3_bind_int64(s, 5, expires_ms);
         step(s);
     }
 
@@ -252,19 +271,21 @@ public:
         return live ? std::optional(body) : std::nullopt;
     }
 
-    std::int64_t count_tickets(std::string const& kind) override
+    std::int64_t count_tickets(std::string const& kind, std::string const& owner) override
     {
-        auto* s = prepare("SELECT count(*) FROM social_ticket WHERE kind = ?1");
+        auto* s = prepare("SELECT count(*) FROM social_ticket WHERE kind = ?1 AND owner = ?2");
         bind_text(s, 1, kind);
+        bind_text(s, 2, owner);
         step(s);
         return sqlite3_column_int64(s, 0);
     }
 
-    void drop_soonest_ticket(std::string const& kind) override
+    void drop_soonest_ticket(std::string const& kind, std::string const& owner) override
     {
-        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = "
-                          "(SELECT key FROM social_ticket WHERE kind = ?1 ORDER BY expires_ms LIMIT 1)");
+        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND key = (SELECT key FROM social_ticket "
+                          "WHERE kind = ?1 AND owner = ?2 ORDER BY expires_ms LIMIT 1)");
         bind_text(s, 1, kind);
+        bind_text(s, 2, owner);
         step(s);
     }
 
@@ -272,6 +293,35 @@ public:
     {
         auto* s = prepare("DELETE FROM social_ticket WHERE expires_ms <= ?1");
         sqlite3_bind_int64(s, 1, now_ms);
+        step(s);
+    }
+
+    std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) override
+    {
+        auto* s = prepare("SELECT call, reply, created_ms FROM paid_reply WHERE player_id = ?1 AND request_id = ?2");
+        sqlite3_bind_int64(s, 1, player_id);
+        bind_text(s, 2, request_id);
+        if (!step(s))
+            return std::nullopt;
+        return PaidReply { column_text(s, 0), column_text(s, 1), sqlite3_column_int64(s, 2) };
+    }
+
+    void put_paid_reply(std::int64_t player_id, std::string const& request_id, PaidReply const& reply) override
+    {
+        auto* s = prepare("INSERT INTO paid_reply (player_id, request_id, call, reply, created_ms) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5)");
+        sqlite3_bind_int64(s, 1, player_id);
+        bind_text(s, 2, request_id);
+        bind_text(s, 3, reply.call);
+        bind_text(s, 4, reply.reply);
+        sqlite3_bind_int64(s, 5, reply.created_ms);
+        step(s);
+    }
+
+    void forget_paid_replies(std::int64_t before_ms) override
+    {
+        auto* s = prepare("DELETE FROM paid_reply WHERE created_ms < ?1");
+        sqlite3_bind_int64(s, 1, before_ms);
         step(s);
     }
 
@@ -316,10 +366,38 @@ private:
     SqliteStorage& m_storage;
 };
 
+// A new database is made whole under a private name, owner-only, and linked into place: one that
+// cannot be made (a full disk) leaves nothing behind, and of processes starting together one
+// makes it and every other opens that one.
+static void make_database(std::filesystem::path const& file)
+{
+    auto draft = file;
+    // Private to this caller: threads of one process may be making the same file.
+    draft += ".new" + Tokens::random_hex(8);
+    auto remove_draft = [&] {
+        for (auto const* suffix : { "", "-wal", "-shm", "-journal" })
+            unlink((draft.string() + suffix).c_str());
+    };
+    int fd = open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw StorageError("storage: cannot make " + file.string() + ": " + std::strerror(errno));
+    close(fd);
+    ScopeGuard clean_up(remove_draft);
+    // Closing it writes the log back into the file, so the file alone is the whole database.
+    {
+        SqliteStorage made(draft);
+    }
+    int linked = link(draft.c_str(), file.c_str());
+    int error = errno;
+    if (linked != 0 && error != EEXIST)
+        throw StorageError("storage: cannot make " + file.string() + ": " + std::strerror(error));
+}
+
 SqliteStorage::SqliteStorage(std::filesystem::path const& file)
 {
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
+    if (!std::filesystem::exists(file))
+        make_database(file);
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw StorageError("storage: cannot open " + file.string() + ": " + message);

@@ -46,6 +46,16 @@ struct EmojiRow {
     std::int64_t day { 0 };
 };
 
+// The first answer to a paying call that carried a request id, kept to answer its repeats.
+struct PaidReply {
+    // What the call asked for, to tell a repeat from another call under the same id.
+    std::string call;
+    // The answer's envelope as sent.
+    std::string reply;
+    // Wall-clock time of the first answer.
+    std::int64_t created_ms { 0 };
+};
+
 // The storage primitives the game rules are written in. Everything done through one
 // transaction is committed together or not at all.
 class StorageTransaction {
@@ -72,17 +82,23 @@ public:
     virtual std::optional<std::int64_t> session_player(std::string const& session_id) = 0;
 
     // Short-lived grants of the social stand-in, by kind ("code", "token", ...) and key, with a
-    // body the stand-in reads; gone once expired (expires_ms <= now_ms).
-    virtual void put_ticket(
-        std::string const& kind, std::string const& key, std::string const& body, std::int64_t expires_ms)
+    // body the stand-in reads; gone once expired (expires_ms <= now_ms). Each is counted against
+    // its owner (a user, a client address), whose own entries alone make room for it.
+    virtual void put_ticket(std::string const& kind, std::string const& key, std::string const& owner,
+        std::string const& body, std::int64_t expires_ms)
         = 0;
     virtual std::optional<std::string> ticket(std::string const& kind, std::string const& key, std::int64_t now_ms) = 0;
     // The ticket's body, removing it: of two calls taking one ticket, only one gets it.
     virtual std::optional<std::string> take_ticket(std::string const& kind, std::string const& key, std::int64_t now_ms)
         = 0;
-    virtual std::int64_t count_tickets(std::string const& kind) = 0;
-    virtual void drop_soonest_ticket(std::string const& kind) = 0;
+    virtual std::int64_t count_tickets(std::string const& kind, std::string const& owner) = 0;
+    virtual void drop_soonest_ticket(std::string const& kind, std::string const& owner) = 0;
     virtual void forget_expired_tickets(std::int64_t now_ms) = 0;
+
+    virtual std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) = 0;
+    // Look first: a reply kept under the id already is an error (or, raced, a conflict to retry).
+    virtual void put_paid_reply(std::int64_t player_id, std::string const& request_id, PaidReply const& reply) = 0;
+    virtual void forget_paid_replies(std::int64_t before_ms) = 0;
 };
 
 // The back end's store: SQLite in the data folder, or PostgreSQL shared by several processes.
@@ -90,7 +106,7 @@ class Storage {
 public:
     // Both databases carry the same schema, step by step: version n has the same tables,
     // columns and constraints in each.
-    static constexpr int SCHEMA_VERSION = 2;
+    static constexpr int SCHEMA_VERSION = 3;
 
     virtual ~Storage() = default;
 

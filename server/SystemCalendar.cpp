@@ -4,10 +4,10 @@
 
 namespace vx {
 
-std::int64_t SystemCalendar::today() const
+std::int64_t SystemCalendar::now_ms() const
 {
-    auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    return days.time_since_epoch().count();
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
 }

@@ -6,7 +6,7 @@ namespace vx {
 
 class SystemCalendar final : public Calendar {
 public:
-    std::int64_t today() const override;
+    std::int64_t now_ms() const override;
 };
 
 }

@@ -140,3 +140,45 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     EXPECT_TRUE(trickling.closed_by_server());
     EXPECT_TRUE(unsent_body.closed_by_server());
 }
+
+// A request whose length the server cannot tell for sure is refused and its connection closed,
+// so no byte of it is ever read as another request.
+TEST(Connection, ARequestOfUncertainLengthIsRefusedAtOnceAndItsConnectionClosed)
+{
+    TestBackEnd server;
+    std::string const head = "POST /game/player/get_player_data HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    struct Case {
+        std::string headers;
+        std::string body;
+    } cases[] = {
+        { "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n" },
+        { "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "0\r\n\r\n" },
+        { "Content-Length: -5\r\n", "" },
+        { "Content-Length: 99999999999999999999\r\n", "" },
+        { "Content-Length: 3\r\nContent-Length: 4\r\n", "abcd" },
+        { "Content-Length: 3, 4\r\n", "abcd" },
+        { "Content-Length: +3\r\n", "abc" },
+        { "Transfer-Encoding: gzip\r\n", "abc" },
+    };
+    for (auto const& c : cases) {
+        RawConnection connection(server.base_url());
+        ASSERT_TRUE(connection.send(head + c.headers + "\r\n" + c.body + MANIFEST));
+        auto refused = connection.reply(5000);
+        ASSERT_TRUE(refused) << c.headers;
+        EXPECT_EQ(refused->status, 400) << c.headers;
+        EXPECT_NE(refused->body.find("\"status\": false"), std::string::npos) << refused->body;
+        EXPECT_TRUE(connection.closed_by_server(5000)) << c.headers;
+    }
+}
+
+TEST(Connection, TheKeepAliveHeaderPromisesNoLimitTheServerDoesNotKeep)
+{
+    TestBackEnd server;
+    RawConnection connection(server.base_url());
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(connection.send(MANIFEST));
+        auto reply = connection.reply();
+        ASSERT_TRUE(reply) << i;
+        EXPECT_EQ(reply->head.find("max="), std::string::npos) << reply->head;
+    }
+}

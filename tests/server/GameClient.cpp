@@ -73,8 +73,7 @@ nlohmann::json GameClient::signed_call(Session const& session, std::string const
     return call(endpoint, all);
 }
 
-// The text after marker up to the first of the end characters; empty when marker is absent.
-static std::string between(std::string const& text, std::string const& marker, char const* end)
+std::string GameClient::between(std::string const& text, std::string const& marker, char const* end)
 {
     auto at = text.find(marker);
     if (at == std::string::npos)

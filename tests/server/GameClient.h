@@ -44,6 +44,8 @@ public:
     nlohmann::json make_avatar(Session const& session, std::vector<std::int64_t> const& outfit, std::int64_t skin = 1);
 
     httplib::Client& http() { return m_http; }
+    // The text after marker up to the first of the end characters; empty when marker is absent.
+    static std::string between(std::string const& text, std::string const& marker, char const* end);
 
 private:
     httplib::Client m_http;

@@ -132,13 +132,14 @@ TEST_P(GameRulesTest, TheLoginRewardGrowsWithEachDayInARowAndComesOncePerDay)
         long long reward;
     };
     // Day 1 gave 50; the next days give 100, 150; the same day again nothing; a gap starts over.
+    // A day later the social sign-in has expired too: the user signs in again.
     for (auto step : { Step { 1, 100 }, Step { 1, 150 }, Step { 0, 0 }, Step { 2, 50 } }) {
         server->calendar.set(server->calendar.today() + step.days_later);
-        EXPECT_EQ(client->start_session(session.player_id, session.access_token).login_reward, step.reward);
+        EXPECT_EQ(client->start_session(session.player_id, client->sign_in("100001")).login_reward, step.reward);
     }
     for (int day = 0; day < 12; ++day) {
         server->calendar.next_day();
-        session = client->start_session(session.player_id, session.access_token);
+        session = client->start_session(session.player_id, client->sign_in("100001"));
     }
     EXPECT_EQ(session.login_reward, GameApi::LOGIN_REWARD_STEP * GameApi::LOGIN_STREAK_CAP);
 }
@@ -210,6 +211,68 @@ TEST_P(GameRulesTest, TwoConcurrentBuysOfTheLastCoinsLetExactlyOneThrough)
     EXPECT_TRUE(left == 50 || left == 300) << left;
 }
 
+// The app retries a paying call that stalled with the same request id: the retry gets the first
+// answer, and nothing is paid twice.
+TEST_P(GameRulesTest, APaidCallRepeatedWithItsRequestIdGetsTheFirstAnswerAndPaysOnce)
+{
+    auto session = client->login("100002", "male");
+    auto balance = zeny(session);
+    auto buy_with = [&](GameClient& http, GameClient::Session const& by, long long equip_id, std::string const& id) {
+        return http.signed_call(by, "player_wardrobe/buy_wardrobe",
+            { { "equip_id", static_cast<std::int64_t>(equip_id) }, { "unequip", Array {} }, { "isPlayer", 1 },
+                { "request_id", id } });
+    };
+    std::string const id(32, 'a');
+    auto first = buy_with(*client, session, 20001, id);
+    ASSERT_TRUE(ok(first)) << first.dump();
+    EXPECT_EQ(buy_with(*client, session, 20001, id), first);
+    // Also through a session opened since, as after the app signs in again.
+    auto later = client->start_session(session.player_id, client->sign_in("100002"));
+    EXPECT_EQ(buy_with(*client, later, 20001, id), first);
+    EXPECT_EQ(zeny(later), balance - 300);
+    EXPECT_NE(buy(later, 20001).value("error", "").find("owned already"), std::string::npos)
+        << "without a request id the call runs as ever";
+
+    // A refusal is the first answer too; an id names one call only; ids are plain.
+    auto refused = buy_with(*client, later, 20005, "refused-1");
+    EXPECT_NE(refused.value("error", "").find("not on sale"), std::string::npos);
+    EXPECT_EQ(buy_with(*client, later, 20005, "refused-1"), refused);
+    EXPECT_NE(buy_with(*client, later, 20002, id).value("error", "").find("used for another call"), std::string::npos);
+    for (auto const* bad : { "", "a b", "ä", "x/y" }) {
+        auto reply = buy_with(*client, later, 20002, bad);
+        EXPECT_NE(reply.value("error", "").find("request_id"), std::string::npos) << bad << reply.dump();
+    }
+    EXPECT_NE(
+        buy_with(*client, later, 20002, std::string(65, 'a')).value("error", "").find("request_id"), std::string::npos);
+
+    // Two copies racing, on connections of their own: one buys, both get its answer.
+    nlohmann::json replies[2];
+    std::vector<std::thread> racers;
+    for (auto& reply : replies) {
+        racers.emplace_back([&] {
+            GameClient own(server->base_url());
+            reply = buy_with(own, later, 20002, "race");
+        });
+    }
+    for (auto& racer : racers)
+        racer.join();
+    ASSERT_TRUE(ok(replies[0])) << replies[0].dump();
+    EXPECT_EQ(replies[0], replies[1]);
+    EXPECT_EQ(zeny(later), balance - 800);
+
+    auto rated = client->signed_call(later, "player/rating_zeny", { { "request_id", "rate" } });
+    ASSERT_TRUE(ok(rated));
+    EXPECT_EQ(client->signed_call(later, "player/rating_zeny", { { "request_id", "rate" } }), rated);
+    EXPECT_EQ(zeny(later), balance - 800 + GameApi::RATING_REWARD);
+
+    // A day on, the answers are forgotten, once another paid call comes.
+    server->calendar.advance(GameApi::REPLY_LIFETIME_MS + 1);
+    later = client->start_session(session.player_id, client->sign_in("100002"));
+    ASSERT_TRUE(
+        ok(client->signed_call(later, "player_emoji/buy_emoji", { { "emoji_id", 12 }, { "request_id", "e" } })));
+    EXPECT_NE(buy_with(*client, later, 20001, id).value("error", "").find("owned already"), std::string::npos);
+}
+
 TEST_P(GameRulesTest, WearingTakesOnlyOwnRowsAndKeepsOneWornItemPerType)
 {
     auto aiko = client->login("100001", "female");
@@ -266,21 +329,51 @@ TEST_P(GameRulesTest, SkinGenderAndEmoji)
     EXPECT_EQ(player["player_data"]["daily_emoji_count"], 1);
 }
 
-TEST_P(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
+TEST_P(GameRulesTest, FriendAvatarsAreForFriendsInAWholeOutfitAndPayWhileTheDailyCountIsAtMostThree)
 {
+    // Aiko's friends on the social network: five; Ben is no friend of hers.
+    server->files().write("social/seed.json", R"({"app_id": "vexamo-desktop", "users": [
+        {"id": "100001", "name": "Aiko", "friends": ["200001", "200002", "200003", "200004", "100003"]},
+        {"id": "100002", "name": "Ben"}, {"id": "100003", "name": "Chika"},
+        {"id": "200001", "name": "F1"}, {"id": "200002", "name": "F2"}, {"id": "200003", "name": "F3"},
+        {"id": "200004", "name": "F4"}]})");
+    server = std::make_unique<TestBackEnd>(*server);
+    client = &server->client();
     auto aiko = client->login("100001", "female");
     auto balance = zeny(aiko);
-    auto create = [&](std::string const& friend_id, std::vector<long long> outfit) {
+    auto create = [&](std::string const& friend_id, std::vector<long long> outfit, std::string const& gender = "male") {
         return client->signed_call(aiko, "player_friend/create_new_data",
             { { "player_name", "Friend " + friend_id }, { "device_id", "SIMULATOR" }, { "portal_id", friend_id },
-                { "portal_gender", "male" }, { "portal_email", "aiko@example.test" }, { "player_skin", 2 },
+                { "portal_gender", gender }, { "portal_email", "aiko@example.test" }, { "player_skin", 2 },
                 { "player_equip", list(outfit) } });
     };
     std::vector<long long> male(GameApi::DEFAULT_MALE_EQUIP.begin(), GameApi::DEFAULT_MALE_EQUIP.end());
+    std::vector<long long> male_face { 10059, 10080, 10084, 10163 };
     EXPECT_EQ(
         client->signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"], nullptr);
 
-    EXPECT_FALSE(ok(create("100003", { 20001 }))) << "shop items are not free for a new avatar";
+    struct Refused {
+        std::string friend_id;
+        std::vector<long long> outfit;
+        std::string gender;
+        char const* error;
+    } refused[] = {
+        { "100001", male, "male", "cannot be made for oneself" },
+        { "100002", male, "male", "is not a friend" },
+        { "999999", male, "male", "is not a friend" },
+        { "100003", {}, "male", "the outfit has no hair" },
+        { "100003", { 10059, 10080, 10084 }, "male", "the outfit has no eyebrows" },
+        { "100003", { 10059, 10080, 10084, 10090 }, "male", "cannot be chosen" },
+        { "100003", { 10057, 10080, 10084, 10163, 10182 }, "male", "cannot be chosen" },
+        { "100003", { 10059, 10080, 10084, 10163, 20001 }, "male", "cannot be chosen" },
+    };
+    for (auto const& c : refused) {
+        auto reply = create(c.friend_id, c.outfit, c.gender);
+        EXPECT_FALSE(ok(reply)) << c.friend_id << " " << c.error;
+        EXPECT_NE(reply.value("error", "").find(c.error), std::string::npos) << reply.dump();
+    }
+    EXPECT_EQ(zeny(aiko), balance) << "a refused avatar pays nothing";
+
     for (int i = 1; i <= 4; ++i) {
         auto reply = create("20000" + std::to_string(i), male);
         ASSERT_TRUE(ok(reply)) << reply.dump();
@@ -290,15 +383,15 @@ TEST_P(GameRulesTest, FriendAvatarsPayWhileTheDailyCountIsAtMostThree)
     EXPECT_FALSE(ok(create("200001", male))) << "one avatar per friend";
 
     server->calendar.next_day();
-    auto made = create("100003", { 10059, 10080 });
-    ASSERT_TRUE(ok(made));
+    auto made = create("100003", male_face);
+    ASSERT_TRUE(ok(made)) << made.dump();
     EXPECT_EQ(made["data"]["daily_create_count"], 1);
     EXPECT_EQ(zeny(aiko), balance + 4 * GameApi::FRIEND_AVATAR_REWARD);
 
     auto avatar = client->signed_call(aiko, "player_friend/get_friend_data", { { "friend_id", "100003" } })["data"];
     EXPECT_EQ(avatar["player_data"]["player_id"], made["data"]["id"]);
     EXPECT_EQ(avatar["player_data"]["skin"], 2);
-    EXPECT_EQ(avatar["player_wardrobe"].size(), 2u);
+    EXPECT_EQ(avatar["player_wardrobe"].size(), 4u);
     // Nobody can open a session for an avatar made for a friend.
     EXPECT_FALSE(ok(client->call("game/start_session", { { "player_id", made["data"]["id"].get<std::string>() } })));
 }

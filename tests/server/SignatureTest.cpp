@@ -54,6 +54,26 @@ TEST_F(SignatureTest, SignedAndUnsignedCallsWork)
         aiko, "player_wardrobe/buy_wardrobe", { { "equip_id", 20001 }, { "unequip", unequip }, { "isPlayer", 1 } })));
 }
 
+TEST_F(SignatureTest, ACallWithEveryInputAtItsLimitIsSignedAsAnyOther)
+{
+    // Multi-byte text makes the signed string longest for the bytes allowed.
+    auto text = [](std::size_t bytes) {
+        std::string out;
+        while (out.size() + 3 <= bytes)
+            out += "\xE6\x9D\xB1";
+        return out + std::string(bytes - out.size(), 'a');
+    };
+    vx::Amf3Value::Array outfit;
+    for (int i = 0; i < 64; ++i)
+        outfit.dense.emplace_back(static_cast<double>((std::int64_t(1) << 53) - 1 - i));
+    auto reply = client.signed_call(aiko, "player_friend/create_new_data",
+        { { "player_name", text(128) }, { "device_id", text(128) }, { "portal_id", std::string(64, 'f') },
+            { "portal_gender", text(32) }, { "portal_email", text(254) }, { "player_skin", 5 },
+            { "player_equip", outfit }, { "request_id", std::string(64, 'r') } });
+    // Past the signature: refused by the rules, for an item the catalogue does not know.
+    EXPECT_NE(reply.value("error", "").find("not in the catalogue"), std::string::npos) << reply.dump();
+}
+
 TEST_F(SignatureTest, TamperedOrForeignCallsAreRefusedAndChangeNothing)
 {
     auto bob = client.login("100002", "male");
@@ -157,7 +177,7 @@ TEST_F(SignatureTest, TheCallsBeforeASessionStandOnlyWithTheUsersOwnSignIn)
         << "no player was made for Chika";
     EXPECT_FALSE(client.start_session(aiko.player_id, aiko.access_token).session_id.empty());
 
-    server.clock.advance(std::chrono::milliseconds(vx::SocialStandIn::TOKEN_LIFETIME_MS + 1));
+    server.calendar.advance(vx::SocialStandIn::TOKEN_LIFETIME_MS + 1);
     auto expired = client.start_session(aiko.player_id, aiko.access_token);
     EXPECT_TRUE(expired.session_id.empty()) << "a token is good for its lifetime only";
 }

@@ -1,3 +1,5 @@
+#include "RawConnection.h"
+#include "SmallDisk.h"
 #include "TestBackEnd.h"
 
 #include "platform/codec/Tokens.h"
@@ -27,6 +29,8 @@ std::string replaced(std::string text, std::string const& from, std::string cons
 
 std::string const REDIRECT = "http://127.0.0.1:45678/callback";
 std::string const VERIFIER = "a-verifier-of-enough-length-to-pass-the-rfc-7636-minimum-43";
+// Past the bound of what one owner may hold.
+constexpr int LOADS = vx::SocialStandIn::MAX_TICKETS_PER_OWNER + 5;
 
 // Drives the browser side of the sign-in the way a user would: the consent page, then the form.
 class SocialTest : public ::testing::Test {
@@ -92,6 +96,8 @@ TEST_F(SocialTest, TheSignInFlowGivesATokenOnceForTheRightVerifier)
 {
     auto location = consent("100001", { "email", "user_friends" }, "allow");
     EXPECT_EQ(location.rfind(REDIRECT + "?code=", 0), 0u) << location;
+    auto policy = http.Get(authorize_query("email").c_str())->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << "no other page may frame it";
     EXPECT_NE(location.find("state=st-4815"), std::string::npos) << "the state comes back as it was sent";
 
     auto code = code_of(location);
@@ -201,8 +207,36 @@ TEST_F(SocialTest, PhotosNeedThePublishingPermissionAndAreKeptInTheDataFolder)
     auto folder = server.files().data() / "photos" / "100001";
     EXPECT_EQ(vx::ContentFolder::read_file(folder / (id + ".jpg")), jpeg);
     auto meta = nlohmann::json::parse(*vx::ContentFolder::read_file(folder / (id + ".json")));
+    for (auto const& owner_only : { folder.parent_path(), folder })
+        EXPECT_EQ(std::filesystem::status(owner_only).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
     EXPECT_EQ(meta["message"], "Hi, I'm Aiko!");
     EXPECT_EQ(meta["tags"][0]["tag_uid"], "100001");
+}
+
+TEST_F(SocialTest, OnAFullDiskAPhotoIsRefusedAndNothingOfItKept)
+{
+    auto publisher = sign_in("100001", { "publish_actions" });
+    SmallDisk photos(server.files().data() / "photos", 64 * 1024);
+    if (!photos.mounted())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    auto upload = [&](std::size_t image_bytes, std::size_t message_bytes) {
+        httplib::MultipartFormDataItems items { { "image", "\xFF\xD8\xFF" + std::string(image_bytes, 'j'), "a.jpg",
+                                                    "image/jpeg" },
+            { "message", std::string(message_bytes, 'm'), "", "" } };
+        return http.Post("/social/me/photos", { { "Authorization", "Bearer " + publisher } }, items);
+    };
+    // The picture larger than the disk; then one that fits, with no room left for what goes beside it.
+    for (auto [image, message] : { std::pair(200 * 1024, 0), std::pair(62 * 1024, 2048) }) {
+        auto refused = upload(image, message);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 503) << refused->body;
+        EXPECT_NE(refused->body.find("nothing was kept"), std::string::npos) << refused->body;
+        EXPECT_EQ(photos.names(), std::vector<std::string> { "100001" }) << image;
+    }
+    auto stored = upload(1000, 10);
+    EXPECT_EQ(stored->status, 200) << stored->body;
+    EXPECT_EQ(photos.names().size(), 3u);
 }
 
 TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
@@ -238,8 +272,68 @@ TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
 TEST_F(SocialTest, CodesExpireWithTheClock)
 {
     auto code = code_of(consent("100001", { "email" }, "allow"));
-    server.clock.advance(std::chrono::milliseconds(vx::SocialStandIn::CODE_LIFETIME_MS + 1));
+    server.calendar.advance(vx::SocialStandIn::CODE_LIFETIME_MS + 1);
     EXPECT_EQ(exchange(code)->status, 400);
+}
+
+// Someone else, from another address, going through the sign-in as fast as a script can.
+class Stranger {
+public:
+    explicit Stranger(std::string const& base_url)
+        : m_connection(base_url, "127.0.0.2")
+    {
+    }
+
+    std::string open_page(std::string const& query)
+    {
+        m_connection.send("GET " + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        auto page = m_connection.reply();
+        return page ? after(page->body, "name=\"request\" value=\"") : "";
+    }
+
+    // Signs the user in; true when a token came.
+    bool sign_in(std::string const& query, std::string const& user)
+    {
+        m_connection.send(RawConnection::post("/social/oauth/authorize",
+            vx::FormEncoding::encode({ { "request", open_page(query) }, { "user", user }, { "decision", "allow" } })));
+        auto decided = m_connection.reply();
+        auto code = decided ? after(decided->head, "?code=", "&") : "";
+        m_connection.send(RawConnection::post("/social/oauth/token",
+            vx::FormEncoding::encode({ { "grant_type", "authorization_code" }, { "code", code },
+                { "redirect_uri", REDIRECT }, { "client_id", "vexamo-desktop" }, { "code_verifier", VERIFIER } })));
+        auto token = m_connection.reply();
+        return token && token->status == 200;
+    }
+
+private:
+    RawConnection m_connection;
+};
+
+TEST_F(SocialTest, NobodyElsesSignInsMakeRoomForAStrangersOwn)
+{
+    auto const query = authorize_query("email");
+    auto page = http.Get(query.c_str());
+    auto victims_page = after(page->body, "name=\"request\" value=\"");
+    auto victims_token = sign_in("100001", { "email" });
+
+    Stranger stranger(server.base_url());
+    auto first = stranger.open_page(query);
+    for (int i = 0; i < LOADS; ++i)
+        ASSERT_FALSE(stranger.open_page(query).empty()) << i;
+    // The stranger's own make room, the oldest first, and only those.
+    EXPECT_EQ(http.Post("/social/oauth/authorize",
+                      vx::FormEncoding::encode({ { "request", first }, { "user", "100002" }, { "decision", "deny" } }),
+                      "application/x-www-form-urlencoded")
+                  ->status,
+        400);
+    for (int i = 0; i < LOADS; ++i)
+        ASSERT_TRUE(stranger.sign_in(query, "100001")) << i;
+
+    auto decided = http.Post("/social/oauth/authorize",
+        vx::FormEncoding::encode({ { "request", victims_page }, { "user", "100001" }, { "decision", "allow" } }),
+        "application/x-www-form-urlencoded");
+    EXPECT_EQ(decided->status, 302);
+    graph("/social/me", victims_token);
 }
 
 }

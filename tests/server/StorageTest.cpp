@@ -120,12 +120,24 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
     // A database of the first version, from before sessions were stored, is brought up to date.
     storage.reset();
     again.reset();
-    execute("DROP TABLE game_session; DROP TABLE social_ticket");
+    execute("DROP TABLE paid_reply; DROP TABLE game_session; DROP TABLE social_ticket");
     set_schema_version(1);
     again = open();
     EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
     again->write([&](StorageTransaction& tx) { tx.replace_session("s", id); });
     EXPECT_EQ(again->read([&](StorageTransaction& tx) { return tx.player(id); })->portal_id, "1");
+
+    // One of the second version, from before tickets had owners, keeps its tickets.
+    again->write([&](StorageTransaction& tx) { tx.put_ticket("token", "t", "", "kept", 9000); });
+    again.reset();
+    execute("DROP TABLE paid_reply; DROP INDEX social_ticket_owner; ALTER TABLE social_ticket DROP COLUMN owner");
+    set_schema_version(2);
+    again = open();
+    EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+    again->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.ticket("token", "t", 0), "kept");
+        EXPECT_EQ(tx.count_tickets("token", ""), 1);
+    });
 
     set_schema_version(Storage::SCHEMA_VERSION + 1);
     try {
@@ -282,9 +294,9 @@ TEST_P(StorageTest, ANewSessionReplacesThePlayersLastAndEveryHandleSeesIt)
 TEST_P(StorageTest, TicketsExpireAndOnlyOneTakerGetsOne)
 {
     storage->write([&](StorageTransaction& tx) {
-        tx.put_ticket("code", "k1", "{\"user\":1}", 1000);
-        tx.put_ticket("code", "k2", "two", 2000);
-        tx.put_ticket("token", "k1", "other kind", 3000);
+        tx.put_ticket("code", "k1", "ann", "{\"user\":1}", 1000);
+        tx.put_ticket("code", "k2", "ann", "two", 2000);
+        tx.put_ticket("token", "k1", "ann", "other kind", 3000);
     });
     auto other = open();
     other->read([&](StorageTransaction& tx) {
@@ -292,7 +304,8 @@ TEST_P(StorageTest, TicketsExpireAndOnlyOneTakerGetsOne)
         EXPECT_EQ(tx.ticket("code", "k1", 1000), std::nullopt);
         EXPECT_EQ(tx.ticket("token", "k1", 1000), "other kind");
         EXPECT_EQ(tx.ticket("code", "nope", 0), std::nullopt);
-        EXPECT_EQ(tx.count_tickets("code"), 2);
+        EXPECT_EQ(tx.count_tickets("code", "ann"), 2);
+        EXPECT_EQ(tx.count_tickets("code", "bob"), 0);
     });
     // An expired ticket cannot be taken either, and is gone after the try.
     EXPECT_EQ(storage->write([&](StorageTransaction& tx) { return tx.take_ticket("code", "k1", 1500); }), std::nullopt);
@@ -300,15 +313,43 @@ TEST_P(StorageTest, TicketsExpireAndOnlyOneTakerGetsOne)
     EXPECT_EQ(other->write([&](StorageTransaction& tx) { return tx.take_ticket("code", "k2", 1500); }), std::nullopt);
 
     storage->write([&](StorageTransaction& tx) {
-        tx.put_ticket("code", "late", "", 9000);
-        tx.put_ticket("code", "soon", "", 4000);
-        tx.drop_soonest_ticket("code");
+        tx.put_ticket("code", "late", "ann", "", 9000);
+        tx.put_ticket("code", "soon", "ann", "", 4000);
+        tx.put_ticket("code", "sooner", "bob", "", 3500);
+        // Only the owner's own soonest goes.
+        tx.drop_soonest_ticket("code", "ann");
         tx.forget_expired_tickets(3000);
     });
     storage->read([&](StorageTransaction& tx) {
         EXPECT_EQ(tx.ticket("code", "late", 0), "");
         EXPECT_EQ(tx.ticket("code", "soon", 0), std::nullopt);
+        EXPECT_EQ(tx.ticket("code", "sooner", 0), "");
         EXPECT_EQ(tx.ticket("token", "k1", 0), std::nullopt);
+    });
+}
+
+TEST_P(StorageTest, APaidReplyIsKeptOncePerRequestIdUntilItIsForgotten)
+{
+    auto ann = add_player("1");
+    auto bob = add_player("2");
+    storage->write([&](StorageTransaction& tx) {
+        tx.put_paid_reply(ann, "r1", { "call a", "{\"status\":true}", 1000 });
+        tx.put_paid_reply(bob, "r1", { "call b", "{\"status\":false}", 5000 });
+    });
+    auto kept = open()->read([&](StorageTransaction& tx) { return tx.paid_reply(ann, "r1"); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->call, "call a");
+    EXPECT_EQ(kept->reply, "{\"status\":true}");
+    EXPECT_EQ(kept->created_ms, 1000);
+    EXPECT_THROW(storage->write([&](StorageTransaction& tx) {
+        tx.put_paid_reply(ann, "r1", { "again", "", 2000 });
+    }),
+        StorageError);
+
+    storage->write([&](StorageTransaction& tx) { tx.forget_paid_replies(5000); });
+    storage->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.paid_reply(ann, "r1"), std::nullopt);
+        EXPECT_EQ(tx.paid_reply(bob, "r1")->call, "call b");
     });
 }
 

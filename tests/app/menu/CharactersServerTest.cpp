@@ -297,6 +297,12 @@ TEST_F(CharactersServerTest, AFriendsAvatarIsMadeWithTheRewardUntilTheDaysThird)
     make_player(ME, "male");
     for (int i = 1; i <= 4; ++i)
         add_friend("50000" + std::to_string(i), "Friend " + std::to_string(i), true, i % 2 ? "male" : "female");
+    // The server makes avatars only for friends on the social network.
+    server.files().write("social/seed.json", R"({"app_id": "vexamo-desktop", "users": [
+        {"id": "100001", "name": "Me", "friends": ["500001", "500002", "500003", "500004"]},
+        {"id": "500001", "name": "Friend 1"}, {"id": "500002", "name": "Friend 2"},
+        {"id": "500003", "name": "Friend 3"}, {"id": "500004", "name": "Friend 4"}]})");
+    server.restart();
     start_app();
     apply_emoji("12");
     auto start = GameState::me->zeny;
