@@ -95,7 +95,6 @@ int run(std::span<char const* const> arguments)
     if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },
-                .sign_in_address = [&browser] { return browser.last(); },
                 .browser_address = [&browser] { return browser.pending(); },
                 .quit = [&loop] { loop.quit(); } });
         std::cout << "control " << socket->address() << std::endl;

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "app/menu/Dialog.h"
+#include "app/menu/DialogBrowser.h"
 #include "app/util/AdMob.h"
 #include "app/util/BuiltInFiles.h"
 #include "app/util/Debug.h"
@@ -238,6 +239,7 @@ Assets::Assets(vx::Stage& boot_stage, Callback callback)
     pop_ups->set_name("pop_ups");
     stage->add_child(pop_ups);
     Dialog::create(*pop_ups, width, height);
+    DialogBrowser::create(*pop_ups, width, height);
     AdMob::initialize();
     Locale::initialize();
     show_boot_screen();

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 Notice::Handler Notice::s_handler;
+Notice::Handler Notice::s_page_handler;
 
 void Notice::set_handler(Handler handler)
 {
@@ -18,7 +19,21 @@ void Notice::show(std::string const& text)
     s_handler(text);
 }
 
+void Notice::set_page_handler(Handler handler)
+{
+    s_page_handler = std::move(handler);
+}
+
+bool Notice::offer_page(std::string const& address)
+{
+    if (!s_page_handler)
+        return false;
+    s_page_handler(address);
+    return true;
+}
+
 void Notice::reset()
 {
     s_handler = {};
+    s_page_handler = {};
 }

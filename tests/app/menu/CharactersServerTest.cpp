@@ -283,7 +283,7 @@ TEST_F(CharactersServerTest, AFriendWithoutTheAppIsInvitedAndThePickerStaysOpen)
     tap("pax_list/400004");
     loop.run_pending();
     EXPECT_EQ(social.calls().size(), sent);
-    social.set_request_result(false, "The user cancelled the dialog.");
+    social.set_request_result(vx::SocialService::RequestEnd::Failed, "The user cancelled the dialog.");
     Menu::update_pax_list();
     frames(1);
     tap("pax_list/400004");
@@ -356,7 +356,7 @@ TEST_F(CharactersServerTest, AnInviteThatIsNotSentKeepsTheFlowOpenAndCloseSendsN
     tap("tab_bot/pax");
     choose("p2", "600006");
     ASSERT_TRUE(Menu::bCreateMode);
-    social.set_request_result(false, "cancelled");
+    social.set_request_result(vx::SocialService::RequestEnd::Cancelled, "User canceled the Dialog");
     tap("group_done/btn_done");
     settle();
     EXPECT_TRUE(Menu::bCreateMode);
