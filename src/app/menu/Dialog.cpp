@@ -38,7 +38,7 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     Notice::set_handler([](std::string const& text) { show(text); });
     auto& view = s_parts->screen.view();
 
-    auto panel = DialogPanel::add(view, screen_width, screen_height, 0.4f);
+    auto panel = DialogPanel::add(view, screen_width, screen_height);
     auto panel_x = static_cast<float>(panel.x);
     auto panel_y = static_cast<float>(panel.y);
     auto panel_width = static_cast<float>(panel.width);

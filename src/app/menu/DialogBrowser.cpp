@@ -27,7 +27,7 @@ void DialogBrowser::create(vx::PopUpLayer& layer, float screen_width, float scre
     s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog_browser", screen_width, screen_height) });
     Notice::set_page_handler([](std::string const& address) { show(address); });
     auto& view = s_parts->screen.view();
-    auto panel = DialogPanel::add(view, screen_width, screen_height, 0.5f);
+    auto panel = DialogPanel::add(view, screen_width, screen_height);
     auto panel_x = static_cast<float>(panel.x);
     auto panel_y = static_cast<float>(panel.y);
     auto panel_width = static_cast<float>(panel.width);
@@ -37,21 +37,21 @@ void DialogBrowser::create(vx::PopUpLayer& layer, float screen_width, float scre
     float text_x = panel_x + (panel_width - text_width) / 2;
     auto& message = *s_parts->message;
     message.set_name("message");
-    message.set_style(TextStyles::message(panel_height / 18));
+    message.set_style(TextStyles::message(panel_height / 22));
     message.set_size(text_width, 0);
     message.set_position(text_x, panel_y + panel_height * 0.08f);
     view.add_child(s_parts->message);
     // A long address has no spaces: it breaks wherever the line is full.
     auto& address = *s_parts->address;
     address.set_name("address");
-    address.set_style(TextStyles::message(panel_height / 30));
+    address.set_style(TextStyles::message(panel_height / 32));
     address.set_size(text_width, 0);
     address.set_x(text_x);
     view.add_child(s_parts->address);
 
     float button_width = panel_width * 0.36f;
-    float button_height = panel_height * 0.15f;
-    float button_y = panel_y + panel_height * 0.8f - button_height / 2;
+    float button_height = panel_height * 0.16f;
+    float button_y = panel_y + panel_height - button_height * 1.35f;
     float gap = panel_width * 0.06f;
     s_parts->retry = DialogPanel::button("retry", button_width, button_height);
     s_parts->retry->set_position(panel_x + panel_width / 2 - gap / 2 - button_width, button_y);

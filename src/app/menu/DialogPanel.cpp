@@ -9,14 +9,14 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/SlicedImage.h"
 
-vx::Rect DialogPanel::add(vx::Control& view, float screen_width, float screen_height, float height_share)
+vx::Rect DialogPanel::add(vx::Control& view, float screen_width, float screen_height)
 {
     auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
     blocker->set_alpha(0.4f);
     view.add_child(blocker);
 
     float width = screen_width * 0.85f;
-    float height = screen_height * height_share;
+    float height = screen_height * 0.4f;
     vx::Rect place { (screen_width - width) / 2, (screen_height - height) / 2, width, height };
     auto panel = std::make_shared<vx::SlicedImage>(Dialog::DIALOG);
     panel->set_slices(vx::Rect { 0, Dialog::DIALOG_TOP, Dialog::DIALOG->width(), Dialog::DIALOG_MIDDLE });

@@ -38,8 +38,8 @@ TEST_F(AnsweredSocialServiceTest, APageCountsAsAnsweredBeforeItsOutcomeIsHeard)
             { "answered", "sign-in declined" } },
         { "invitation",
             [this] {
-                service.app_request("100003", "Come", "Invite",
-                    [this](SocialService::RequestEnd end, std::string const& error) {
+                service.app_request(
+                    "100003", "Come", "Invite", [this](SocialService::RequestEnd end, std::string const& error) {
                         events.push_back(end == SocialService::RequestEnd::Sent ? "sent" : error);
                     });
             },

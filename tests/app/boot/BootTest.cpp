@@ -4,6 +4,7 @@
 #include "platform/store/TemporaryFolder.h"
 #include "server/TestBackEnd.h"
 
+#include "app/menu/DialogBrowser.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
@@ -12,7 +13,6 @@
 #include "platform/net/CurlTransport.h"
 #include "platform/net/InterfaceReachability.h"
 #include "platform/social/WebSocialService.h"
-#include "app/menu/DialogBrowser.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/ui/TreeSearch.h"
