@@ -137,6 +137,16 @@ struct CharactersServerTest : MenuServerFixture {
         tap("pax_list/" + row);
         settle();
     }
+    // Mika has the app but no avatar: choosing her for the second place starts making one.
+    void making_mikas_avatar()
+    {
+        make_player(ME, "male");
+        add_friend("600006", "Mika", true);
+        start_app();
+        apply_emoji("12");
+        tap("tab_bot/pax");
+        choose("p2", "600006");
+    }
     std::string place_of(std::string const& place) const
     {
         auto found = GameState::config_players.find(place);
@@ -310,12 +320,7 @@ TEST_F(CharactersServerTest, WithoutABrowserTheInvitationIsOfferedByHandAndCance
 {
     DialogBrowser::create(*layer, WIDTH, HEIGHT);
     NetworkData::init_services([] {});
-    make_player(ME, "male");
-    add_friend("600006", "Mika", true);
-    start_app();
-    apply_emoji("12");
-    tap("tab_bot/pax");
-    choose("p2", "600006");
+    making_mikas_avatar();
     ASSERT_TRUE(Menu::bCreateMode);
     social.set_browser_opens(false);
     tap("group_done/btn_done");
@@ -402,12 +407,7 @@ TEST_F(CharactersServerTest, AFriendsAvatarIsMadeWithTheRewardUntilTheDaysThird)
 
 TEST_F(CharactersServerTest, AnInviteThatIsNotSentKeepsTheFlowOpenAndCloseSendsNothing)
 {
-    make_player(ME, "male");
-    add_friend("600006", "Mika", true);
-    start_app();
-    apply_emoji("12");
-    tap("tab_bot/pax");
-    choose("p2", "600006");
+    making_mikas_avatar();
     ASSERT_TRUE(Menu::bCreateMode);
     social.set_request_result(vx::SocialService::RequestEnd::Cancelled, "User canceled the Dialog");
     tap("group_done/btn_done");
