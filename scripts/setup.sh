@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev
   xvfb xauth python3 desktop-file-utils
+  chromium firefox-esr python3-websocket
 )
 
 missing=()

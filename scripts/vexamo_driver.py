@@ -10,6 +10,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 
 class Failure(Exception):
@@ -49,6 +50,20 @@ class Channel:
 
     def settle(self):
         self.must(cmd="idle", timeout=120)
+
+    def wait_until(self, what, probe, timeout=120):
+        """The app's first state that `probe` takes, or a failure naming `what` after `timeout` s."""
+        deadline = time.monotonic() + timeout
+        logging, self.log = self.log, False
+        try:
+            while True:
+                state = self.state()
+                if probe(state):
+                    return state
+                check(time.monotonic() < deadline, "gave up after %d s waiting for %s" % (timeout, what))
+                time.sleep(0.05)
+        finally:
+            self.log = logging
 
     def tap(self, name):
         self.must(cmd="tap", name=name)
@@ -163,11 +178,12 @@ class Session:
         self.back_end = BackEnd(options.server, options.content, os.path.join(self.work, "server"))
         self.apps = []
 
-    def start_app(self, log=True, folder=None):
-        """An app on this back end; `folder` gives another user's device its own folders."""
+    def start_app(self, log=True, folder=None, settings=None):
+        """An app on this back end; `folder` gives another user's device its own folders, and
+        `settings` adds to the ones that point the app at the back end."""
         work = os.path.join(self.work, folder) if folder else self.work
         os.makedirs(work, exist_ok=True)
-        app = App(self.options.app, self.back_end.settings(work), work, log)
+        app = App(self.options.app, dict(self.back_end.settings(work), **(settings or {})), work, log)
         self.apps.append(app)
         return app
 

@@ -85,11 +85,15 @@ std::string with_query(std::string const& uri, std::string const& query)
     return uri + (uri.find('?') == std::string::npos ? "?" : "&") + query;
 }
 
-void page(httplib::Response& response, int status, std::string const& title, std::string const& body)
+// `answer_to` is the registered redirect of a page whose form ends there: a browser holds the
+// redirect after a form's submission to form-action too, so exactly that origin joins 'self'.
+void page(httplib::Response& response, int status, std::string const& title, std::string const& body,
+    std::string const& answer_to = {})
 {
+    auto answer_origin = answer_to.empty() ? std::string() : " " + UrlPolicy::origin_of(answer_to);
     response.status = status;
     response.set_header("Content-Security-Policy",
-        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'" + answer_origin + "; frame-ancestors 'none'");
     response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html(title)
             + "</title><style>body{font-family:sans-serif;max-width:32em;margin:2em auto}</style></head><body><h1>"
             + html(title) + "</h1>" + body + "</body></html>",
@@ -248,7 +252,8 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
             + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
             + "<p><button name=\"decision\" value=\"allow\">Allow</button> "
-              "<button name=\"decision\" value=\"deny\">Decline</button></p></form>");
+              "<button name=\"decision\" value=\"deny\">Decline</button></p></form>",
+        authorization.redirect_uri);
 }
 
 void SocialStandIn::authorize_decision(httplib::Request const& request, httplib::Response& response)
@@ -535,7 +540,8 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
               "value=\""
             + id
             + "\"><button name=\"decision\" value=\"send\">Send</button> "
-              "<button name=\"decision\" value=\"cancel\">Cancel</button></form>");
+              "<button name=\"decision\" value=\"cancel\">Cancel</button></form>",
+        dialog.redirect_uri);
 }
 
 void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Response& response)

@@ -5,6 +5,7 @@
 #include "app/Mannequin.h"
 #include "app/Startup.h"
 #include "app/menu/Dialog.h"
+#include "app/menu/DialogBrowser.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/ItemEquip.h"
@@ -30,6 +31,7 @@ void AppState::reset()
     AppRoot::reset();
     Startup::reset();
     Dialog::reset();
+    DialogBrowser::reset();
     Popup::reset();
     DialogLanguage::reset();
     // The frame before the avatars it holds.

@@ -15,12 +15,6 @@ bool SignInAddress::open(std::string const& url)
     return !m_browser || m_browser->open(url);
 }
 
-std::string SignInAddress::last() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_last;
-}
-
 std::string SignInAddress::pending() const
 {
     std::lock_guard lock(m_mutex);

@@ -14,8 +14,6 @@ public:
     explicit SignInAddress(vx::LinkOpener* browser);
 
     bool open(std::string const& url) override;
-    // The address opened last, answered or not.
-    std::string last() const;
     // The address opened last while its page waits for an answer; empty once `answered` ran.
     std::string pending() const;
     void answered();

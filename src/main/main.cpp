@@ -50,10 +50,14 @@ int run(std::span<char const* const> arguments)
     vx::CurlTransport curl(loop, vx::CurlTransport::Options { .ca_bundle = settings.ca_bundle() });
     vx::CountingTransport http(curl);
     vx::InterfaceReachability reachability(settings.server_url());
-    vx::DesktopLinkOpener desktop_browser;
-    SignInAddress browser(options.headless ? nullptr : &desktop_browser);
+    vx::DesktopLinkOpener desktop_handler;
+    // A browser named in the settings opens the social pages on a headless run too.
+    std::optional<vx::DesktopLinkOpener> named_browser;
+    if (!settings.browser().empty())
+        named_browser.emplace(settings.browser());
+    SignInAddress browser(named_browser ? &*named_browser : options.headless ? nullptr : &desktop_handler);
     // The messenger's share link goes to whatever handles its scheme; a headless run only keeps it.
-    SignInAddress share_links(options.headless ? nullptr : &desktop_browser);
+    SignInAddress share_links(options.headless ? nullptr : &desktop_handler);
     vx::UnavailablePhotoGallery gallery;
     vx::WebSocialService web_social(
         loop, http, browser, { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url() });
@@ -95,7 +99,6 @@ int run(std::span<char const* const> arguments)
     if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },
-                .sign_in_address = [&browser] { return browser.last(); },
                 .browser_address = [&browser] { return browser.pending(); },
                 .quit = [&loop] { loop.quit(); } });
         std::cout << "control " << socket->address() << std::endl;

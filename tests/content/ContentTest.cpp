@@ -677,7 +677,9 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
     for (char const* key : { "Checking version...", "Downloading updates...", "Loading assets...",
              "Loading character data...", "Please restart Vexamo", "Internet connection failed.%sPlease retry.",
              "Login with Facebook", "Ok", "Language", "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.",
-             "Welcome back!%sHow are you today?" })
+             "Welcome back!%sHow are you today?",
+             "No browser could be opened.%sOpen this address in a browser to go on:", "Retry",
+             "You have cancelled the invite." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -355,10 +355,122 @@ def makes_a_friends_avatar(run):
     again.quit()
 
 
+class PagesInABrowser:
+    """The app's browser is tests/main/page-to-test.sh: it hands each page the app opens to a real
+    browser here, or, while the browser is taken away, opens nothing."""
+
+    def __init__(self, run, browser):
+        self.run = run
+        self.browser = browser
+        self.pages = os.path.join(run.session.work, "pages.txt")
+        os.environ["VX_TEST_PAGES"] = self.pages
+        self.app = run.session.start_app(settings={"browser": run.session.options.page_to_test})
+        self.channel = self.app.channel
+
+    def take_browser_away(self, away):
+        if away:
+            open(self.pages + ".gone", "w").close()
+        else:
+            os.remove(self.pages + ".gone")
+
+    def handed_over(self):
+        with open(self.pages) as pages:
+            return pages.read().split()[-1]
+
+    def answer(self, address, button):
+        """Opens the page, clicks the button, and waits until the app has the page's answer."""
+        self.browser.open(address)
+        self.browser.click('button[value="%s"]' % button)
+        try:
+            self.channel.wait_until("the app to have the page's answer", lambda state: state["browser_url"] is None, 60)
+        except Failure as failure:
+            raise Failure("%s, on %s; the browser's console: %r" % (failure, self.browser.url(),
+                                                                    getattr(self.browser, "console", None)))
+        self.channel.settle()
+        return self.channel.state()
+
+    def tap_and_answer(self, tap, button):
+        self.channel.tap(tap)
+        address = self.handed_over()
+        check(self.channel.state()["browser_url"] == address, "the page handed to the browser waits: " + address)
+        return self.answer(address, button)
+
+
+def in_a_real_browser(run, make_browser):
+    """Every page the app opens, answered by a person in a real browser, headless: the sign-in
+    declined, then allowed from its address offered by hand while no browser could be opened, and
+    the invitation dialog cancelled and sent."""
+    with make_browser() as browser:
+        pages = PagesInABrowser(run, browser)
+        channel = pages.channel
+        channel.must(cmd="wait", name="login_facebook", timeout=180)
+        channel.settle()
+        state = pages.tap_and_answer("login_facebook", "deny")
+        check(state["mode"] == "sign-in" and state["sign_in_url"] is None, "declined: still signed out")
+        check(channel.visible("login_facebook"), "the sign-in button stays")
+
+        # No browser: the address is offered; Retry finds none, Cancel gives the page up.
+        pages.take_browser_away(True)
+        channel.tap("login_facebook")
+        channel.must(cmd="wait", name="dialog_browser/address")
+        offered = channel.must(cmd="find", name="dialog_browser/address")["text"]
+        check(channel.state()["sign_in_url"] == offered, "the offered address is the waiting sign-in")
+        run.shot(pages.app, "no-browser")
+        channel.tap("dialog_browser/retry")
+        check(channel.visible("dialog_browser/address"), "Retry with no browser keeps the offer")
+        channel.tap("dialog_browser/cancel")
+        state = channel.state()
+        check(state["mode"] == "sign-in" and state["sign_in_url"] is None and state["browser_url"] is None,
+              "a cancelled offer leaves no dead address: %r" % state)
+        check(state["dialog"] is None and not channel.visible("dialog_browser"), "nothing else to read")
+
+        # Offered again, the user opens the address in the browser by hand and allows.
+        channel.tap("login_facebook")
+        channel.must(cmd="wait", name="dialog_browser/address")
+        offered = channel.must(cmd="find", name="dialog_browser/address")["text"]
+        pages.answer(offered, "allow")
+        pages.app.wait_for_menu()
+        check(channel.state()["mode"] == "create", "signed in: the first avatar is made")
+        check(not channel.visible("dialog_browser"), "the offer goes with the answer")
+        pages.take_browser_away(False)
+        channel.tap("btn_done")
+        if channel.state()["dialog"]:
+            channel.tap("dialog/ok")
+
+        # Invitations, in the browser that signed in.
+        open_picker_for_second_place(run, pages.app, "picker")
+        before = channel.state()["balance"]
+        state = pages.tap_and_answer("pax_container/pax_list/100004", "cancel")
+        check(state["dialog"] == "You have cancelled the invite.", "a cancel in the app's words: %r" % state["dialog"])
+        channel.tap("dialog/ok")
+        channel.tap("pax_container/pax_list/100003")
+        check(channel.state()["mode"] == "create", "an avatar is made for Chika")
+        state = pages.tap_and_answer("btn_done", "cancel")
+        check(state["mode"] == "create" and state["dialog"] is None, "a cancelled invitation keeps the flow open")
+        state = pages.tap_and_answer("btn_done", "send")
+        check(state["dialog"] == FRIEND_REWARD_MESSAGE, "the reward message: %r" % state["dialog"])
+        check(state["balance"] == before + FRIEND_REWARD, "the reward is paid: %r" % state["balance"])
+        run.shot(pages.app, "rewarded")
+        console = getattr(browser, "console", [])
+        check(not [line for line in console if "Content Security Policy" in line], "no page was stopped: %r" % console)
+        pages.app.quit()
+
+
+def in_chromium(run):
+    from real_browser import Chromium
+    in_a_real_browser(run, Chromium)
+
+
+def in_firefox(run):
+    from real_browser import Firefox
+    in_a_real_browser(run, Firefox)
+
+
 SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
                                                            shares_a_caption_in_every_script,
-                                                           places_a_friend_who_plays, makes_a_friends_avatar)}
+                                                           places_a_friend_who_plays, makes_a_friends_avatar,
+                                                           in_chromium, in_firefox)}
 
 
 def main():
@@ -366,6 +478,7 @@ def main():
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     parser.add_argument("--out", required=True)
     parser.add_argument("--picture-stats", required=True, help="the picture-stats program")
+    parser.add_argument("--page-to-test", help="the app's browser for the real-browser scenarios")
     add_program_options(parser)
     options = parser.parse_args()
     out = os.path.join(options.out, options.scenario)

@@ -269,6 +269,32 @@ TEST_F(SocialTest, TheInvitationDialogAnswersOnTheRedirect)
         401);
 }
 
+// A browser holds a form's redirect to form-action as well, so a policy of 'self' alone would
+// stop the answer on its way to the app: each page names exactly its own request's redirect.
+TEST_F(SocialTest, ThePagesFormsMayAnswerOnlyTheirOwnRedirectOrigin)
+{
+    auto form_action = [](httplib::Result const& page) {
+        return after(page->get_header_value("Content-Security-Policy"), "form-action ", ";");
+    };
+    for (auto const& [redirect, origin] : std::vector<std::pair<std::string, std::string>> {
+             { REDIRECT, "http://127.0.0.1:45678" }, { "http://localhost:9/cb?x=1", "http://localhost:9" } }) {
+        auto page = http.Get(authorize_query("email", redirect).c_str());
+        ASSERT_EQ(page->status, 200) << redirect;
+        EXPECT_EQ(form_action(page), "'self' " + origin) << redirect;
+    }
+    auto refused = http.Get(authorize_query("email", "http://example.com/cb").c_str());
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(form_action(refused), "'self'") << "a refused redirect is named nowhere";
+
+    sign_in("100001", { "user_friends" });
+    auto dialog = http.Get(("/social/dialog/apprequests?app_id=vexamo-desktop&to=100003&redirect_uri="
+                               + vx::FormEncoding::escape("http://127.0.0.1:5555/callback"))
+                               .c_str(),
+        { { "Cookie", browser_cookie } });
+    ASSERT_EQ(dialog->status, 200);
+    EXPECT_EQ(form_action(dialog), "'self' http://127.0.0.1:5555");
+}
+
 TEST_F(SocialTest, CodesExpireWithTheClock)
 {
     auto code = code_of(consent("100001", { "email" }, "allow"));

@@ -37,9 +37,9 @@ void AnsweredSocialService::post_photo(std::string const& path, Photo photo, Gra
 void AnsweredSocialService::app_request(
     std::string const& to, std::string const& message, std::string const& title, RequestDone done)
 {
-    m_service.app_request(to, message, title, [answered = m_answered, done](bool sent, std::string const& error) {
+    m_service.app_request(to, message, title, [answered = m_answered, done](RequestEnd end, std::string const& error) {
         answered();
-        done(sent, error);
+        done(end, error);
     });
 }
 
@@ -49,4 +49,19 @@ void AnsweredSocialService::request_permission(std::string const& permission, Pe
         answered();
         done(end);
     });
+}
+
+void AnsweredSocialService::set_page_unopened(PageUnopened handler)
+{
+    m_service.set_page_unopened(std::move(handler));
+}
+
+bool AnsweredSocialService::reopen_page()
+{
+    return m_service.reopen_page();
+}
+
+void AnsweredSocialService::abandon_page()
+{
+    m_service.abandon_page();
 }

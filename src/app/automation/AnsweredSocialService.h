@@ -20,6 +20,9 @@ public:
     void app_request(
         std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
     void request_permission(std::string const& permission, PermissionDone done) override;
+    void set_page_unopened(PageUnopened handler) override;
+    bool reopen_page() override;
+    void abandon_page() override;
 
 private:
     vx::SocialService& m_service;

@@ -279,10 +279,9 @@ ControlChannel::Json ControlChannel::state() const
     for (auto const& [place, id] : GameState::config_players)
         places[place] = id;
     auto current = mode();
-    auto address = m_hooks.sign_in_address ? m_hooks.sign_in_address() : std::string();
     auto waiting = m_hooks.browser_address ? m_hooks.browser_address() : std::string();
     return ok({ { "mode", current }, { "status", Assets::loading_text },
-        { "sign_in_url", current == "sign-in" && !address.empty() ? Json(address) : Json(nullptr) },
+        { "sign_in_url", current == "sign-in" && !waiting.empty() ? Json(waiting) : Json(nullptr) },
         { "browser_url", waiting.empty() ? Json(nullptr) : Json(waiting) }, { "player_id", GameState::player_id },
         { "curr_emoji", GameState::curr_emoji }, { "prev_emoji", GameState::prev_emoji },
         { "balance", GameState::me ? Json(GameState::me->zeny) : Json(nullptr) },

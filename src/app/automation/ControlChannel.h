@@ -26,9 +26,8 @@ public:
     struct Hooks {
         // Server calls and downloads still on their way.
         std::function<int()> pending_requests;
-        // The address the app last asked the browser to open; empty when none.
-        std::function<std::string()> sign_in_address;
-        // The same while its page still waits for an answer; empty when none waits.
+        // The address the app last asked the browser to open while its page still waits for an
+        // answer; empty when none waits.
         std::function<std::string()> browser_address;
         std::function<void()> quit;
     };

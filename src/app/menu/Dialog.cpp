@@ -1,6 +1,7 @@
 #include "app/menu/Dialog.h"
 
 #include "app/menu/BuiltInPictures.h"
+#include "app/menu/DialogPanel.h"
 #include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
@@ -19,7 +20,7 @@ struct Dialog::Parts {
     PopUpScreen screen;
     std::shared_ptr<vx::ScrollContainer> area = std::make_shared<vx::ScrollContainer>(vx::ScrollDirection::Vertical);
     std::shared_ptr<vx::Label> label = std::make_shared<vx::Label>();
-    std::shared_ptr<vx::Button> ok = std::make_shared<vx::Button>();
+    std::shared_ptr<vx::Button> ok {};
     Locale::Subscription language_subscription {};
 };
 
@@ -34,20 +35,11 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
     Notice::set_handler([](std::string const& text) { show(text); });
     auto& view = s_state.parts->screen.view();
 
-    auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
-    blocker->set_alpha(0.4f);
-    view.add_child(blocker);
-
-    float panel_width = screen_width * 0.85f;
-    float panel_height = screen_height * 0.4f;
-    float panel_x = (screen_width - panel_width) / 2;
-    float panel_y = (screen_height - panel_height) / 2;
-    auto panel = std::make_shared<vx::SlicedImage>(DIALOG);
-    panel->set_slices(vx::Rect { 0, DIALOG_TOP, DIALOG->width(), DIALOG_MIDDLE });
-    panel->set_size(panel_width, panel_height);
-    panel->set_x(panel_x);
-    panel->set_y(panel_y);
-    view.add_child(panel);
+    auto panel = DialogPanel::add(view, screen_width, screen_height);
+    auto panel_x = static_cast<float>(panel.x);
+    auto panel_y = static_cast<float>(panel.y);
+    auto panel_width = static_cast<float>(panel.width);
+    auto panel_height = static_cast<float>(panel.height);
 
     float area_width = panel_width * 0.8f;
     float area_height = panel_height * 0.6f;
@@ -65,14 +57,9 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
 
     float button_width = panel_width * 0.4f;
     float button_height = panel_height * 0.2f;
+    s_state.parts->ok = DialogPanel::button("ok", button_width, button_height);
     auto& ok = *s_state.parts->ok;
-    ok.set_name("ok");
-    ok.set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
-    ok.set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
-    ok.set_skin_slices(BuiltInPictures::button_middle(*BTN_DIALOG_OFF));
-    ok.set_label_style(TextStyles::label(button_height * 0.45f));
     ok.set_label(Locale::t("Ok"));
-    ok.set_size(button_width, button_height);
     ok.set_x(panel_x + (panel_width - button_width) / 2);
     float area_bottom = area.y() + area_height;
     ok.set_y(area_bottom + (panel_y + panel_height - area_bottom - button_height) / 2);

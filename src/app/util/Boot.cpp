@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "app/menu/Dialog.h"
+#include "app/menu/DialogBrowser.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
 #include "app/util/BuiltInFiles.h"
@@ -114,6 +115,7 @@ Boot::Boot(vx::Stage& boot_stage, Callback callback)
     Assets::pop_ups->set_name("pop_ups");
     Assets::stage->add_child(Assets::pop_ups);
     Dialog::create(*Assets::pop_ups, width, height);
+    DialogBrowser::create(*Assets::pop_ups, width, height);
     AdMob::initialize();
     Locale::initialize();
     show_boot_screen();

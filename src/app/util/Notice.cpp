@@ -18,6 +18,19 @@ void Notice::show(std::string const& text)
     s_state.handler(text);
 }
 
+void Notice::set_page_handler(Handler handler)
+{
+    s_state.page_handler = std::move(handler);
+}
+
+bool Notice::offer_page(std::string const& address)
+{
+    if (!s_state.page_handler)
+        return false;
+    s_state.page_handler(address);
+    return true;
+}
+
 void Notice::reset()
 {
     s_state = {};

@@ -42,6 +42,7 @@ std::span<Key const> keys()
         { "app_dir", Kind::Path, "" },
         { "documents_dir", Kind::Path, "" },
         { "desktop_dir", Kind::Path, "" },
+        { "browser", Kind::Path, "" },
     };
     return table;
 }

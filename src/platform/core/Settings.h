@@ -59,6 +59,8 @@ public:
     std::string const& app_dir() const { return text("app_dir"); }
     std::string const& documents_dir() const { return text("documents_dir"); }
     std::string const& desktop_dir() const { return text("desktop_dir"); }
+    // The program the web sign-in's pages open in; empty: the desktop's own handler.
+    std::string const& browser() const { return text("browser"); }
 
     // Every key with its current value.
     nlohmann::json const& values() const { return m_values; }

@@ -14,6 +14,8 @@ namespace {
 struct Address {
     std::string scheme;
     std::string host;
+    // As written, empty when the address names none.
+    std::string port;
     bool has_fragment { false };
 };
 
@@ -86,7 +88,8 @@ Parsed parse(std::string_view url)
     // otherwise, so only the host written the way the parser gives it back is taken.
     if (lower(*host) != lower(written_host(url)))
         return { std::nullopt, "the host is not written in its plain form" };
-    Address address { lower(*scheme), lower(*host), part(handle.get(), CURLUPART_FRAGMENT).has_value() };
+    Address address { lower(*scheme), lower(*host), part(handle.get(), CURLUPART_PORT).value_or(""),
+        part(handle.get(), CURLUPART_FRAGMENT).has_value() };
     if (address.host.starts_with('['))
         address.host = address.host.substr(1, address.host.size() - 2);
     return { address, {} };
@@ -113,6 +116,16 @@ std::string UrlPolicy::host_of(std::string_view url)
 {
     auto parsed = parse(url);
     return parsed.address ? parsed.address->host : std::string();
+}
+
+std::string UrlPolicy::origin_of(std::string_view url)
+{
+    auto parsed = parse(url);
+    if (!parsed.address)
+        return {};
+    auto const& address = *parsed.address;
+    auto host = address.host.find(':') == std::string::npos ? address.host : "[" + address.host + "]";
+    return address.scheme + "://" + host + (address.port.empty() ? "" : ":" + address.port);
 }
 
 std::optional<std::string> UrlPolicy::refusal(std::string_view url)

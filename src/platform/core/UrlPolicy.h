@@ -21,6 +21,9 @@ public:
     // The host of an address the rule accepts as written, lower-case, without brackets or port;
     // empty otherwise.
     static std::string host_of(std::string_view url);
+    // "scheme://host[:port]" of an address the rule accepts as written, as a page's policy names
+    // it (an IPv6 host in brackets); empty otherwise.
+    static std::string origin_of(std::string_view url);
 };
 
 }

@@ -7,11 +7,16 @@ extern char** environ;
 
 namespace vx {
 
+DesktopLinkOpener::DesktopLinkOpener(std::string program)
+    : m_program(std::move(program))
+{
+}
+
 bool DesktopLinkOpener::open(std::string const& url)
 {
     if (url.empty() || url.front() == '-')
         return false;
-    std::string program = "xdg-open";
+    std::string program = m_program;
     char* argv[] = { program.data(), const_cast<char*>(url.c_str()), nullptr };
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)

@@ -12,10 +12,15 @@ FakeSocialService::FakeSocialService(MainLoop& loop)
 void FakeSocialService::sign_in(std::string const& permissions, SignInDone done)
 {
     m_calls.push_back({ "sign_in", {}, permissions });
-    auto result = m_sign_in_result;
-    if (result)
-        m_session = result;
-    m_loop.post([done, result] { done(result, result ? std::string() : "sign-in declined"); });
+    answer_page(
+        "sign_in",
+        [this, done] {
+            auto result = m_sign_in_result;
+            if (result)
+                m_session = result;
+            done(result, result ? std::string() : "sign-in declined");
+        },
+        [done] { done(std::nullopt, "sign-in: no browser could be opened"); });
 }
 
 void FakeSocialService::graph(std::string const& path, std::string const& fields, GraphDone done)
@@ -43,21 +48,71 @@ void FakeSocialService::app_request(
     std::string const& to, std::string const& message, std::string const&, RequestDone done)
 {
     m_calls.push_back({ "app_request", to, message });
-    m_loop.post([done, sent = m_request_sent, error = m_request_error] { done(sent, error); });
+    answer_page(
+        "app_request", [this, done] { done(m_request_end, m_request_error); },
+        [done] { done(RequestEnd::Cancelled, "invitation: no browser could be opened"); });
 }
 
 void FakeSocialService::request_permission(std::string const& permission, PermissionDone done)
 {
     m_calls.push_back({ "request_permission", {}, permission });
-    if (m_permission_end == PermissionEnd::Completed && m_session)
-        m_session->granted.insert(permission);
-    m_loop.post([done, end = m_permission_end] { done(end); });
+    answer_page(
+        "request_permission",
+        [this, done, permission] {
+            if (m_permission_end == PermissionEnd::Completed && m_session)
+                m_session->granted.insert(permission);
+            done(m_permission_end);
+        },
+        [done] { done(PermissionEnd::Cancelled); });
 }
 
-void FakeSocialService::set_request_result(bool sent, std::string error)
+void FakeSocialService::set_request_result(RequestEnd end, std::string error)
 {
-    m_request_sent = sent;
+    m_request_end = end;
     m_request_error = std::move(error);
+}
+
+void FakeSocialService::answer_page(
+    std::string const& what, std::function<void()> answer, std::function<void()> abandoned)
+{
+    if (m_browser_opens) {
+        m_loop.post(std::move(answer));
+        return;
+    }
+    m_waiting_page = "fake://page/" + what;
+    m_waiting_answer = std::move(answer);
+    m_waiting_abandoned = std::move(abandoned);
+    if (m_page_unopened)
+        m_loop.post([handler = m_page_unopened, address = m_waiting_page] { handler(address); });
+    else
+        abandon_page();
+}
+
+bool FakeSocialService::reopen_page()
+{
+    if (m_waiting_page.empty() || !m_browser_opens)
+        return false;
+    m_waiting_page.clear();
+    m_waiting_abandoned = {};
+    withdraw_report();
+    m_loop.post(std::move(m_waiting_answer));
+    return true;
+}
+
+void FakeSocialService::abandon_page()
+{
+    if (m_waiting_page.empty())
+        return;
+    m_waiting_page.clear();
+    m_waiting_answer = {};
+    withdraw_report();
+    m_loop.post(std::move(m_waiting_abandoned));
+}
+
+void FakeSocialService::withdraw_report()
+{
+    if (m_page_unopened)
+        m_loop.post([handler = m_page_unopened] { handler({}); });
 }
 
 }

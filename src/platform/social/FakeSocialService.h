@@ -2,6 +2,7 @@
 
 #include "platform/social/SocialService.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     void app_request(
         std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
     void request_permission(std::string const& permission, PermissionDone done) override;
+    void set_page_unopened(PageUnopened handler) override { m_page_unopened = std::move(handler); }
+    bool reopen_page() override;
+    void abandon_page() override;
 
     void set_native(bool native) { m_native = native; }
     void set_session(std::optional<SocialSession> session) { m_session = std::move(session); }
@@ -31,7 +35,13 @@ public:
     void set_sign_in_result(std::optional<SocialSession> session) { m_sign_in_result = std::move(session); }
     // A path without a reply answers with an error.
     void set_graph_reply(std::string const& path, nlohmann::json reply) { m_replies[path] = std::move(reply); }
-    void set_request_result(bool sent, std::string error = {});
+    void set_request_result(RequestEnd end, std::string error = {});
+    // False: the sign-in, permission and invitation pages find no browser; each waits (its
+    // address "fake://page/<what>" told to the handler) until a reopened page finds one, which
+    // gives the scripted answer, or the page is given up.
+    void set_browser_opens(bool opens) { m_browser_opens = opens; }
+    // The address of the page waiting for a browser; empty when none waits.
+    std::string const& waiting_page() const { return m_waiting_page; }
     // How the next permission requests end.
     void set_permission_end(PermissionEnd end) { m_permission_end = end; }
 
@@ -49,11 +59,21 @@ private:
     std::optional<SocialSession> m_session;
     std::optional<SocialSession> m_sign_in_result;
     std::map<std::string, nlohmann::json> m_replies;
-    bool m_request_sent { true };
+    // Answers `answer` later, or, without a browser, once the waiting page is reopened or
+    // (with `abandoned`) given up.
+    void answer_page(std::string const& what, std::function<void()> answer, std::function<void()> abandoned);
+    void withdraw_report();
+
+    RequestEnd m_request_end { RequestEnd::Sent };
     std::string m_request_error;
     PermissionEnd m_permission_end { PermissionEnd::Completed };
     std::vector<Call> m_calls;
     std::vector<Photo> m_photos;
+    bool m_browser_opens { true };
+    PageUnopened m_page_unopened;
+    std::string m_waiting_page;
+    std::function<void()> m_waiting_answer;
+    std::function<void()> m_waiting_abandoned;
 };
 
 }

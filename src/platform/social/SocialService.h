@@ -17,10 +17,16 @@ class SocialService {
 public:
     using SignInDone = std::function<void(std::optional<SocialSession> session, std::string const& error)>;
     using GraphDone = std::function<void(std::optional<nlohmann::json> reply, std::string const& error)>;
-    using RequestDone = std::function<void(bool sent, std::string const& error)>;
+    // How an invitation ended: sent, cancelled by the user, or failed (`error` says why).
+    enum class RequestEnd { Sent, Cancelled, Failed };
+    using RequestDone = std::function<void(RequestEnd end, std::string const& error)>;
     // How a permission request ended: the user went through it, or shut it.
     enum class PermissionEnd { Completed, Cancelled };
     using PermissionDone = std::function<void(PermissionEnd end)>;
+    // Told the address of a page that waits for its answer (the sign-in, a permission request,
+    // the invitation) when no browser could be opened on it, and the empty text once that page
+    // waits no more (answered by hand, reopened or given up).
+    using PageUnopened = std::function<void(std::string const& address)>;
 
     struct Photo {
         std::string jpeg;
@@ -43,6 +49,16 @@ public:
     // Asks the signed-in user for one more permission, such as "publish_actions". Completed
     // says only that the request ran to its end, not that the permission was ticked.
     virtual void request_permission(std::string const& permission, PermissionDone done) = 0;
+
+    // With a handler, a page no browser could be opened on keeps waiting for its answer, so the
+    // user can open its address by hand; without one it ends at once as failed. A phone's SDK
+    // opens no pages.
+    virtual void set_page_unopened(PageUnopened handler) = 0;
+    // Hands the waiting page to the browser again; false when none takes it or nothing waits.
+    virtual bool reopen_page() = 0;
+    // Gives the waiting page up: the sign-in or permission request ends declined, the
+    // invitation cancelled. Nothing happens when no page waits.
+    virtual void abandon_page() = 0;
 };
 
 }

@@ -12,6 +12,9 @@ namespace vx {
 
 namespace {
 
+// The dialog's error code when the user closed it unsent.
+constexpr char const* USER_CANCELLED = "4201";
+
 std::string query_of(std::vector<FormField> const& fields)
 {
     return FormEncoding::encode(fields);
@@ -58,6 +61,7 @@ void WebSocialService::sign_in(std::string const& permissions, SignInDone done)
     // The listener's callback may replace m_redirect, so it holds what it needs by value.
     m_redirect = std::make_unique<LoopbackRedirect>(m_loop, [this, verifier, state, done](auto const& query) {
         auto redirect_uri = m_redirect->uri();
+        page_answered();
         if (!Hmac::equal_constant_time(value_of(query, "state"), state)) {
             done(std::nullopt, "sign-in: the answer's state does not match the request");
             return;
@@ -72,10 +76,7 @@ void WebSocialService::sign_in(std::string const& permissions, SignInDone done)
         + query_of({ { "response_type", "code" }, { "client_id", m_options.app_id },
             { "redirect_uri", m_redirect->uri() }, { "scope", permissions }, { "state", state },
             { "code_challenge", Tokens::pkce_challenge(verifier) }, { "code_challenge_method", "S256" } });
-    if (!m_browser.open(address)) {
-        m_redirect.reset();
-        m_loop.post([done] { done(std::nullopt, "sign-in: no browser could be opened"); });
-    }
+    open_page(address, [done] { done(std::nullopt, "sign-in: no browser could be opened"); });
 }
 
 void WebSocialService::redeem(
@@ -152,24 +153,72 @@ void WebSocialService::app_request(
     std::string const& to, std::string const& message, std::string const& title, RequestDone done)
 {
     auto state = Tokens::random_hex(16);
-    m_redirect = std::make_unique<LoopbackRedirect>(m_loop, [state, done](auto const& query) {
+    m_redirect = std::make_unique<LoopbackRedirect>(m_loop, [this, state, done](auto const& query) {
+        page_answered();
         if (!Hmac::equal_constant_time(value_of(query, "state"), state)) {
-            done(false, "invitation: the answer's state does not match the request");
+            done(RequestEnd::Failed, "invitation: the answer's state does not match the request");
+            return;
+        }
+        if (value_of(query, "error_code") == USER_CANCELLED) {
+            done(RequestEnd::Cancelled, value_of(query, "error_message"));
             return;
         }
         if (auto error = value_of(query, "error_message"); !error.empty() || value_of(query, "request").empty()) {
-            done(false, error.empty() ? "invitation: no request was sent" : error);
+            done(RequestEnd::Failed, error.empty() ? "invitation: no request was sent" : error);
             return;
         }
-        done(true, {});
+        done(RequestEnd::Sent, {});
     });
     auto address = m_options.auth_url + "dialog/apprequests?"
         + query_of({ { "app_id", m_options.app_id }, { "to", to }, { "message", message }, { "title", title },
             { "redirect_uri", m_redirect->uri() }, { "state", state } });
-    if (!m_browser.open(address)) {
-        m_redirect.reset();
-        m_loop.post([done] { done(false, "invitation: no browser could be opened"); });
-    }
+    open_page(address, [done] { done(RequestEnd::Cancelled, "invitation: no browser could be opened"); });
+}
+
+void WebSocialService::open_page(std::string const& address, std::function<void()> abandoned)
+{
+    withdraw_report();
+    m_page = address;
+    m_abandoned = std::move(abandoned);
+    if (m_browser.open(address))
+        return;
+    if (!m_page_unopened)
+        return abandon_page();
+    m_page_reported = true;
+    m_loop.post([handler = m_page_unopened, address] { handler(address); });
+}
+
+bool WebSocialService::reopen_page()
+{
+    if (m_page.empty() || !m_browser.open(m_page))
+        return false;
+    withdraw_report();
+    return true;
+}
+
+void WebSocialService::abandon_page()
+{
+    if (m_page.empty())
+        return;
+    auto abandoned = std::move(m_abandoned);
+    page_answered();
+    m_redirect.reset();
+    m_loop.post(abandoned);
+}
+
+void WebSocialService::page_answered()
+{
+    m_page.clear();
+    m_abandoned = {};
+    withdraw_report();
+}
+
+void WebSocialService::withdraw_report()
+{
+    if (!m_page_reported)
+        return;
+    m_page_reported = false;
+    m_loop.post([handler = m_page_unopened] { handler({}); });
 }
 
 void WebSocialService::request_permission(std::string const& permission, PermissionDone done)

@@ -4,6 +4,7 @@
 #include "platform/social/LoopbackRedirect.h"
 #include "platform/social/SocialService.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,18 @@ public:
         std::string const& to, std::string const& message, std::string const& title, RequestDone done) override;
     // A fresh consent round trip asking for what is granted already plus `permission`.
     void request_permission(std::string const& permission, PermissionDone done) override;
+    void set_page_unopened(PageUnopened handler) override { m_page_unopened = std::move(handler); }
+    bool reopen_page() override;
+    void abandon_page() override;
 
 private:
+    // Hands the page of the round trip just begun to the browser; `abandoned` ends that round
+    // trip with its "no" when no browser takes the page and nobody is told, or when it is given up.
+    void open_page(std::string const& address, std::function<void()> abandoned);
+    // The round trip has its answer: its page waits no longer.
+    void page_answered();
+    // The handler hears that the page it was told of needs no one to open it any more.
+    void withdraw_report();
     void redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done);
     void finish_graph(HttpResult result, GraphDone const& done) const;
     std::string graph_address(std::string const& path) const;
@@ -51,6 +62,10 @@ private:
     std::optional<SocialSession> m_session;
     // One browser round trip at a time: a new one replaces the listener of the last.
     std::unique_ptr<LoopbackRedirect> m_redirect;
+    std::string m_page;
+    std::function<void()> m_abandoned;
+    PageUnopened m_page_unopened;
+    bool m_page_reported { false };
 };
 
 }

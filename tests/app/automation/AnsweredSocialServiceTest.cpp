@@ -21,7 +21,7 @@ struct AnsweredSocialServiceTest : ::testing::Test {
 
 TEST_F(AnsweredSocialServiceTest, APageCountsAsAnsweredBeforeItsOutcomeIsHeard)
 {
-    inner.set_request_result(false, "User canceled the Dialog");
+    inner.set_request_result(SocialService::RequestEnd::Cancelled, "User canceled the Dialog");
     inner.set_permission_end(SocialService::PermissionEnd::Cancelled);
     struct Case {
         std::string name;
@@ -38,8 +38,10 @@ TEST_F(AnsweredSocialServiceTest, APageCountsAsAnsweredBeforeItsOutcomeIsHeard)
             { "answered", "sign-in declined" } },
         { "invitation",
             [this] {
-                service.app_request("100003", "Come", "Invite",
-                    [this](bool sent, std::string const& error) { events.push_back(sent ? "sent" : error); });
+                service.app_request(
+                    "100003", "Come", "Invite", [this](SocialService::RequestEnd end, std::string const& error) {
+                        events.push_back(end == SocialService::RequestEnd::Sent ? "sent" : error);
+                    });
             },
             { "answered", "User canceled the Dialog" } },
         { "permission",

@@ -20,11 +20,9 @@ struct ControlChannelTest : ::testing::Test {
     AppServices app;
     int pending = 0;
     bool quit = false;
-    std::string browser_address;
     std::string waiting_address;
     ControlChannel channel { app.stage, app.loop,
         { .pending_requests = [this] { return pending; },
-            .sign_in_address = [this] { return browser_address; },
             .browser_address = [this] { return waiting_address; },
             .quit = [this] { quit = true; } } };
     std::shared_ptr<vx::Button> button = std::make_shared<vx::Button>();
@@ -114,7 +112,7 @@ TEST_F(ControlChannelTest, AnswersEachRequestOrRefusesItWithAReason)
 TEST_F(ControlChannelTest, StateNamesTheBrowserPageWhileItWaitsOutsideTheSignInToo)
 {
     // An invitation dialog opened from the menu: no sign-in is shown, so only browser_url has it.
-    browser_address = waiting_address = "http://127.0.0.1:9/social/dialog/apprequests?to=100003";
+    waiting_address = "http://127.0.0.1:9/social/dialog/apprequests?to=100003";
     auto state = ask(R"({"cmd":"state"})");
     EXPECT_EQ(state.value("mode", ""), "boot");
     EXPECT_EQ(state.value("browser_url", json()), waiting_address);

@@ -5,6 +5,7 @@
 #include "server/TestBackEnd.h"
 
 #include "app/util/Boot.h"
+#include "app/menu/DialogBrowser.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
@@ -14,6 +15,7 @@
 #include "platform/net/InterfaceReachability.h"
 #include "platform/social/WebSocialService.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TouchDriver.h"
 #include "platform/ui/TreeSearch.h"
 #include "platform/vector/PackRegistry.h"
 
@@ -345,4 +347,42 @@ TEST_F(BootTest, ACancelledSignInShowsTheButtonAgainAndASignInHandsOver)
     EXPECT_TRUE(handed_over);
 }
 
+}
+
+TEST_F(BootTest, WithoutABrowserTheSignInOffersItsAddressToOpenByHandUntilCancelled)
+{
+    start(Common::WINDOWS);
+    vx::TouchDriver touches(stage);
+    auto offer_shown = [&] {
+        return run_until(
+            loop, [&] { return DialogBrowser::is_shown(); }, std::chrono::seconds(30));
+    };
+    browser.missing = true;
+    Assets::btn_login_facebook->triggered.emit();
+    ASSERT_TRUE(offer_shown());
+    EXPECT_EQ(DialogBrowser::address(), browser.opened().back());
+    EXPECT_EQ(DialogBrowser::address().rfind(server.base_url() + "social/oauth/authorize?", 0), 0u);
+
+    // Retry with still no browser keeps the offer; Cancel gives the sign-in up and leaves the button.
+    touches.tap("dialog_browser/retry");
+    loop.run_pending();
+    EXPECT_TRUE(DialogBrowser::is_shown());
+    EXPECT_EQ(browser.opened().size(), 2u);
+    touches.tap("dialog_browser/cancel");
+    vx::LogCapture log;
+    ASSERT_TRUE(run_until(loop, [&] { return log.contains("sign-in not completed"); }));
+    EXPECT_FALSE(DialogBrowser::is_shown());
+    EXPECT_FALSE(handed_over);
+    EXPECT_TRUE(on_stage("login_facebook"));
+    EXPECT_FALSE(Dialog::is_shown()) << "nothing else to read";
+
+    // Again, and the user opens the address in a browser by hand: the app signs in.
+    Assets::btn_login_facebook->triggered.emit();
+    ASSERT_TRUE(offer_shown());
+    browser.missing = false;
+    ASSERT_TRUE(browser.open(DialogBrowser::address())) << browser.trouble();
+    EXPECT_TRUE(run_until(
+        loop, [&] { return handed_over; }, std::chrono::seconds(60)))
+        << Assets::loading_text;
+    EXPECT_FALSE(DialogBrowser::is_shown()) << "the offer goes with the answer";
 }

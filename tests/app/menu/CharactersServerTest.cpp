@@ -4,6 +4,7 @@
 #include "server/TestBackEnd.h"
 
 #include "app/Mannequin.h"
+#include "app/menu/DialogBrowser.h"
 #include "app/menu/ItemPax.h"
 #include "app/menu/Menu.h"
 #include "app/menu/MenuEditFlow.h"
@@ -15,6 +16,7 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
+#include "app/util/network/NetworkData.h"
 #include "platform/core/Json.h"
 #include "platform/core/SystemClock.h"
 #include "platform/device/UnavailableAdvertService.h"
@@ -134,6 +136,16 @@ struct CharactersServerTest : MenuServerFixture {
         ASSERT_TRUE(picker_open());
         tap("pax_list/" + row);
         settle();
+    }
+    // Mika has the app but no avatar: choosing her for the second place starts making one.
+    void making_mikas_avatar()
+    {
+        make_player(ME, "male");
+        add_friend("600006", "Mika", true);
+        start_app();
+        apply_emoji("12");
+        tap("tab_bot/pax");
+        choose("p2", "600006");
     }
     std::string place_of(std::string const& place) const
     {
@@ -283,13 +295,59 @@ TEST_F(CharactersServerTest, AFriendWithoutTheAppIsInvitedAndThePickerStaysOpen)
     tap("pax_list/400004");
     loop.run_pending();
     EXPECT_EQ(social.calls().size(), sent);
-    social.set_request_result(false, "The user cancelled the dialog.");
+    social.set_request_result(vx::SocialService::RequestEnd::Failed, "The user cancelled the dialog.");
     Menu::update_pax_list();
     frames(1);
     tap("pax_list/400004");
     ASSERT_TRUE(run_until(loop, [] { return Dialog::is_shown(); }));
     EXPECT_EQ(Dialog::content(), "The user cancelled the dialog.");
     EXPECT_EQ(social.calls().size(), sent + 1);
+    Dialog::close();
+
+    // A cancel is told in the app's own words, in the user's language.
+    Locale::loaded(nlohmann::json::array(
+        { { { "en_US", "You have cancelled the invite." }, { "jp_JP", "招待をキャンセルしました。" } } }));
+    Locale::change("jp", false);
+    social.set_request_result(vx::SocialService::RequestEnd::Cancelled, "User canceled the Dialog");
+    Menu::update_pax_list();
+    frames(1);
+    tap("pax_list/400004");
+    ASSERT_TRUE(run_until(loop, [] { return Dialog::is_shown(); }));
+    EXPECT_EQ(Dialog::content(), "招待をキャンセルしました。");
+}
+
+TEST_F(CharactersServerTest, WithoutABrowserTheInvitationIsOfferedByHandAndCancelKeepsTheFlowOpen)
+{
+    DialogBrowser::create(*layer, WIDTH, HEIGHT);
+    NetworkData::init_services([] {});
+    making_mikas_avatar();
+    ASSERT_TRUE(Menu::bCreateMode);
+    social.set_browser_opens(false);
+    tap("group_done/btn_done");
+    ASSERT_TRUE(run_until(loop, [] { return DialogBrowser::is_shown(); }));
+    EXPECT_EQ(DialogBrowser::address(), "fake://page/app_request");
+    EXPECT_TRUE(Popup::is_shown()) << "the save waits under the offer";
+    tap("dialog_browser/retry");
+    loop.run_pending();
+    EXPECT_TRUE(DialogBrowser::is_shown()) << "still no browser";
+
+    tap("dialog_browser/cancel");
+    settle();
+    EXPECT_FALSE(DialogBrowser::is_shown());
+    EXPECT_TRUE(Menu::bCreateMode) << "an invitation not sent keeps the flow open";
+    EXPECT_FALSE(Dialog::is_shown());
+    EXPECT_EQ(place_of("p2"), "");
+
+    // Done again, and a browser takes the page on Retry: the avatar is saved with the reward.
+    tap("group_done/btn_done");
+    ASSERT_TRUE(run_until(loop, [] { return DialogBrowser::is_shown(); }));
+    social.set_browser_opens(true);
+    tap("dialog_browser/retry");
+    settle();
+    EXPECT_FALSE(DialogBrowser::is_shown());
+    EXPECT_FALSE(Menu::bCreateMode);
+    EXPECT_FALSE(place_of("p2").empty());
+    EXPECT_TRUE(Dialog::is_shown());
 }
 
 TEST_F(CharactersServerTest, AFriendsAvatarIsMadeWithTheRewardUntilTheDaysThird)
@@ -355,14 +413,9 @@ TEST_F(CharactersServerTest, AFriendsAvatarIsMadeWithTheRewardUntilTheDaysThird)
 
 TEST_F(CharactersServerTest, AnInviteThatIsNotSentKeepsTheFlowOpenAndCloseSendsNothing)
 {
-    make_player(ME, "male");
-    add_friend("600006", "Mika", true);
-    start_app();
-    apply_emoji("12");
-    tap("tab_bot/pax");
-    choose("p2", "600006");
+    making_mikas_avatar();
     ASSERT_TRUE(Menu::bCreateMode);
-    social.set_request_result(false, "cancelled");
+    social.set_request_result(vx::SocialService::RequestEnd::Cancelled, "User canceled the Dialog");
     tap("group_done/btn_done");
     settle();
     EXPECT_TRUE(Menu::bCreateMode);

@@ -1,6 +1,8 @@
 #include "AppServices.h"
 
 #include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/Locale.h"
+#include "app/util/Notice.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/core/LogCapture.h"
 
@@ -159,21 +161,55 @@ TEST_F(NetworkDataTest, TheSignInGateFollowsTheSession)
     EXPECT_EQ(gates, (std::vector<bool> { false, false, true })) << "a session kept from before signs in at once";
 }
 
-TEST_F(NetworkDataTest, AnInvitationReportsTheSocialNetworksAnswer)
+TEST_F(NetworkDataTest, AnInvitationReportsTheSocialNetworksAnswerOrACancelInTheUsersLanguage)
 {
-    std::string outcome;
-    NetworkData::facebook_request(
-        "100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
-    app.settle();
-    EXPECT_EQ(outcome, "sent");
-    EXPECT_EQ(app.social.calls().back().path, "100003");
-    EXPECT_EQ(app.social.calls().back().fields, "Come play Vexamo with me!");
+    using End = vx::SocialService::RequestEnd;
+    Locale::initialize();
+    Locale::loaded(nlohmann::json::array(
+        { { { "en_US", "You have cancelled the invite." }, { "jp_JP", "招待をキャンセルしました。" } } }));
+    Locale::change("jp", false);
+    struct Case {
+        End end;
+        std::string error;
+        std::string outcome;
+    } const cases[] = {
+        { End::Sent, "", "sent" },
+        { End::Cancelled, "User canceled the Dialog", "招待をキャンセルしました。" },
+        { End::Failed, "the recipient is not a friend", "the recipient is not a friend" },
+    };
+    for (auto const& c : cases) {
+        app.social.set_request_result(c.end, c.error);
+        std::string outcome;
+        NetworkData::facebook_request(
+            "100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
+        app.settle();
+        EXPECT_EQ(outcome, c.outcome) << c.error;
+        EXPECT_EQ(app.social.calls().back().path, "100003");
+        EXPECT_EQ(app.social.calls().back().fields, "Come play Vexamo with me!");
+    }
+}
 
-    app.social.set_request_result(false, "User canceled the Dialog");
-    NetworkData::facebook_request(
-        "100003", [&] { outcome = "sent"; }, [&](std::string const& e) { outcome = e; });
+TEST_F(NetworkDataTest, APageNoBrowserTookIsOfferedToTheScreenOrGivenUpWithoutOne)
+{
+    std::vector<bool> gates;
+    auto gate = [&](bool signed_in) { gates.push_back(signed_in); };
+    NetworkData::init_services([] {});
+    app.social.set_browser_opens(false);
+    NetworkData::facebook_login(gate);
     app.settle();
-    EXPECT_EQ(outcome, "User canceled the Dialog");
+    EXPECT_EQ(gates, std::vector<bool> { false }) << "no screen to offer the page: the sign-in ends";
+    EXPECT_EQ(app.social.waiting_page(), "");
+
+    std::vector<std::string> offered;
+    Notice::set_page_handler([&](std::string const& address) { offered.push_back(address); });
+    NetworkData::facebook_login(gate);
+    app.settle();
+    EXPECT_EQ(offered, std::vector<std::string> { "fake://page/sign_in" });
+    EXPECT_EQ(gates.size(), 1u) << "the sign-in waits for the page";
+    app.social.abandon_page();
+    app.settle();
+    EXPECT_EQ(offered.back(), "");
+    EXPECT_EQ(gates, (std::vector<bool> { false, false }));
 }
 
 TEST_F(NetworkDataTest, TheRatingPromptIsArmedOnlyForAPlayerWhoHasNotRated)

@@ -67,8 +67,15 @@ TEST(UrlPolicy, OnlyThePlainFormOfAHostIsTaken)
     }
 }
 
-TEST(UrlPolicy, HostOfGivesTheParsedHostOnlyForAnAcceptedForm)
+TEST(UrlPolicy, HostAndOriginComeOnlyFromAnAcceptedForm)
 {
+    EXPECT_EQ(UrlPolicy::origin_of("HTTP://LocalHost:8080/x?y=1"), "http://localhost:8080");
+    EXPECT_EQ(UrlPolicy::origin_of("http://127.0.0.1:41873/callback"), "http://127.0.0.1:41873");
+    EXPECT_EQ(UrlPolicy::origin_of("http://[::1]:8080/"), "http://[::1]:8080");
+    EXPECT_EQ(UrlPolicy::origin_of("https://game.example.com/a"), "https://game.example.com");
+    EXPECT_EQ(UrlPolicy::origin_of("http://127.0.0.1:1 'unsafe-inline'/"), "");
+    EXPECT_EQ(UrlPolicy::origin_of("http://evil.example\\@127.0.0.1/"), "");
+
     EXPECT_EQ(UrlPolicy::host_of("HTTP://LocalHost:8080/x"), "localhost");
     EXPECT_EQ(UrlPolicy::host_of("http://[::1]:8080/"), "::1");
     EXPECT_EQ(UrlPolicy::host_of("https://game.example.com"), "game.example.com");

@@ -36,6 +36,10 @@ bool ConsentBrowser::open(std::string const& url)
 {
     m_opened.push_back(url);
     m_trouble.clear();
+    if (missing) {
+        m_trouble = "no browser on the device";
+        return false;
+    }
     if (!url.starts_with(m_base_url)) {
         m_trouble = "not a page of the back end: " + url;
         return false;

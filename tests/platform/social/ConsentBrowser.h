@@ -22,6 +22,8 @@ public:
     bool send_invitation { true };
     // The user shuts the browser without answering.
     bool walk_away { false };
+    // The device has no browser: nothing opens.
+    bool missing { false };
 
     std::vector<std::string> const& opened() const { return m_opened; }
     // What went wrong on the way, for test messages; empty when every page answered.

@@ -56,13 +56,18 @@ struct WebSocialServiceTest : ::testing::Test {
         return result.value_or(Graph {});
     }
 
-    std::pair<bool, std::string> invite(std::string const& to)
+    using Invitation = std::pair<vx::SocialService::RequestEnd, std::string>;
+    void start_invitation(std::string const& to, std::optional<Invitation>& result)
     {
-        std::optional<std::pair<bool, std::string>> result;
         social.app_request(to, "Come play Vexamo with me!", "Invite a friend!",
-            [&](bool sent, std::string const& error) { result = std::pair(sent, error); });
+            [&](vx::SocialService::RequestEnd end, std::string const& error) { result = Invitation(end, error); });
+    }
+    Invitation invite(std::string const& to)
+    {
+        std::optional<Invitation> result;
+        start_invitation(to, result);
         EXPECT_TRUE(run_until(loop, [&] { return result.has_value(); })) << browser.trouble();
-        return result.value_or(std::pair(false, "no answer"));
+        return result.value_or(Invitation(vx::SocialService::RequestEnd::Failed, "no answer"));
     }
 };
 
@@ -108,6 +113,7 @@ TEST_F(WebSocialServiceTest, ADeclinedOrImpossibleSignInGivesNoSession)
     EXPECT_EQ(declined.error, "sign-in: access_denied");
     EXPECT_FALSE(social.session());
 
+    // With nobody to offer the page to, a page no browser takes ends at once.
     vx::FakeLinkOpener no_browser;
     no_browser.set_accepts(false);
     vx::WebSocialService stranded(loop, http, no_browser, options(server.base_url()));
@@ -115,6 +121,52 @@ TEST_F(WebSocialServiceTest, ADeclinedOrImpossibleSignInGivesNoSession)
     stranded.sign_in("email", [&](auto session, std::string const& e) { error = session ? "" : e; });
     ASSERT_TRUE(run_until(loop, [&] { return error.has_value(); }));
     EXPECT_EQ(*error, "sign-in: no browser could be opened");
+    EXPECT_FALSE(stranded.reopen_page()) << "nothing waits";
+}
+
+TEST_F(WebSocialServiceTest, APageNoBrowserTookWaitsToBeOpenedByHandOrGivenUp)
+{
+    std::vector<std::string> offered;
+    social.set_page_unopened([&](std::string const& address) { offered.push_back(address); });
+    browser.missing = true;
+    std::optional<SignIn> signed_in;
+    social.sign_in("email", [&](auto session, std::string const& error) { signed_in = SignIn { session, error }; });
+    ASSERT_TRUE(run_until(loop, [&] { return !offered.empty(); }));
+    ASSERT_EQ(offered, browser.opened());
+    EXPECT_FALSE(social.reopen_page()) << "still no browser";
+    EXPECT_EQ(browser.opened().size(), 2u);
+    EXPECT_FALSE(signed_in) << "the sign-in still waits";
+
+    // The user opens the address in a browser by hand: the round trip ends as ever.
+    browser.missing = false;
+    ASSERT_TRUE(browser.open(offered.front())) << browser.trouble();
+    ASSERT_TRUE(run_until(loop, [&] { return signed_in.has_value() && offered.size() == 2; }));
+    EXPECT_TRUE(signed_in->session) << signed_in->error;
+    EXPECT_EQ(offered.back(), "") << "the offer is taken back";
+
+    // An invitation given up ends cancelled, and its address leads nowhere any more.
+    browser.missing = true;
+    std::optional<Invitation> invited;
+    start_invitation("100003", invited);
+    ASSERT_TRUE(run_until(loop, [&] { return offered.size() == 3; }));
+    EXPECT_NE(offered.back().find("/social/dialog/apprequests?"), std::string::npos) << offered.back();
+    social.abandon_page();
+    ASSERT_TRUE(run_until(loop, [&] { return invited.has_value() && offered.size() == 4; }));
+    EXPECT_EQ(invited->first, vx::SocialService::RequestEnd::Cancelled);
+    EXPECT_EQ(offered.back(), "");
+    EXPECT_FALSE(social.reopen_page());
+    browser.missing = false;
+    EXPECT_FALSE(browser.open(offered[2])) << "the listener is closed";
+
+    // A page the browser takes on a retry waits for its answer there.
+    browser.missing = true;
+    invited.reset();
+    start_invitation("100003", invited);
+    ASSERT_TRUE(run_until(loop, [&] { return offered.size() == 5; }));
+    browser.missing = false;
+    EXPECT_TRUE(social.reopen_page()) << browser.trouble();
+    ASSERT_TRUE(run_until(loop, [&] { return invited.has_value() && offered.size() == 6; }));
+    EXPECT_EQ(invited->first, vx::SocialService::RequestEnd::Sent) << invited->second;
 }
 
 TEST_F(WebSocialServiceTest, PhotosGoUpOnlyWithThePublishingPermission)
@@ -145,10 +197,11 @@ TEST_F(WebSocialServiceTest, PhotosGoUpOnlyWithThePublishingPermission)
 TEST_F(WebSocialServiceTest, AnInvitationIsSentCancelledOrRefused)
 {
     ASSERT_TRUE(sign_in().session);
-    EXPECT_EQ(invite("100003"), std::pair(true, std::string()));
+    using End = vx::SocialService::RequestEnd;
+    EXPECT_EQ(invite("100003"), Invitation(End::Sent, ""));
     browser.send_invitation = false;
-    EXPECT_EQ(invite("100003"), std::pair(false, std::string("User canceled the Dialog")));
-    EXPECT_EQ(invite("100009"), std::pair(false, std::string("the recipient is not a friend")));
+    EXPECT_EQ(invite("100003"), Invitation(End::Cancelled, "User canceled the Dialog"));
+    EXPECT_EQ(invite("100009"), Invitation(End::Failed, "the recipient is not a friend"));
 }
 
 TEST_F(WebSocialServiceTest, APermissionRequestAddsToWhatIsGrantedOrKeepsTheSession)

@@ -25,6 +25,8 @@ std::string const PICTURE = "picture.type(large).width(150).height(150){url}";
 std::string const ME_FIELDS = "email,name,gender," + PICTURE;
 std::string const FRIEND_FIELDS = "name,gender,installed," + PICTURE;
 std::string const INVITABLE_FIELDS = "name," + PICTURE;
+// The social network's own words for a closed dialog are English; the user reads ours.
+char const* const INVITE_CANCELLED = "You have cancelled the invite.";
 
 std::string permissions_text()
 {
@@ -66,6 +68,13 @@ void NetworkData::init_services(Callback callback)
     auto& reachability = Services::reachability();
     if (reachability.available())
         reachability.initialize();
+    // A page no browser took waits for the user to open it by hand, where a screen offers it.
+    Services::social().set_page_unopened([](std::string const& address) {
+        if (!address.empty())
+            vx::Log::warning("social: no browser could be opened; the page is offered to be opened by hand");
+        if (!Notice::offer_page(address) && !address.empty())
+            Services::social().abandon_page();
+    });
     callback();
 }
 
@@ -186,11 +195,12 @@ void NetworkData::facebook_request(
     std::string const& target_id, Callback success, std::function<void(std::string const&)> failed)
 {
     Services::social().app_request(target_id, "Come play Vexamo with me!", "Invite a friend!",
-        [success, failed](bool sent, std::string const& error) {
-            if (sent)
+        [success, failed](vx::SocialService::RequestEnd end, std::string const& error) {
+            using End = vx::SocialService::RequestEnd;
+            if (end == End::Sent)
                 success();
             else
-                failed(error);
+                failed(end == End::Cancelled ? Locale::t(INVITE_CANCELLED) : error);
         });
 }
 

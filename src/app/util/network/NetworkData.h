@@ -49,7 +49,8 @@ public:
     // Finds (by stored id or social id) or creates the player and opens the game server
     // session; `callback` once it is open. On failure the boot's status line asks for a restart.
     static void database_login(Callback callback);
-    // Sends the app's invitation to one person; `failed` gets the social network's error text.
+    // Sends the app's invitation to one person; `failed` gets the social network's error text,
+    // or the app's own translated one when the user cancelled the dialog.
     static void facebook_request(
         std::string const& target_id, Callback success, std::function<void(std::string const&)> failed);
     // The device id the game server keeps with a player: "SIMULATOR" on the desktop build.
