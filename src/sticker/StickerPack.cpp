@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -63,7 +64,9 @@ nlohmann::json write_one(fs::path const& folder, std::vector<std::string> const&
     for (auto const& id : emojis) {
         auto job = options;
         job.emoji = id;
-        StickerCommand::compose(session, job, err);
+        // Friends for places an emoji lacks are the pack's usual case, not worth a note.
+        std::ostringstream notes;
+        StickerCommand::compose(session, job, notes);
         if (stickers.empty())
             write_file(folder / StickerPack::TRAY, tray_icon(session, options));
         auto sticker = StickerCommand::encode(session, job);
