@@ -4,6 +4,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/Menu.h"
 #include "app/menu/Popup.h"
+#include "app/menu/StickerSave.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
@@ -41,6 +42,7 @@ struct Target {
 Target const FACEBOOK { "facebook", "Share on Facebook", "ico_facebook" };
 Target const LINE { "line", "Share on LINE", "ico_line" };
 Target const GALLERY { "gallery", "Save to Gallery", "ico_gallery" };
+Target const STICKER { "sticker", "Save as sticker", "ico_gallery" };
 
 std::string const PHOTOS = "/me/photos";
 
@@ -141,6 +143,7 @@ MenuDoneTab::MenuDoneTab()
     if (Common::os == Common::ANDROID)
         Menu::btn_line = make_button(LINE.name, LINE.icon, row++);
     Menu::btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
+    m_btn_sticker = make_button(STICKER.name, STICKER.icon, row++);
     m_panel->set_visible(false);
     update_text();
 }
@@ -173,6 +176,7 @@ void MenuDoneTab::update_text()
     if (Menu::btn_line)
         Menu::btn_line->set_label(Locale::t(LINE.label));
     Menu::btn_gallery->set_label(Locale::t(GALLERY.label));
+    m_btn_sticker->set_label(Locale::t(STICKER.label));
 }
 
 void MenuDoneTab::done_share_clicked(std::string const& name)
@@ -186,6 +190,9 @@ void MenuDoneTab::done_share_clicked(std::string const& name)
     } else if (name == GALLERY.name) {
         Popup::show(Locale::t("Saving to Gallery..."));
         later(done_share_gallery);
+    } else if (name == STICKER.name) {
+        Popup::show(Locale::t("Saving sticker..."));
+        later(StickerSave::save);
     }
 }
 

@@ -52,4 +52,5 @@ private:
     std::shared_ptr<vx::Button> make_button(std::string const& name, std::string const& icon, int row);
 
     std::shared_ptr<vx::Control> m_panel;
+    std::shared_ptr<vx::Button> m_btn_sticker;
 };
