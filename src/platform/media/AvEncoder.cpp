@@ -173,8 +173,9 @@ std::unique_ptr<AVCodecContext, CodecFree> open_codec(Target const& target, Clip
         context->bit_rate = 0;
         context->gop_size = 9999;
         av_opt_set_int(context->priv_data, "crf", level, 0);
-        av_opt_set(context->priv_data, "deadline", "good", 0);
-        av_opt_set_int(context->priv_data, "cpu-used", 5, 0);
+        // A sticker is short and small: the real-time speed keeps it under a second on two cores.
+        av_opt_set(context->priv_data, "deadline", "realtime", 0);
+        av_opt_set_int(context->priv_data, "cpu-used", 8, 0);
         av_opt_set_int(context->priv_data, "lag-in-frames", 0, 0);
         av_opt_set_int(context->priv_data, "auto-alt-ref", 0, 0);
         av_opt_set_int(context->priv_data, "row-mt", 1, 0);

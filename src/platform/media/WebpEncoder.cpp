@@ -18,8 +18,8 @@ WebPConfig config(int quality)
     if (!WebPConfigPreset(&config, WEBP_PRESET_DRAWING, static_cast<float>(quality)))
         throw MediaError("WebP: libwebp's version does not match its headers");
     config.alpha_quality = 100;
-    // Cleaner edges against a transparent ground than the fast default.
-    config.method = 4;
+    // Stickers are flat art well under their byte limits: a quick method loses little.
+    config.method = 2;
     config.exact = 0;
     return config;
 }
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> WebpEncoder::animated(Clip const& clip, int quality, s
         throw MediaError("WebP: cannot start an animation of " + std::to_string(width) + " x " + std::to_string(height));
     auto settings = config(quality);
     // Lower effort per frame: an animation has up to a few hundred of them.
-    settings.method = 2;
+    settings.method = 1;
     int timestamp = 0;
     for (std::size_t i = 0; i < clip.frames.size(); ++i) {
         auto const& frame = clip.frames[i];
