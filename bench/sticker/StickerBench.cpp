@@ -131,7 +131,8 @@ int main()
         uniques[std::stoll(item.at("id").get<std::string>())] = item.at("unique").get<std::string>();
     std::vector<std::pair<std::string, int>> emojis;
     for (auto const& emoji : json_of(CONTENT / "config_stream/emoji"))
-        emojis.emplace_back(emoji.at("id").get<std::string>(), std::stoi(emoji.at("avatar_count").get<std::string>()) + 1);
+        emojis.emplace_back(
+            emoji.at("id").get<std::string>(), std::stoi(emoji.at("avatar_count").get<std::string>()) + 1);
     for (auto const& [id, places] : emojis)
         std::ofstream(work / (id + ".svg")) << composed_svg(id, places, files, uniques);
     auto rsvg = [&](std::string const& id) {
@@ -155,8 +156,8 @@ int main()
         list.push_back(entry);
     }
     std::ofstream(work / "batch.json") << list.dump();
-    std::string batch = PROGRAM.string() + " --content " + CONTENT.string() + " --batch " + (work / "batch.json").string()
-        + " --p1 " + (OUTFITS / PLACES[0]).string() + " --format webp --transparent";
+    std::string batch = PROGRAM.string() + " --content " + CONTENT.string() + " --batch "
+        + (work / "batch.json").string() + " --p1 " + (OUTFITS / PLACES[0]).string() + " --format webp --transparent";
     std::vector<double> batch_ours;
     std::vector<double> batch_theirs;
     for (int run = 0; run < 3; ++run) {
@@ -174,7 +175,8 @@ int main()
         for (int run = 0; run < 3; ++run)
             times.push_back(seconds_of(
                 sticker_command("26", 1, std::string("--format ") + format + " --animated --outline", work / file)));
-        std::printf("animated %s (emoji 26, 0.9 s) vexamo-sticker %7.1f ms (whole process)\n", format, median(times) * 1e3);
+        std::printf(
+            "animated %s (emoji 26, 0.9 s) vexamo-sticker %7.1f ms (whole process)\n", format, median(times) * 1e3);
     }
     fs::remove_all(work);
     return 0;

@@ -82,8 +82,8 @@ vx::StickerCanvas::Area StickerComposition::drawn_area()
         return small;
     int left = std::max(0, static_cast<int>(small.x / MEASURE_SCALE) - MEASURE_SLACK);
     int top = std::max(0, static_cast<int>(small.y / MEASURE_SCALE) - MEASURE_SLACK);
-    int right = std::min(EmojiFrame::EMOJI_WIDTH,
-        static_cast<int>(std::ceil((small.x + small.width) / MEASURE_SCALE)) + MEASURE_SLACK);
+    int right = std::min(
+        EmojiFrame::EMOJI_WIDTH, static_cast<int>(std::ceil((small.x + small.width) / MEASURE_SCALE)) + MEASURE_SLACK);
     int bottom = std::min(static_cast<int>(EmojiFrame::CANVAS_HEIGHT),
         static_cast<int>(std::ceil((small.y + small.height) / MEASURE_SCALE)) + MEASURE_SLACK);
     return { left, top, right - left, bottom - top };
@@ -103,7 +103,8 @@ vx::Bitmap StickerComposition::in_square(vx::StickerCanvas::Area const& area, in
 vx::Bitmap StickerComposition::still(int side)
 {
     if (side <= 0 || side > SIDE)
-        throw std::invalid_argument("StickerComposition: a side of " + std::to_string(side) + "; 1 to 512 can be drawn");
+        throw std::invalid_argument(
+            "StickerComposition: a side of " + std::to_string(side) + "; 1 to 512 can be drawn");
     Look look(*this);
     return in_square(drawn_area(), side);
 }

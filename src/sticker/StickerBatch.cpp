@@ -42,7 +42,9 @@ StickerOptions job(nlohmann::json const& entry, StickerOptions const& defaults, 
         else if (key == "format")
             options.format = text_of(entry, "format", where);
         else if (key == "animated" || key == "transparent" || key == "outline")
-            (key == "animated" ? options.animated : key == "transparent" ? options.transparent : options.outline)
+            (key == "animated"             ? options.animated
+                    : key == "transparent" ? options.transparent
+                                           : options.outline)
                 = flag_of(entry, key.c_str(), where);
         else
             throw StickerError(where + ": unknown key \"" + key + "\"");

@@ -139,8 +139,9 @@ vx::StickerEncoder::Result StickerCommand::encode(StickerSession& session, Stick
         session.frame(), session.stage(), { .keep_background = !options.transparent, .outline = options.outline });
     auto const& format = vx::StickerFormat::named(options.format);
     try {
-        return options.animated ? vx::StickerEncoder::animated(composition.animation(), format, composition.description())
-                                : vx::StickerEncoder::still(composition.still(), format, composition.description());
+        return options.animated
+            ? vx::StickerEncoder::animated(composition.animation(), format, composition.description())
+            : vx::StickerEncoder::still(composition.still(), format, composition.description());
     } catch (vx::MediaError const& error) {
         throw StickerError("the emoji \"" + GameState::curr_emoji + "\" as " + options.format + ": " + error.what());
     }

@@ -44,7 +44,9 @@ StickerOptions StickerOptions::parse(std::vector<std::string> const& arguments)
         if (!given.insert(option).second)
             throw StickerError(option + " is given twice");
         if (is_flag(option)) {
-            (option == "--animated" ? options.animated : option == "--transparent" ? options.transparent : options.outline)
+            (option == "--animated"             ? options.animated
+                    : option == "--transparent" ? options.transparent
+                                                : options.outline)
                 = true;
             continue;
         }

@@ -151,10 +151,11 @@ TEST_F(StickerCommandTest, TheStillStickerIsTheFramesCompositionInTheSquare)
 {
     auto shared = (folder / "shared.png").string();
     auto sticker = (folder / "sticker.png").string();
-    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--out", shared }), 0) << err.str();
+    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--out", shared }), 0)
+        << err.str();
     // The backdrop kept, so the whole canvas is in the square and can be compared.
-    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--format", "png", "--out",
-                  sticker }),
+    ASSERT_EQ(
+        run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--format", "png", "--out", sticker }),
         0)
         << err.str();
     auto frame = vx::Png::decode(bytes("shared.png"));
@@ -211,16 +212,20 @@ TEST_F(StickerCommandTest, AnimatedStickersKeepToTheirFormatsLimits)
 
 TEST_F(StickerCommandTest, ABatchDrawsManyStickersInOneRun)
 {
-    auto list = file("batch.json", R"([
-        {"emoji": "11", "out": ")" + (folder / "11.webp").string() + R"("},
-        {"emoji": "41", "p2": ")" + aiko + R"(", "format": "png", "out": ")" + (folder / "41.png").string() + R"("}
+    auto list = file("batch.json",
+        R"([
+        {"emoji": "11", "out": ")"
+            + (folder / "11.webp").string() + R"("},
+        {"emoji": "41", "p2": ")"
+            + aiko + R"(", "format": "png", "out": ")" + (folder / "41.png").string() + R"("}
     ])");
     ASSERT_EQ(run({ "--content", CONTENT, "--batch", list, "--p1", aiko, "--format", "webp", "--transparent" }), 0)
         << err.str();
     EXPECT_EQ(vx::StickerProbe::read(bytes("11.webp"), vx::StickerFormat::named("webp")).width, 512);
     EXPECT_EQ(vx::Png::decode(bytes("41.png")).width(), 512);
 
-    auto bad = file("bad.json", R"([{"emoji": "11", "out": "a.webp"}, {"emoji": "11", "out": "b.webp", "loud": true}])");
+    auto bad
+        = file("bad.json", R"([{"emoji": "11", "out": "a.webp"}, {"emoji": "11", "out": "b.webp", "loud": true}])");
     EXPECT_EQ(run({ "--content", CONTENT, "--batch", bad, "--p1", aiko, "--format", "webp" }), 1);
     EXPECT_NE(err.str().find("bad.json, sticker 2: unknown key \"loud\""), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists("a.webp")) << "the list is checked before anything is drawn";
@@ -253,7 +258,8 @@ TEST_F(StickerCommandTest, APackFolderHoldsWhatItsListingNames)
         EXPECT_EQ(vx::StickerProbe::faults(facts, format, false), "") << sticker.dump();
     }
     std::ifstream tray(pack / listing.at("tray_image_file").get<std::string>(), std::ios::binary);
-    auto icon = vx::Png::decode(std::vector<std::uint8_t> { std::istreambuf_iterator<char>(tray), std::istreambuf_iterator<char>() });
+    auto icon = vx::Png::decode(
+        std::vector<std::uint8_t> { std::istreambuf_iterator<char>(tray), std::istreambuf_iterator<char>() });
     EXPECT_EQ(icon.width(), 96);
     EXPECT_EQ(icon.height(), 96);
 

@@ -16,8 +16,8 @@
 #include "platform/store/StandardDirectories.h"
 
 #include <memory>
-#include <system_error>
 #include <stdexcept>
+#include <system_error>
 
 namespace {
 

@@ -17,8 +17,8 @@ public:
     // done runs once the gallery has taken the picture.
     virtual void add(Bitmap const& picture, std::function<void()> done) = 0;
     // A file as it is (a sticker: WebP, animated or not), under its name and type.
-    virtual void add_file(std::string const& name, std::vector<std::uint8_t> const& bytes,
-        std::string const& mime_type, std::function<void()> done)
+    virtual void add_file(std::string const& name, std::vector<std::uint8_t> const& bytes, std::string const& mime_type,
+        std::function<void()> done)
         = 0;
 };
 

@@ -198,7 +198,8 @@ std::vector<PaletteFilter::Frame> codec_frames(Clip const& clip, Target const& t
     std::vector<PaletteFilter::Frame> frames;
     for (auto const& bitmap : clip.frames) {
         if (bitmap.width() != width || bitmap.height() != height)
-            throw MediaError("FFmpeg: the frames are not all " + std::to_string(width) + " x " + std::to_string(height));
+            throw MediaError(
+                "FFmpeg: the frames are not all " + std::to_string(width) + " x " + std::to_string(height));
         PaletteFilter::Frame frame(av_frame_alloc());
         frame->format = target.pixels;
         frame->width = width;
@@ -245,8 +246,8 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
         throw MediaError("FFmpeg: no frames to encode");
     av_log_set_level(AV_LOG_ERROR);
     auto target = target_of(kind, level);
-    auto frames = codec_frames(kind == Kind::PNG ? Clip { { clip.frames.front() }, clip.frames_per_second } : clip,
-        target, level);
+    auto frames = codec_frames(
+        kind == Kind::PNG ? Clip { { clip.frames.front() }, clip.frames_per_second } : clip, target, level);
     auto codec = open_codec(target, clip, level);
     if (kind == Kind::PNG) {
         auto png = single_picture(*codec, *frames.front());

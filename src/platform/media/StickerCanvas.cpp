@@ -117,7 +117,8 @@ StickerCanvas::Placement StickerCanvas::fit(Area const& area, int side, int marg
         return {};
     double inner = side - 2.0 * margin;
     double scale = std::min(inner / area.width, inner / area.height);
-    return { scale, (side - area.width * scale) / 2 - area.x * scale, (side - area.height * scale) / 2 - area.y * scale };
+    return { scale, (side - area.width * scale) / 2 - area.x * scale,
+        (side - area.height * scale) / 2 - area.y * scale };
 }
 
 void StickerCanvas::add_outline(Bitmap& picture, int width, std::uint32_t rgb)
@@ -125,8 +126,8 @@ void StickerCanvas::add_outline(Bitmap& picture, int width, std::uint32_t rgb)
     if (width <= 0 || picture.empty())
         return;
     auto field = distances(picture);
-    std::uint8_t const colour[3] = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-        static_cast<std::uint8_t>(rgb) };
+    std::uint8_t const colour[3]
+        = { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb) };
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = picture.row(y);
         for (int x = 0; x < picture.width(); ++x) {

@@ -53,8 +53,8 @@ std::string kilobytes(std::size_t bytes)
     return text.str();
 }
 
-std::vector<std::uint8_t> encode(Clip const& clip, StickerFormat const& format, bool moving, int level,
-    std::string const& description)
+std::vector<std::uint8_t> encode(
+    Clip const& clip, StickerFormat const& format, bool moving, int level, std::string const& description)
 {
     switch (format.id) {
     case StickerFormat::Id::PNG:
@@ -116,8 +116,8 @@ std::vector<Rung> ladder(std::vector<int> const& levels, std::vector<int> const&
 StickerEncoder::Result fit(Clip const& clip, StickerFormat const& format, bool moving, std::string const& description)
 {
     if (moving ? !format.animated : !format.still)
-        throw MediaError(std::string("the format ") + format.name + " has no " + (moving ? "animated" : "still")
-            + " stickers");
+        throw MediaError(
+            std::string("the format ") + format.name + " has no " + (moving ? "animated" : "still") + " stickers");
     if (clip.frames.empty())
         throw MediaError("there is nothing to encode");
     for (auto const& frame : clip.frames)
@@ -150,8 +150,8 @@ StickerEncoder::Result fit(Clip const& clip, StickerFormat const& format, bool m
         if (rung.level != levels.front())
             result.changes.push_back(level_text(format.id, levels.front()) + " → " + level_text(format.id, rung.level));
         if (moving && rung.rate != clip.frames_per_second)
-            result.changes.push_back(std::to_string(clip.frames_per_second) + " → " + std::to_string(rung.rate)
-                + " frames a second");
+            result.changes.push_back(
+                std::to_string(clip.frames_per_second) + " → " + std::to_string(rung.rate) + " frames a second");
         result.bytes = std::move(bytes);
         return result;
     }
@@ -162,14 +162,14 @@ StickerEncoder::Result fit(Clip const& clip, StickerFormat const& format, bool m
 
 }
 
-StickerEncoder::Result StickerEncoder::still(Bitmap const& picture, StickerFormat const& format,
-    std::string const& description)
+StickerEncoder::Result StickerEncoder::still(
+    Bitmap const& picture, StickerFormat const& format, std::string const& description)
 {
     return fit(Clip { { picture }, 30 }, format, false, description);
 }
 
-StickerEncoder::Result StickerEncoder::animated(Clip const& clip, StickerFormat const& format,
-    std::string const& description)
+StickerEncoder::Result StickerEncoder::animated(
+    Clip const& clip, StickerFormat const& format, std::string const& description)
 {
     return fit(clip, format, true, description);
 }

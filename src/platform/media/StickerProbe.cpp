@@ -32,7 +32,8 @@ std::string decimal(double value)
 bool corners_clear(std::uint8_t const* rgba, int width, int height, int stride)
 {
     auto alpha = [&](int x, int y) { return rgba[static_cast<std::ptrdiff_t>(y) * stride + x * 4 + 3]; };
-    return alpha(0, 0) == 0 && alpha(width - 1, 0) == 0 && alpha(0, height - 1) == 0 && alpha(width - 1, height - 1) == 0;
+    return alpha(0, 0) == 0 && alpha(width - 1, 0) == 0 && alpha(0, height - 1) == 0
+        && alpha(width - 1, height - 1) == 0;
 }
 
 std::string webp_description(WebPData const& data)
@@ -156,8 +157,9 @@ public:
         check(index, "finding the picture stream");
         AVStream* stream = m_format->streams[index];
         // FFmpeg's own VP9 decoder leaves the alpha channel out; libvpx's reads it.
-        AVCodec const* decoder = stream->codecpar->codec_id == AV_CODEC_ID_VP9 ? avcodec_find_decoder_by_name("libvpx-vp9")
-                                                                               : avcodec_find_decoder(stream->codecpar->codec_id);
+        AVCodec const* decoder = stream->codecpar->codec_id == AV_CODEC_ID_VP9
+            ? avcodec_find_decoder_by_name("libvpx-vp9")
+            : avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder)
             throw MediaError("reading the sticker: no decoder for its pictures");
         m_codec = avcodec_alloc_context3(decoder);
@@ -170,7 +172,8 @@ public:
             facts.description = tag->value;
         std::int64_t first = -1;
         std::int64_t last = 0;
-        std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+        std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(
+            av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         while (av_read_frame(m_format, packet.get()) >= 0) {
             if (packet->stream_index == index) {
                 if (first < 0)
@@ -185,7 +188,8 @@ public:
         receive(facts);
         // Containers need not give the last frame a duration: it lasts as long as the average.
         if (facts.frames > 1)
-            facts.seconds = static_cast<double>(last - first) * av_q2d(stream->time_base) * facts.frames / (facts.frames - 1);
+            facts.seconds
+                = static_cast<double>(last - first) * av_q2d(stream->time_base) * facts.frames / (facts.frames - 1);
         return facts;
     }
 
@@ -239,8 +243,8 @@ std::string StickerProbe::faults(Facts const& facts, StickerFormat const& format
     std::ostringstream out;
     auto fault = [&](std::string const& text) { out << (out.tellp() > 0 ? "; " : "") << text; };
     if (facts.width != format.side || facts.height != format.side)
-        fault(std::to_string(facts.width) + " x " + std::to_string(facts.height) + " is not the " + std::to_string(format.side)
-            + " x " + std::to_string(format.side) + " square");
+        fault(std::to_string(facts.width) + " x " + std::to_string(facts.height) + " is not the "
+            + std::to_string(format.side) + " x " + std::to_string(format.side) + " square");
     if (auto limit = format.byte_limit(animated); limit > 0 && facts.bytes > limit)
         fault(std::to_string(facts.bytes) + " bytes is over the " + std::to_string(limit / 1024) + " KB limit");
     if (format.max_seconds > 0 && facts.seconds > format.max_seconds + 1e-6)

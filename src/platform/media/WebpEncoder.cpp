@@ -101,7 +101,8 @@ std::vector<std::uint8_t> WebpEncoder::animated(Clip const& clip, int quality, s
     std::unique_ptr<WebPAnimEncoder, void (*)(WebPAnimEncoder*)> encoder(
         WebPAnimEncoderNew(width, height, &options), WebPAnimEncoderDelete);
     if (!encoder)
-        throw MediaError("WebP: cannot start an animation of " + std::to_string(width) + " x " + std::to_string(height));
+        throw MediaError(
+            "WebP: cannot start an animation of " + std::to_string(width) + " x " + std::to_string(height));
     auto settings = config(quality);
     // Lower effort per frame: an animation has up to a few hundred of them.
     settings.method = 1;

@@ -1,5 +1,5 @@
-#include "platform/media/Clip.h"
 #include "platform/media/StickerCanvas.h"
+#include "platform/media/Clip.h"
 
 #include <gtest/gtest.h>
 

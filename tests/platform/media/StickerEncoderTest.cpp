@@ -1,5 +1,5 @@
-#include "platform/media/MediaError.h"
 #include "platform/media/StickerEncoder.h"
+#include "platform/media/MediaError.h"
 #include "platform/media/StickerFormat.h"
 #include "platform/media/StickerProbe.h"
 
@@ -80,8 +80,8 @@ TEST_P(EveryFormat, WritesASquareWithClearCornersWithinTheLimits)
         EXPECT_EQ(facts.frames, 1);
     }
     bool gif_animation = GetParam().animated && std::string(GetParam().format) == "gif";
-    EXPECT_EQ(result.changes, gif_animation ? std::vector<std::string> { "30 → 25 frames a second" }
-                                            : std::vector<std::string> {})
+    EXPECT_EQ(result.changes,
+        gif_animation ? std::vector<std::string> { "30 → 25 frames a second" } : std::vector<std::string> {})
         << "a flat disc fits at the first step";
     if (GetParam().carries_description) {
         std::string text(result.bytes.begin(), result.bytes.end());
