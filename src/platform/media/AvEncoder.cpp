@@ -1,5 +1,6 @@
 #include "platform/media/AvEncoder.h"
 
+#include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PaletteFilter.h"
 #include "platform/media/PngText.h"
@@ -22,11 +23,7 @@ constexpr int IO_BUFFER = 1 << 16;
 
 void check(int status, std::string const& step)
 {
-    if (status < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] {};
-        av_strerror(status, text, sizeof text);
-        throw MediaError("FFmpeg: " + step + ": " + text);
-    }
+    AvStatus::check(status, "FFmpeg: " + step);
 }
 
 // A seekable file in memory, so the muxers can go back and fill in sizes and durations.

@@ -1,5 +1,6 @@
 #include "platform/media/PaletteFilter.h"
 
+#include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
 
 extern "C" {
@@ -23,11 +24,7 @@ struct GraphFree {
 
 void check(int status, std::string const& step)
 {
-    if (status < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] {};
-        av_strerror(status, text, sizeof text);
-        throw MediaError("palette: " + step + ": " + text);
-    }
+    AvStatus::check(status, "palette: " + step);
 }
 
 PaletteFilter::Frame rgba_frame(Bitmap const& bitmap, std::int64_t pts)

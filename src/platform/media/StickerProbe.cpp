@@ -1,5 +1,6 @@
 #include "platform/media/StickerProbe.h"
 
+#include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
 
 #include <webp/demux.h>
@@ -116,11 +117,7 @@ struct MemoryReader {
 
 void check(int status, std::string const& step)
 {
-    if (status < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] {};
-        av_strerror(status, text, sizeof text);
-        throw MediaError("reading the sticker: " + step + ": " + text);
-    }
+    AvStatus::check(status, "reading the sticker: " + step);
 }
 
 class Demuxed {
