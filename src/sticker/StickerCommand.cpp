@@ -1,50 +1,40 @@
 #include "sticker/StickerCommand.h"
 
-#include "sticker/StickerContent.h"
+#include "sticker/StickerBatch.h"
 #include "sticker/StickerError.h"
 #include "sticker/StickerOptions.h"
 #include "sticker/StickerOutfit.h"
+#include "sticker/StickerPack.h"
+#include "sticker/StickerSession.h"
 
-#include "app/AppState.h"
 #include "app/EmojiFrame.h"
+#include "app/StickerComposition.h"
 #include "app/util/Assets.h"
-#include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/GameUtil.h"
 
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
-#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
 #include "platform/text/TextBreaks.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/StickerFormat.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <iomanip>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
 // The quality the app shares its pictures at.
 constexpr int JPEG_QUALITY = 80;
-
-void clear_tables()
-{
-    AppState::reset();
-    vx::PackRegistry::reset();
-}
-
-// Clears what a run put into the app's tables however it ends.
-struct Tables {
-    Tables() { clear_tables(); }
-    ~Tables() { clear_tables(); }
-    Tables(Tables const&) = delete;
-    Tables& operator=(Tables const&) = delete;
-};
 
 Emoji const& find_emoji(StickerOptions const& options)
 {
@@ -86,17 +76,18 @@ void stand(std::string const& place, StickerOutfit const& outfit)
     }
 }
 
-void write(StickerOptions const& options, vx::Bitmap const& picture)
+void write(std::filesystem::path const& file, std::vector<std::uint8_t> const& bytes)
 {
-    auto bytes = options.jpeg() ? vx::Jpeg::encode(picture, JPEG_QUALITY) : vx::Png::encode(picture);
-    std::ofstream file(options.out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file)
-        throw StickerError(options.out.string() + ": cannot write the picture");
+    try {
+        vx::AtomicFile::write(file, bytes);
+    } catch (std::runtime_error const& error) {
+        throw StickerError(error.what());
+    }
 }
 
-void compose(StickerOptions const& options, std::ostream& err)
+}
+
+Emoji const& StickerCommand::compose(StickerSession& session, StickerOptions const& options, std::ostream& err)
 {
     std::map<std::string, StickerOutfit> outfits;
     for (auto const& [place, file] : options.outfits)
@@ -105,13 +96,10 @@ void compose(StickerOptions const& options, std::ostream& err)
         throw StickerError("the caption has " + std::to_string(vx::TextBreaks::grapheme_count(*options.caption))
             + " characters; the app takes at most " + std::to_string(EmojiFrame::CAPTION_MAX_CHARS));
 
-    vx::GraphicsContext context(vx::GraphicsOptions {
-        EmojiFrame::EMOJI_WIDTH, static_cast<int>(EmojiFrame::CANVAS_HEIGHT), "vexamo-sticker", true });
-    vx::Stage stage(context);
-    Tables tables;
-    Common::os = Common::WINDOWS;
-    StickerContent::load(options.content);
     Emoji const& emoji = find_emoji(options);
+    GameState::config_players.clear();
+    GameState::config_list.clear();
+    GameState::me.reset();
     for (auto const& [place, outfit] : outfits) {
         if (place != "p1" && place.back() - '1' > emoji.avatar_count)
             err << "vexamo-sticker: note: the emoji \"" << emoji.id << "\" has no place " << place << "; --" << place
@@ -119,21 +107,57 @@ void compose(StickerOptions const& options, std::ostream& err)
         stand(place, outfit);
     }
 
-    auto frame = std::make_shared<EmojiFrame>(StickerContent::frame_pictures());
-    stage.add_child(frame);
+    auto& frame = session.frame();
     GameState::curr_emoji = emoji.id;
     // As in the app once the players have their outfits: every avatar dressed, then posed.
-    frame->update_equip();
-    frame->update_emoji();
+    frame.update_equip();
+    frame.update_emoji();
     if (options.caption)
         EmojiFrame::caption->set_text(*options.caption);
     // One frame lays the controls out (the caption's text) as the app's first frame would.
-    stage.advance_frame(0);
-    write(options, GameUtil::getBitmapFromContainer(*frame->background, stage));
-    stage.remove_children();
-    frame.reset();
+    session.stage().advance_frame(0);
+    return emoji;
 }
 
+std::string StickerCommand::make(StickerSession& session, StickerOptions const& options, std::ostream& err)
+{
+    compose(session, options, err);
+    if (options.format.empty()) {
+        auto picture = GameUtil::getBitmapFromContainer(*session.frame().background, session.stage());
+        write(options.out, options.jpeg() ? vx::Jpeg::encode(picture, JPEG_QUALITY) : vx::Png::encode(picture));
+        return "wrote " + options.out.string() + " (" + std::to_string(EmojiFrame::EMOJI_WIDTH) + " x "
+            + std::to_string(static_cast<int>(EmojiFrame::CANVAS_HEIGHT)) + ")";
+    }
+    auto sticker = encode(session, options);
+    write(options.out, sticker.bytes);
+    return "wrote " + options.out.string() + " (" + summary(sticker) + ")";
+}
+
+vx::StickerEncoder::Result StickerCommand::encode(StickerSession& session, StickerOptions const& options)
+{
+    StickerComposition composition(
+        session.frame(), session.stage(), { .keep_background = !options.transparent, .outline = options.outline });
+    auto const& format = vx::StickerFormat::named(options.format);
+    try {
+        return options.animated
+            ? vx::StickerEncoder::animated(composition.animation(), format, composition.description())
+            : vx::StickerEncoder::still(composition.still(), format, composition.description());
+    } catch (vx::MediaError const& error) {
+        throw StickerError("the emoji \"" + GameState::curr_emoji + "\" as " + options.format + ": " + error.what());
+    }
+}
+
+std::string StickerCommand::summary(vx::StickerEncoder::Result const& sticker)
+{
+    std::ostringstream text;
+    text << sticker.facts.width << " x " << sticker.facts.height << ", " << sticker.facts.frames
+         << (sticker.facts.frames == 1 ? " frame" : " frames");
+    if (sticker.facts.seconds > 0)
+        text << ", " << std::setprecision(3) << sticker.facts.seconds << " s";
+    text << ", " << std::fixed << std::setprecision(1) << sticker.bytes.size() / 1024.0 << " KB";
+    for (auto const& change : sticker.changes)
+        text << "; to fit: " << change;
+    return text.str();
 }
 
 int StickerCommand::run(std::vector<std::string> const& arguments, std::ostream& out, std::ostream& err)
@@ -146,12 +170,17 @@ int StickerCommand::run(std::vector<std::string> const& arguments, std::ostream&
         return 2;
     }
     try {
-        compose(options, err);
+        StickerSession session(options.content);
+        if (!options.pack.empty()) {
+            out << StickerPack::write(session, options, err) << "\n";
+            return 0;
+        }
+        auto jobs = options.batch.empty() ? std::vector<StickerOptions> { options } : StickerBatch::read(options);
+        for (auto const& job : jobs)
+            out << make(session, job, err) << "\n";
     } catch (std::exception const& error) {
         err << "vexamo-sticker: " << error.what() << "\n";
         return 1;
     }
-    out << "wrote " << options.out.string() << " (" << EmojiFrame::EMOJI_WIDTH << " x "
-        << static_cast<int>(EmojiFrame::CANVAS_HEIGHT) << ")\n";
     return 0;
 }

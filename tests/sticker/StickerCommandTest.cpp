@@ -7,6 +7,11 @@
 
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
+#include "platform/media/StickerCanvas.h"
+#include "platform/media/StickerFormat.h"
+#include "platform/media/StickerProbe.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -137,8 +142,18 @@ TEST_F(StickerCommandTest, RefusesBadInputNamingWhatIsWrong)
         { { "--content", CONTENT, "--emoji", "11", "--p4", aiko, "--p1", aiko, "--out", out_png }, 2,
             "unknown option --p4" },
         { { "--content", CONTENT, "--emoji" }, 2, "--emoji needs a value" },
+        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--animated", "--out", out_png }, 2,
+            "--animated makes a sticker: give --format too" },
+        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--format", "bmp", "--out", out_png }, 2,
+            "no sticker format \"bmp\"; there are png, webp, webm, apng, gif" },
+        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--format", "webp", "--out", out_png }, 2,
+            "a webp sticker's file ends in .webp" },
+        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--format", "webm", "--out", out_png }, 2,
+            "--format webm has no still stickers; add --animated" },
+        { { "--content", CONTENT, "--pack", (folder / "p").string(), "--p1", aiko, "--emoji", "11" }, 2,
+            "--emoji has no meaning with --pack" },
         { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--out", (folder / "no" / "dir.png").string() }, 1,
-            "cannot write the picture" },
+            "cannot write the file" },
     };
     for (auto const& test : cases) {
         EXPECT_EQ(run(test.arguments), test.status) << test.message;
@@ -152,6 +167,130 @@ TEST_F(StickerCommandTest, NotesAnOutfitForAPlaceTheEmojiDoesNotHave)
     auto png = (folder / "11.png").string();
     ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--p3", aiko, "--out", png }), 0);
     EXPECT_NE(err.str().find("has no place p3"), std::string::npos) << err.str();
+}
+
+TEST_F(StickerCommandTest, TheStillStickerIsTheFramesCompositionInTheSquare)
+{
+    auto shared = (folder / "shared.png").string();
+    auto sticker = (folder / "sticker.png").string();
+    ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--out", shared }), 0)
+        << err.str();
+    // The backdrop kept, so the whole canvas is in the square and can be compared.
+    ASSERT_EQ(
+        run({ "--content", CONTENT, "--emoji", "43", "--p1", aiko, "--p2", aiko, "--format", "png", "--out", sticker }),
+        0)
+        << err.str();
+    auto frame = vx::Png::decode(bytes("shared.png"));
+    auto square = vx::Png::decode(bytes("sticker.png"));
+    ASSERT_EQ(square.width(), 512);
+    ASSERT_EQ(square.height(), 512);
+    EXPECT_EQ(square.pixel(0, 0) & 0xFF, 0u);
+    EXPECT_EQ(square.pixel(511, 511) & 0xFF, 0u);
+
+    // The canvas fills the square's width less the margins and starts at the top of what is drawn.
+    auto area = vx::StickerCanvas::drawn_area(square);
+    EXPECT_NEAR(area.width, 480, 1);
+    double scale = area.width / 720.0;
+    int close = 0;
+    int samples = 0;
+    for (int y = 10; y < 370; y += 9) {
+        for (int x = 10; x < 710; x += 9) {
+            auto expected = frame.pixel(x, y);
+            auto got = square.pixel(static_cast<int>(area.x + x * scale), static_cast<int>(area.y + y * scale));
+            bool near = true;
+            for (int shift = 8; shift < 32; shift += 8)
+                near = near && std::abs(int((expected >> shift) & 0xFF) - int((got >> shift) & 0xFF)) <= 40;
+            close += near ? 1 : 0;
+            ++samples;
+        }
+    }
+    // Edges fall on other pixels at another scale; everything else is the same picture.
+    EXPECT_GT(close, samples * 9 / 10) << close << " of " << samples;
+}
+
+TEST_F(StickerCommandTest, AnimatedStickersKeepToTheirFormatsLimits)
+{
+    for (auto const* name : { "webp", "webm" }) {
+        auto const& format = vx::StickerFormat::named(name);
+        auto file_name = (folder / (std::string("26") + format.extension)).string();
+        ASSERT_EQ(run({ "--content", CONTENT, "--emoji", "26", "--p1", aiko, "--format", name, "--animated",
+                      "--transparent", "--outline", "--out", file_name }),
+            0)
+            << err.str();
+        auto written = bytes(fs::path(file_name).filename().string());
+        auto facts = vx::StickerProbe::read(written, format);
+        EXPECT_EQ(facts.width, 512) << name;
+        EXPECT_EQ(facts.height, 512) << name;
+        EXPECT_TRUE(facts.clear_corners) << name;
+        // The pose of emoji 26 ("waving", 0.9 s) once through at 30 a second; libwebp joins
+        // frames that do not change into one longer frame.
+        EXPECT_LE(facts.frames, 27) << name;
+        EXPECT_GT(facts.frames, 20) << name;
+        EXPECT_NEAR(facts.seconds, 0.9, 0.02) << name;
+        EXPECT_LE(written.size(), format.animated_bytes) << name;
+        EXPECT_NE(facts.description.find("(Aiko)"), std::string::npos) << name << ": " << facts.description;
+    }
+}
+
+TEST_F(StickerCommandTest, ABatchDrawsManyStickersInOneRun)
+{
+    auto list = file("batch.json",
+        R"([
+        {"emoji": "11", "out": ")"
+            + (folder / "11.webp").string() + R"("},
+        {"emoji": "41", "p2": ")"
+            + aiko + R"(", "format": "png", "out": ")" + (folder / "41.png").string() + R"("}
+    ])");
+    ASSERT_EQ(run({ "--content", CONTENT, "--batch", list, "--p1", aiko, "--format", "webp", "--transparent" }), 0)
+        << err.str();
+    EXPECT_EQ(vx::StickerProbe::read(bytes("11.webp"), vx::StickerFormat::named("webp")).width, 512);
+    EXPECT_EQ(vx::Png::decode(bytes("41.png")).width(), 512);
+
+    auto bad
+        = file("bad.json", R"([{"emoji": "11", "out": "a.webp"}, {"emoji": "11", "out": "b.webp", "loud": true}])");
+    EXPECT_EQ(run({ "--content", CONTENT, "--batch", bad, "--p1", aiko, "--format", "webp" }), 1);
+    EXPECT_NE(err.str().find("bad.json, sticker 2: unknown key \"loud\""), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists("a.webp")) << "the list is checked before anything is drawn";
+}
+
+TEST_F(StickerCommandTest, APackFolderHoldsWhatItsListingNames)
+{
+    auto pack = folder / "pack";
+    ASSERT_EQ(run({ "--content", CONTENT, "--pack", pack.string(), "--p1", aiko, "--p2", aiko, "--owned", "24",
+                  "--transparent", "--outline" }),
+        0)
+        << err.str();
+    std::ifstream in(pack / "pack.json");
+    auto listing = nlohmann::json::parse(in);
+    auto const& stickers = listing.at("stickers");
+    // The five free emojis of the sample content and the one bought.
+    ASSERT_EQ(stickers.size(), 6u);
+    EXPECT_EQ(stickers[0].at("image_file"), "11.webp");
+    EXPECT_EQ(stickers[0].at("emojis"), nlohmann::json::array());
+    EXPECT_EQ(stickers[0].at("accessibility_text"), "Hello! (Aiko)");
+    std::size_t files = 0;
+    for (auto const& entry : fs::directory_iterator(pack))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, stickers.size() + 2) << "the stickers, the tray icon and the listing, nothing else";
+    for (auto const& sticker : stickers) {
+        std::ifstream file(pack / sticker.at("image_file").get<std::string>(), std::ios::binary);
+        std::vector<std::uint8_t> data { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+        auto const& format = vx::StickerFormat::named("webp");
+        auto facts = vx::StickerProbe::read(data, format);
+        EXPECT_EQ(vx::StickerProbe::faults(facts, format, false), "") << sticker.dump();
+    }
+    std::ifstream tray(pack / listing.at("tray_image_file").get<std::string>(), std::ios::binary);
+    auto icon = vx::Png::decode(
+        std::vector<std::uint8_t> { std::istreambuf_iterator<char>(tray), std::istreambuf_iterator<char>() });
+    EXPECT_EQ(icon.width(), 96);
+    EXPECT_EQ(icon.height(), 96);
+
+    EXPECT_EQ(run({ "--content", CONTENT, "--pack", pack.string(), "--p1", aiko }), 1);
+    EXPECT_NE(err.str().find("already there"), std::string::npos) << err.str();
+    EXPECT_EQ(run({ "--content", CONTENT, "--pack", (folder / "other").string(), "--p1", aiko, "--owned", "999" }), 1);
+    EXPECT_NE(err.str().find("--owned: the emoji \"999\" is not in the catalogue"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(folder / "other"));
+    EXPECT_FALSE(fs::exists(folder / "other.part"));
 }
 
 }

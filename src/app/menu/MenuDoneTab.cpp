@@ -5,6 +5,7 @@
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/menu/Popup.h"
+#include "app/menu/StickerSave.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
@@ -42,6 +43,7 @@ struct Target {
 Target const FACEBOOK { "facebook", "Share on Facebook", "ico_facebook" };
 Target const LINE { "line", "Share on LINE", "ico_line" };
 Target const GALLERY { "gallery", "Save to Gallery", "ico_gallery" };
+Target const STICKER { "sticker", "Save as sticker", "ico_gallery" };
 
 std::string const PHOTOS = "/me/photos";
 
@@ -145,6 +147,7 @@ MenuDoneTab::MenuDoneTab(MenuKit& menu_kit)
     if (Common::os == Common::ANDROID)
         kit().state().btn_line = make_button(LINE.name, LINE.icon, row++);
     kit().state().btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
+    m_btn_sticker = make_button(STICKER.name, STICKER.icon, row++);
     m_panel->set_visible(false);
     update_text();
 }
@@ -177,6 +180,7 @@ void MenuDoneTab::update_text()
     if (kit().state().btn_line)
         kit().state().btn_line->set_label(Locale::t(LINE.label));
     kit().state().btn_gallery->set_label(Locale::t(GALLERY.label));
+    m_btn_sticker->set_label(Locale::t(STICKER.label));
 }
 
 void MenuDoneTab::done_share_clicked(std::string const& name)
@@ -190,6 +194,9 @@ void MenuDoneTab::done_share_clicked(std::string const& name)
     } else if (name == GALLERY.name) {
         Popup::show(Locale::t("Saving to Gallery..."));
         later(done_share_gallery);
+    } else if (name == STICKER.name) {
+        Popup::show(Locale::t("Saving sticker..."));
+        later(StickerSave::save);
     }
 }
 

@@ -58,6 +58,7 @@ private:
     std::shared_ptr<vx::Button> make_button(std::string const& name, std::string const& icon, int row);
 
     std::shared_ptr<vx::Control> m_panel;
+    std::shared_ptr<vx::Button> m_btn_sticker;
 
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {

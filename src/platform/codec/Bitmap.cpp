@@ -5,6 +5,23 @@
 
 namespace vx {
 
+namespace {
+
+std::uint8_t unpremultiply(std::uint8_t colour, std::uint8_t alpha)
+{
+    if (alpha == 0)
+        return 0;
+    unsigned straight = (colour * 255u + alpha / 2u) / alpha;
+    return static_cast<std::uint8_t>(straight > 255 ? 255 : straight);
+}
+
+std::uint8_t premultiply(std::uint8_t colour, std::uint8_t alpha)
+{
+    return static_cast<std::uint8_t>((colour * alpha + 127u) / 255u);
+}
+
+}
+
 Bitmap::Bitmap(int width, int height)
     : m_width(width)
     , m_height(height)
@@ -35,6 +52,29 @@ void Bitmap::fill(std::uint32_t rgba)
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x)
             set_pixel(x, y, rgba);
+}
+
+std::vector<std::uint8_t> Bitmap::straight_rgba() const
+{
+    std::vector<std::uint8_t> straight(m_pixels);
+    for (std::size_t i = 0; i < straight.size(); i += 4) {
+        auto alpha = straight[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            straight[i + c] = unpremultiply(straight[i + c], alpha);
+    }
+    return straight;
+}
+
+Bitmap Bitmap::from_straight_rgba(int width, int height, std::uint8_t const* pixels)
+{
+    Bitmap bitmap(width, height);
+    for (std::size_t i = 0; i < bitmap.m_pixels.size(); i += 4) {
+        auto alpha = pixels[i + 3];
+        for (std::size_t c = 0; c < 3; ++c)
+            bitmap.m_pixels[i + c] = premultiply(pixels[i + c], alpha);
+        bitmap.m_pixels[i + 3] = alpha;
+    }
+    return bitmap;
 }
 
 }

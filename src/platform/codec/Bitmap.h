@@ -29,6 +29,11 @@ public:
 
     bool operator==(Bitmap const&) const = default;
 
+    // The pixels with straight (not premultiplied) alpha, as most file formats keep them.
+    std::vector<std::uint8_t> straight_rgba() const;
+    // A bitmap from straight RGBA rows of width × 4 bytes.
+    static Bitmap from_straight_rgba(int width, int height, std::uint8_t const* pixels);
+
     // Largest width or height any bitmap may have; larger requests are refused.
     static constexpr int MAX_SIDE = 16384;
 

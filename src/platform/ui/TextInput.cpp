@@ -64,6 +64,11 @@ void TextInput::set_prompt(std::string prompt)
     invalidate();
 }
 
+TextStyle const& TextInput::text_style() const
+{
+    return m_label->style();
+}
+
 void TextInput::set_text_style(TextStyle style)
 {
     m_label->set_style(style);

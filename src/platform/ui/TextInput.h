@@ -35,6 +35,7 @@ public:
     void set_text(std::string text);
     std::string const& prompt() const { return m_prompt; }
     void set_prompt(std::string prompt);
+    TextStyle const& text_style() const;
     void set_text_style(TextStyle style);
     void set_prompt_style(TextStyle style);
     // 0: no limit.

@@ -1,12 +1,18 @@
 #include "ShareScreen.h"
 
+#include "app/menu/StickerSave.h"
+
 #include "platform/core/ManualClock.h"
+#include "platform/media/StickerFormat.h"
+#include "platform/media/StickerProbe.h"
 #include "platform/social/FakeSocialService.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -280,4 +286,60 @@ TEST_F(ShareTest, TheDesktopTagsEveryFilledSocialPlace)
     ASSERT_EQ(tags.size(), 2u) << "a place the emoji does not have is not tagged";
     EXPECT_EQ(tags[1]["tag_uid"], "100002");
     EXPECT_EQ(tags[1]["x"], 58);
+}
+
+namespace {
+
+std::vector<std::uint8_t> read_bytes(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// A messenger's check of a sticker file, on what was written.
+void expect_sticker(std::vector<std::uint8_t> const& bytes, bool animated, std::string const& what)
+{
+    auto const& webp = vx::StickerFormat::named("webp");
+    auto facts = vx::StickerProbe::read(bytes, webp);
+    EXPECT_EQ(vx::StickerProbe::faults(facts, webp, animated), "") << what;
+    EXPECT_EQ(facts.frames > 1, animated) << what;
+    EXPECT_FALSE(facts.description.empty()) << what << ": a description for screen readers";
+}
+
+}
+
+TEST_F(ShareTest, StickersGoToTheDesktopWithoutAGallery)
+{
+    open(Common::WINDOWS);
+    auto* button = screen->find<vx::Button>("panel_done/sticker");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label(), "Save as sticker");
+    screen->tap("panel_done/sticker");
+    EXPECT_EQ(Popup::text(), "Saving sticker...");
+    auto caption = EmojiFrame::caption->text();
+    settle();
+    auto desktop = screen->folder / "Desktop";
+    expect_sticker(read_bytes(desktop / StickerSave::STILL_FILE), false, "still");
+    expect_sticker(read_bytes(desktop / StickerSave::ANIMATED_FILE), true, "animated");
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(Dialog::content(), "Stickers saved to " + desktop.string());
+    EXPECT_EQ(EmojiFrame::caption->text(), caption) << "the frame is left as the user sees it";
+    EXPECT_TRUE(EmojiFrame::instance()->holder("bg")->visible());
+}
+
+TEST_F(ShareTest, StickersGoToTheGalleryWhereTheDeviceHasOne)
+{
+    open(Common::ANDROID, 720, 1280, true);
+    screen->tap("panel_done/sticker");
+    settle();
+    auto const& files = screen->gallery.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].mime_type, "image/webp");
+    expect_sticker(files[0].bytes, false, files[0].name);
+    expect_sticker(files[1].bytes, true, files[1].name);
+    EXPECT_TRUE(Popup::is_shown()) << "until the gallery has both";
+    screen->gallery.complete_all();
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(Dialog::content(), "Stickers saved to the gallery");
+    EXPECT_FALSE(fs::exists(screen->folder / "Desktop" / StickerSave::STILL_FILE));
 }
