@@ -6,12 +6,13 @@
 #include "server/BackEnd.h"
 #include "server/SystemCalendar.h"
 
+#include "app/AppRoot.h"
 #include "app/AppState.h"
+#include "app/Launch.h"
+#include "app/Startup.h"
 #include "app/util/Assets.h"
 #include "app/util/Boot.h"
 #include "app/util/Debug.h"
-#include "app/util/GameConfig/Common.h"
-#include "app/util/Services.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SystemClock.h"
@@ -57,39 +58,41 @@ void BM_BootToSignIn(benchmark::State& state)
     vx::InterfaceReachability reachability(backend.base_url() + "game/");
     vx::FakeSocialService social(loop);
     vx::FakeDeviceInfo device;
+    // Android reads every pack and stream from the resource server.
+    device.description = "Linux; Android simulator";
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
-    vx::Settings settings;
+    auto settings = vx::Settings()
+                        .with("server_url", backend.base_url() + "game/")
+                        .with("server_static_url", backend.base_url() + "static/");
     vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "boot bench", true });
     vx::Stage stage(context);
 
     auto boot = [&] {
-        AppState::reset();
         vx::PackRegistry::reset();
         stage.remove_children();
-        Services::set_loop(loop);
-        Services::set_store(store);
-        Services::set_http(http);
-        Services::set_reachability(reachability);
-        Services::set_social(social);
-        Services::set_device(device);
-        Services::set_rating(rating);
-        Services::set_adverts(adverts);
-        Services::set_settings(settings);
-        Common::os = Common::ANDROID;
-        Common::SERVER_URL = backend.base_url() + "game/";
-        Common::SERVER_STATIC_URL = backend.base_url() + "static/";
-        Assets::cache_folder = root / "cache";
-        Assets::app_folder = fs::path(VX_BINARY_DIR) / "src" / "main";
-        Boot sequence(stage, [] {});
+        Launch::prepare(Launch::Platform { .loop = loop,
+            .store = store,
+            .http = http,
+            .reachability = reachability,
+            .social = social,
+            .device = device,
+            .rating = rating,
+            .adverts = adverts,
+            .settings = settings,
+            .cache_folder = root / "cache",
+            .app_folder = fs::path(VX_BINARY_DIR) / "src" / "main" });
+        auto app = Startup::make_root(stage);
         auto check = loop.call_every(std::chrono::milliseconds(1), [&] {
-            auto phase = sequence.phase();
+            auto phase = Boot::instance()->phase();
             if (phase == Boot::Phase::Failed || (phase == Boot::Phase::SignIn && Assets::btn_login_facebook))
                 loop.quit();
         });
         loop.run();
         loop.cancel(check);
-        if (sequence.phase() == Boot::Phase::Failed)
+        auto phase = Boot::instance()->phase();
+        app->remove_from_parent();
+        if (phase == Boot::Phase::Failed)
             throw std::runtime_error("the boot failed: " + Assets::loading_text);
     };
 

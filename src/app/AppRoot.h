@@ -18,8 +18,6 @@ class Stage;
 // avatars' skeleton clock every frame; when the boot hands over, initialize() builds the main
 // interface inside the side-drawer shell: the emoji frame and the menu over it.
 class AppRoot : public vx::Container {
-public:
-private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
         // The side-drawer shell that holds the whole main interface; null until the boot is done.

@@ -1,14 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/AppRoot.h"
-#include "app/AppState.h"
 #include "app/util/BuiltInFiles.h"
 #include "app/util/Debug.h"
-#include "app/util/GameConfig/Common.h"
-#include "app/util/Services.h"
 #include "platform/codec/Png.h"
 #include "platform/core/MainLoop.h"
-#include "platform/core/Settings.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
@@ -23,10 +19,6 @@ std::span<std::uint8_t const> Startup::LOADING_SCREEN()
 
 Startup::Startup(vx::MainLoop& loop, vx::GraphicsOptions options)
 {
-    auto const& settings = Services::settings();
-    Common::SERVER_URL = settings.server_url();
-    Common::SERVER_STATIC_URL = settings.server_static_url();
-
     options.antialiasing = 0;
     m_context = std::make_unique<vx::GraphicsContext>(options);
     m_stage = std::make_unique<vx::Stage>(*m_context);
@@ -38,19 +30,13 @@ Startup::Startup(vx::MainLoop& loop, vx::GraphicsOptions options)
     Debug::load_start("Stage");
     Debug::load_start("Total");
     // The root is made once the stage runs, as a phone's framework does it.
-    loop.post([this] {
-        m_root = std::make_shared<AppRoot>(*m_stage);
-        m_stage->add_child_at(m_root, 0);
-    });
+    loop.post([this] { m_root = make_root(*m_stage); });
 }
 
 Startup::~Startup()
 {
     if (m_stage)
         m_stage->stop();
-    // The screens' class-level state holds the stage's juggler and textures of the context, so it
-    // goes before them.
-    AppState::reset();
     if (m_root)
         m_root->remove_from_parent();
     m_root.reset();
@@ -66,6 +52,13 @@ void Startup::show_loading_screen()
     loading_screen->set_height(m_stage->stage_height());
     m_stage->draw_to_back_buffer(*loading_screen, loading_screen->transformation_matrix(), 1, 0x000000FF);
     m_context->present();
+}
+
+std::shared_ptr<AppRoot> Startup::make_root(vx::Stage& stage)
+{
+    auto root = std::make_shared<AppRoot>(stage);
+    stage.add_child_at(root, 0);
+    return root;
 }
 
 void Startup::reset()

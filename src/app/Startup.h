@@ -15,7 +15,7 @@ class Stage;
 }
 
 // The program's entry into the app: the loading picture at once, then the stage with AppRoot as
-// its root, which starts the boot. The services (Services) and the settings must be set first.
+// its root, which starts the boot. Launch makes it, once the services and settings are set.
 class Startup {
 public:
     // The loading picture built into the program (PNG bytes).
@@ -34,8 +34,6 @@ public:
 
     // `options` give the screen size and the window; anti-aliasing is always off.
     Startup(vx::MainLoop& loop, vx::GraphicsOptions options);
-    // Puts every class-level state of the app back (AppState::reset) before the stage and the
-    // window go.
     ~Startup();
     Startup(Startup const&) = delete;
     Startup& operator=(Startup const&) = delete;
@@ -44,6 +42,9 @@ public:
     vx::Stage& stage() const { return *m_stage; }
     // Null until the stage has run its first turn of the loop.
     AppRoot* root() const { return m_root.get(); }
+
+    // The root on `stage`, at the bottom of its children; making it starts the boot.
+    static std::shared_ptr<AppRoot> make_root(vx::Stage& stage);
 
     static void reset();
 

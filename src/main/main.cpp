@@ -5,13 +5,10 @@
 #include "ProgramOptions.h"
 #include "SignInAddress.h"
 
-#include "app/AppRoot.h"
-#include "app/AppState.h"
+#include "app/Launch.h"
 #include "app/Startup.h"
 #include "app/automation/AnsweredSocialService.h"
 #include "app/automation/ControlChannel.h"
-#include "app/util/Assets.h"
-#include "app/util/Services.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
@@ -37,7 +34,6 @@ namespace {
 
 int run(std::span<char const* const> arguments)
 {
-    AppState::reset();
     auto options = ProgramOptions::parse(arguments);
     auto settings = vx::Settings::load(arguments);
     auto folders = vx::StandardDirectories::resolve(settings);
@@ -66,20 +62,20 @@ int run(std::span<char const* const> arguments)
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
 
-    Services::set_loop(loop);
-    Services::set_store(store);
-    Services::set_http(http);
-    Services::set_reachability(reachability);
-    Services::set_social(social);
-    Services::set_device(device);
-    Services::set_rating(rating);
-    Services::set_adverts(adverts);
-    Services::set_settings(settings);
-    Services::set_links(share_links);
-    Services::set_gallery(gallery);
-    Services::set_directories(folders);
-    Assets::cache_folder = folders.cache();
-    Assets::app_folder = folders.application();
+    Launch launch(Launch::Platform { .loop = loop,
+        .store = store,
+        .http = http,
+        .reachability = reachability,
+        .social = social,
+        .device = device,
+        .rating = rating,
+        .adverts = adverts,
+        .settings = settings,
+        .links = &share_links,
+        .gallery = &gallery,
+        .directories = &folders,
+        .cache_folder = folders.cache(),
+        .app_folder = folders.application() });
 
     vx::GraphicsOptions graphics;
     graphics.width = settings.screen_width();
@@ -95,7 +91,7 @@ int run(std::span<char const* const> arguments)
         socket.emplace(loop, *options.control, [&channel](std::string const& line, ControlSocket::Answer answer) {
             channel->handle(line, std::move(answer));
         });
-    Startup startup(loop, graphics);
+    auto& startup = launch.start(graphics);
     if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },

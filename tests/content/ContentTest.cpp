@@ -62,6 +62,15 @@ public:
         return found == m_drawings.end() ? nullptr : found->second;
     }
     bool has_picture(std::string const& name) const { return m_pictures.contains(name); }
+    // The static pictures: every picture entry named "NAME::png", by NAME.
+    std::set<std::string> static_pictures() const
+    {
+        std::set<std::string> names;
+        for (auto const& [name, picture] : m_pictures)
+            if (name.ends_with("::png"))
+                names.insert(name.substr(0, name.size() - 5));
+        return names;
+    }
     std::optional<vx::Bitmap> picture(std::string const& name) const
     {
         auto found = m_pictures.find(name);
@@ -569,9 +578,8 @@ TEST(Content, EveryStaticPictureIsRegistered)
         "tab_equip_hair_on", "tab_equip_makeup_off", "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on",
         "tab_equip_on", "tab_equip_onepiece_off", "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on",
         "tab_equip_swimwear_off", "tab_equip_swimwear_on", "tab_equip_top_off", "tab_equip_top_on", "watermark" };
-    ASSERT_EQ(STATIC_LIST.size(), 111u);
-    for (auto const& name : STATIC_LIST)
-        EXPECT_TRUE(registered().has_picture(name + "::png")) << name;
+    // The content holds exactly these, so the list read on iOS and the pictures read elsewhere agree.
+    EXPECT_EQ(registered().static_pictures(), std::set<std::string>(STATIC_LIST.begin(), STATIC_LIST.end()));
 }
 
 TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
@@ -631,7 +639,16 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
         ++parts;
     }
     EXPECT_GE(avatar.find_bone("Filler"), 0);
-    EXPECT_EQ(parts + 1, 72u + 6u) << "the dressable and fixed parts, the filler included";
+    // Nothing of the pack goes unlisted: the part skeletons hold exactly these bones, besides each
+    // one's skin picture and the head's holder of the face.
+    auto parts_of = [](vx::SkeletonData const& data) {
+        return static_cast<std::size_t>(std::count_if(data.bones.begin(), data.bones.end(),
+            [](auto const& bone) { return bone.name != "Skin" && bone.name != "Face"; }));
+    };
+    std::size_t in_pack = parts_of(face) + 1;
+    for (auto const& [main, bones] : PARTS)
+        in_pack += parts_of(child_of(avatar, main));
+    EXPECT_EQ(parts + 1, in_pack) << "the dressable and fixed parts, the filler included";
 
     std::map<std::string, std::string> const SKINS { { "Head", "head_" }, { "Body Top", "body_top_" },
         { "Body Bot", "body_bot_" }, { "Arm Front Top", "arm_front_top_" }, { "Arm Front Bot", "arm_front_bot_" },

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -132,8 +133,12 @@ TEST_P(KilledProcessTest, KilledUnderLoadItLosesNoCommittedChangeAndLeavesNoHalf
     int calls_before_kill = 0;
     for (auto& server : servers) {
         calls_before_kill += 40;
-        while (calls < calls_before_kill)
+        // A load that stalls fails here instead of hanging until the test's timeout; the kill
+        // still comes, so the load's threads end and are joined.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (calls < calls_before_kill && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
+        EXPECT_GE(calls, calls_before_kill) << "the load stopped before the kill";
         server->signal(SIGKILL);
         server->wait();
     }

@@ -12,8 +12,6 @@ class TouchEvent;
 // Every ItemCustom list shares one memory of the position selected last, so that a second tap
 // on the same cell can be told apart (reSelected).
 class ItemCustom : public vx::ListItemRenderer {
-public:
-private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
         // Position of the cell selected last in any ItemCustom list; -1 for none.

@@ -305,7 +305,5 @@ bool MenuDoneTab::has_menu()
 
 MenuKit& MenuDoneTab::kit()
 {
-    if (!s_state.kit)
-        throw std::logic_error("MenuDoneTab: there is no menu");
-    return *s_state.kit;
+    return MenuKit::required(s_state.kit, "MenuDoneTab");
 }

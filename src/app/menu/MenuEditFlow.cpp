@@ -497,7 +497,5 @@ void MenuEditFlow::reset()
 
 MenuKit& MenuEditFlow::kit()
 {
-    if (!s_state.kit)
-        throw std::logic_error("MenuEditFlow: there is no menu");
-    return *s_state.kit;
+    return MenuKit::required(s_state.kit, "MenuEditFlow");
 }

@@ -214,7 +214,5 @@ void MenuEmojiTab::reset()
 
 MenuKit& MenuEmojiTab::kit()
 {
-    if (!s_state.kit)
-        throw std::logic_error("MenuEmojiTab: there is no menu");
-    return *s_state.kit;
+    return MenuKit::required(s_state.kit, "MenuEmojiTab");
 }

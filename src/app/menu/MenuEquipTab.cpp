@@ -494,7 +494,5 @@ ItemEquip::Wardrobe MenuEquipTab::cell_wardrobe()
 
 MenuKit& MenuEquipTab::kit()
 {
-    if (!s_state.kit)
-        throw std::logic_error("MenuEquipTab: there is no menu");
-    return *s_state.kit;
+    return MenuKit::required(s_state.kit, "MenuEquipTab");
 }

@@ -29,6 +29,10 @@ public:
 
     virtual ~MenuKit() = default;
 
+    // The kit a part keeps while the menu exists; throws std::logic_error naming `part` when
+    // there is no menu.
+    static MenuKit& required(MenuKit* kit, char const* part);
+
     // The modes, the selected player and the controls that the menu and its parts share.
     virtual MenuState& state() = 0;
     // A static picture; a missing one throws std::invalid_argument naming it.

@@ -455,7 +455,5 @@ void MenuPaxTab::reset()
 
 MenuKit& MenuPaxTab::kit()
 {
-    if (!s_state.kit)
-        throw std::logic_error("MenuPaxTab: there is no menu");
-    return *s_state.kit;
+    return MenuKit::required(s_state.kit, "MenuPaxTab");
 }

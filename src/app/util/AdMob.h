@@ -7,8 +7,6 @@ class AdvertService;
 // Interstitial adverts: one is fetched ahead and shown after the user shared or saved an
 // emoji; closing it fetches the next. A failed fetch is not repeated, so none shows after it.
 class AdMob {
-public:
-private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
         // The advert service; null until initialize.

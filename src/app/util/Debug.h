@@ -7,8 +7,6 @@
 // Load-timing stopwatch for the start-up: named starts, and one "name: Nms" line per stop.
 // Times are whole milliseconds on the app's clock (Services::loop().clock()).
 class Debug {
-public:
-private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
         // Never cleared while the process lives.

@@ -47,7 +47,6 @@ private:
         std::weak_ptr<std::function<void()>> update_text;
     };
 
-public:
 private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {

@@ -6,6 +6,7 @@
 
 #include "app/AppRoot.h"
 #include "app/EmojiFrame.h"
+#include "app/Launch.h"
 #include "app/Startup.h"
 #include "app/menu/Menu.h"
 #include "platform/core/SystemClock.h"
@@ -50,9 +51,13 @@ struct StartupTest : ::testing::Test {
     {
         AppServices::clean();
         vx::PackRegistry::reset();
-        AppServices::install(*this);
-        Assets::cache_folder = cache.path();
-        Assets::app_folder = std::filesystem::path(VX_BINARY_DIR) / "src" / "main";
+    }
+    Launch::Platform platform()
+    {
+        auto platform = AppServices::platform_of(*this);
+        platform.cache_folder = cache.path();
+        platform.app_folder = std::filesystem::path(VX_BINARY_DIR) / "src" / "main";
+        return platform;
     }
     vx::GraphicsOptions screen() const
     {
@@ -68,7 +73,8 @@ TEST_F(StartupTest, StartsFromTheSettingsToTheSignInAndHandsOverAfterIt)
 {
     device.description = "Windows 11 (simulated)";
     device.language = "ja";
-    Startup startup(loop, screen());
+    Launch launch(platform());
+    auto& startup = launch.start(screen());
     // The loading picture is up before the stage runs a frame.
     ASSERT_TRUE(Startup::loading_screen);
     EXPECT_EQ(Common::SERVER_URL, settings.server_url());

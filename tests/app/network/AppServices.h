@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/Launch.h"
 #include "app/menu/Dialog.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
@@ -95,18 +96,20 @@ public:
     vx::Stage stage { context };
     std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
 
-    // Hands the app a fixture's services, found by their member names.
-    template<typename Fixture> static void install(Fixture& fixture)
+    // Hands the app a fixture's services, found by their member names, the way the program's
+    // start does (every class-level state clean first).
+    template<typename Fixture> static void install(Fixture& fixture) { Launch::prepare(platform_of(fixture)); }
+    template<typename Fixture> static Launch::Platform platform_of(Fixture& fixture)
     {
-        Services::set_loop(fixture.loop);
-        Services::set_store(fixture.store);
-        Services::set_http(fixture.http);
-        Services::set_reachability(fixture.reachability);
-        Services::set_social(fixture.social);
-        Services::set_device(fixture.device);
-        Services::set_rating(fixture.rating);
-        Services::set_adverts(fixture.adverts);
-        Services::set_settings(fixture.settings);
+        return Launch::Platform { .loop = fixture.loop,
+            .store = fixture.store,
+            .http = fixture.http,
+            .reachability = fixture.reachability,
+            .social = fixture.social,
+            .device = fixture.device,
+            .rating = fixture.rating,
+            .adverts = fixture.adverts,
+            .settings = fixture.settings };
     }
 
     // Every class-level state of the app back to its start.
