@@ -677,7 +677,8 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
     for (char const* key : { "Checking version...", "Downloading updates...", "Loading assets...",
              "Loading character data...", "Please restart Vexamo", "Internet connection failed.%sPlease retry.",
              "Login with Facebook", "Ok", "Language", "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.",
-             "Welcome back!%sHow are you today?" })
+             "Welcome back!%sHow are you today?", "Still trying... Please Standby.",
+             "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -24,6 +24,7 @@
 #include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
+#include "app/util/network/PayingCall.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
@@ -194,6 +195,14 @@ void Menu::build(Needs const& needs)
 
     m_language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Menu);
     NetworkData::coins_granted = [](std::int64_t coins) { update_zeny(coins); };
+    PayingCall::reloaded = [] {
+        if (!s_instance)
+            return;
+        if (s_juggler && GameState::me)
+            CoinDisplay::count_to(GameState::me->zeny);
+        update_emoji_list();
+        update_equip_list();
+    };
     update_text();
     start();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/menu/StaticPictures.h"
+#include "app/util/CachedItems.h"
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/IdMap.h"
@@ -110,6 +111,11 @@ private:
     void request_version(int attempt);
     void read_manifest(std::string const& body);
     void load_queue();
+    std::function<void(std::string const&)> on_fetched(std::function<void()> next);
+    std::string download_url(std::string const& name) const;
+    bool intact(std::string const& name, std::string const& key);
+    bool reload(std::string const& name);
+    bool read_stream(std::string const& key, std::function<void(nlohmann::json const&)> const& use);
     void store_item(std::string const& id, bool pack);
     void parse_pack(std::string const& id);
     void load_check();
@@ -131,6 +137,7 @@ private:
     std::map<std::string, std::string> m_pack_list;
     std::map<std::string, std::string> m_stream_list;
     std::unique_ptr<vx::FetchQueue> m_fetch_queue;
+    CachedItems m_cached_items;
     bool m_bulk_started { false };
     int m_load_count { 0 };
     Phase m_phase { Phase::Version };
