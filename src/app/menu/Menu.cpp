@@ -202,6 +202,12 @@ void Menu::build(Needs const& needs)
             CoinDisplay::count_to(GameState::me->zeny);
         update_emoji_list();
         update_equip_list();
+        // A refill keeps cells whose data is unchanged: each draws its price or owned mark anew.
+        for (auto const* grid : { emoji_list.get(), equip_list.get() }) {
+            auto cells = grid ? grid->renderers() : decltype(grid->renderers()) {};
+            if (auto* cell = cells.empty() ? nullptr : dynamic_cast<ItemCustom*>(cells.front()))
+                cell->update_buttons();
+        }
     };
     update_text();
     start();

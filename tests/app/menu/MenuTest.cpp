@@ -393,7 +393,15 @@ TEST_F(MenuTest, ABuyWhoseRetryIsRefusedShowsWhatTheServerKept)
     app.reply(Network::get_player_data, true,
         { { "player_data", { { "player_id", "7" }, { "zeny", 200 }, { "status", "player" } } },
             { "player_emoji", { { { "emoji_id", 21 } }, { { "emoji_id", 22 } } } } });
+    app.http.set_held(true);
     tap("group_buy/buy");
+    // The lost first attempt, then the refused retry; the screen is drawn before the reload.
+    for (int answer = 0; answer < 2; ++answer) {
+        app.http.release();
+        app.settle();
+    }
+    run(0.5);
+    app.http.release();
     app.settle();
     EXPECT_FALSE(Popup::is_shown());
     EXPECT_EQ(GameState::me->zeny, 200);
