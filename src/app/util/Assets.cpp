@@ -507,7 +507,8 @@ void Assets::parse_pack(std::string const& id)
         } catch (std::exception const& error) {
             if (!reload(id + pack_extension()))
                 throw;
-            vx::Log::warning("Assets: the cached pack " + id + " cannot be read (" + error.what() + "); fetching it again");
+            vx::Log::warning(
+                "Assets: the cached pack " + id + " cannot be read (" + error.what() + "); fetching it again");
             return;
         }
     }

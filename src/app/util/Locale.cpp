@@ -36,7 +36,8 @@ constexpr BootMessage BOOT_MESSAGES[] {
     { "Still trying... Please Standby.", "仍在尝试连接……请稍候。", "仍在嘗試連線……請稍候。",
         "接続を再試行しています…しばらくお待ちください。" },
     { "Not enough storage space.%sPlease free some space and retry.", "存储空间不足。%s请释放一些空间后重试。",
-        "儲存空間不足。%s請釋放一些空間後再試。", "ストレージの空き容量が足りません。%s空き容量を増やしてからもう一度お試しください。" },
+        "儲存空間不足。%s請釋放一些空間後再試。",
+        "ストレージの空き容量が足りません。%s空き容量を増やしてからもう一度お試しください。" },
 };
 
 struct Column {

@@ -41,8 +41,8 @@ void AtomicFile::write(std::filesystem::path const& file, std::string_view bytes
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
-        throw FileWriteError("cannot make the folder " + file.parent_path().string() + ": " + error.message(),
-            no_room(error.value()));
+        throw FileWriteError(
+            "cannot make the folder " + file.parent_path().string() + ": " + error.message(), no_room(error.value()));
     auto part = file;
     part += ".part";
     ScopeGuard remove_part([&part] {

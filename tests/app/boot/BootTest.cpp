@@ -238,8 +238,8 @@ TEST_F(BootTest, AStoredFileWithoutItsRecordIsFetchedAgain)
     auto downloads = http.downloads();
     std::sort(downloads.begin(), downloads.end());
     EXPECT_EQ(downloads,
-        (std::vector<std::string> { "config_stream/emoji", "config_stream/equip",
-            "emojithumb_" + current_tag("swf", "emojithumb") + ".vxp" }));
+        (std::vector<std::string> {
+            "config_stream/emoji", "config_stream/equip", "emojithumb_" + current_tag("swf", "emojithumb") + ".vxp" }));
     EXPECT_EQ(version("config_stream/emoji"), current_tag("stream", "emoji"));
 }
 

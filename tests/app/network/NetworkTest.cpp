@@ -1,11 +1,11 @@
 #include "AppServices.h"
 
-#include "platform/codec/Amf3.h"
-#include "platform/codec/Base64.h"
-#include "platform/codec/Hmac.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/network/PayingCall.h"
 #include "app/util/network/StillTrying.h"
+#include "platform/codec/Amf3.h"
+#include "platform/codec/Base64.h"
+#include "platform/codec/Hmac.h"
 #include "platform/core/LogCapture.h"
 #include "platform/net/RetryPolicy.h"
 
@@ -303,8 +303,8 @@ TEST_F(NetworkTest, APayingCallCarriesOneSignedRequestIdOnEveryRetryOfOneAction)
     for (std::size_t retry : { 2, 3 })
         EXPECT_EQ(field(retry, "request_id"), first) << "retry " << retry;
     auto signed_members = signed_object(*field(3, "hashstr")).members;
-    EXPECT_NE(std::find(signed_members.begin(), signed_members.end(), std::pair<std::string, vx::Amf3Value>(
-                  "request_id", vx::Amf3Value(first))),
+    EXPECT_NE(std::find(signed_members.begin(), signed_members.end(),
+                  std::pair<std::string, vx::Amf3Value>("request_id", vx::Amf3Value(first))),
         signed_members.end());
     EXPECT_NE(field(4, "request_id").value_or(first), first) << "a new action, a new id";
     EXPECT_FALSE(field(5, "request_id")) << "only the paying calls carry one";

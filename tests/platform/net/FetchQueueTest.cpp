@@ -116,7 +116,8 @@ TEST_F(FetchQueueTest, AFetchedItemIsFetchedAgainFromItsNewAddressBeforeTheRest)
     queue.add_file("config_stream/equip", write("equip", "damaged"), [&](std::string const& id) {
         done.push_back(id + " " + *queue.content(id));
         if (*queue.content(id) == "damaged")
-            queue.refetch(id, fresh, [&](std::string const& again) { done.push_back(again + " " + *queue.content(again)); });
+            queue.refetch(
+                id, fresh, [&](std::string const& again) { done.push_back(again + " " + *queue.content(again)); });
     });
     queue.add_download("later", "http://127.0.0.1/static/later", record());
     EXPECT_THROW(queue.refetch("later", fresh, record()), std::logic_error);
