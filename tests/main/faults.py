@@ -3,16 +3,14 @@
 game server that accepts and never answers, a buy whose answer is lost, bad settings and a full
 disk. Same options as scenarios.py; screenshots of each step are kept in FOLDER/NAME/."""
 
-import argparse
 import json
 import os
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from scenarios import Run, price_of, visible_emojis
-from vexamo_driver import App, Failure, Session, add_program_options, check
+from scenarios import price_of, run_one, visible_emojis
+from vexamo_driver import App, check
 
 STILL_TRYING = "Still trying... Please Standby."
 CONNECTION_FAILED = "Internet connection failed.\nPlease retry."
@@ -187,23 +185,7 @@ SCENARIOS = {scenario.__name__: scenario for scenario in (heals_a_damaged_cache,
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
-    parser.add_argument("--out", required=True)
-    add_program_options(parser)
-    options = parser.parse_args()
-    out = os.path.join(options.out, options.scenario)
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    session = Session(options)
-    try:
-        SCENARIOS[options.scenario](Run(session, out))
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        sys.exit(1)
-    finally:
-        session.close()
-    print("screenshots in " + out)
+    run_one(SCENARIOS, __doc__)
 
 
 if __name__ == "__main__":
