@@ -21,6 +21,8 @@
 #include "app/util/Services.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
+#include "app/util/network/PayingCall.h"
+#include "app/util/network/StillTrying.h"
 
 void AppState::reset()
 {
@@ -39,6 +41,8 @@ void AppState::reset()
     Mannequin::reset();
     Network::reset();
     NetworkData::reset();
+    PayingCall::reset();
+    StillTrying::reset();
     GameState::reset();
     Assets::reset();
     AdMob::reset();

@@ -696,7 +696,8 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
              "Login with Facebook", "Ok", "Language", "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.",
              "Welcome back!%sHow are you today?",
              "No browser could be opened.%sOpen this address in a browser to go on:", "Retry",
-             "You have cancelled the invite." })
+             "You have cancelled the invite.", "Still trying... Please Standby.",
+             "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

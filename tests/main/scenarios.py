@@ -473,9 +473,10 @@ SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free
                                                            in_chromium, in_firefox)}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+def run_one(scenarios, description):
+    """Runs the scenario named on the command line, out of `scenarios`, on a fresh back end."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--scenario", required=True, choices=sorted(scenarios))
     parser.add_argument("--out", required=True)
     parser.add_argument("--picture-stats", required=True, help="the picture-stats program")
     parser.add_argument("--page-to-test", help="the app's browser for the real-browser scenarios")
@@ -486,13 +487,17 @@ def main():
     os.makedirs(out)
     session = Session(options)
     try:
-        SCENARIOS[options.scenario](Run(session, out))
+        scenarios[options.scenario](Run(session, out))
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         sys.exit(1)
     finally:
         session.close()
     print("screenshots in " + out)
+
+
+def main():
+    run_one(SCENARIOS, __doc__)
 
 
 if __name__ == "__main__":

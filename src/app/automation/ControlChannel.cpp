@@ -295,17 +295,26 @@ void ControlChannel::wait(Json const& request, Reply reply)
     auto until = request.contains("state") ? text_field(request, "state") : std::string("visible");
     if (until != "visible" && until != "gone")
         throw Refusal("\"state\" must be \"visible\" or \"gone\"");
+    // With "text", visible means visible and showing that text.
+    std::optional<std::string> text;
+    if (request.contains("text")) {
+        if (until != "visible")
+            throw Refusal("\"text\" goes only with the state \"visible\"");
+        text = text_field(request, "text");
+    }
     auto timeout = timeout_of(request);
     bool want_visible = until == "visible";
     poll(
         timeout,
-        [this, name, want_visible] {
+        [this, name, want_visible, text] {
             auto* found = vx::TreeSearch::find(m_stage, name);
-            return (found && shown(*found)) == want_visible;
+            bool visible = found && shown(*found) && (!text || text_of(*found) == text);
+            return visible == want_visible;
         },
-        [reply, name, until](bool met) {
+        [reply, name, until, text](bool met) {
+            auto wanted = until + (text ? " with the text \"" + *text + "\"" : std::string());
             reply((met ? ok({ { "name", name }, { "state", until } })
-                       : error("\"" + name + "\" did not become " + until + " in time"))
+                       : error("\"" + name + "\" did not become " + wanted + " in time"))
                       .dump());
         });
 }

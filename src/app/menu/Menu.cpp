@@ -24,6 +24,7 @@
 #include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "app/util/network/NetworkData.h"
+#include "app/util/network/PayingCall.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
@@ -162,6 +163,20 @@ void Menu::build(Needs const& needs)
 
     m_language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Menu);
     NetworkData::coins_granted = [](std::int64_t coins) { update_zeny(coins); };
+    PayingCall::reloaded = [] {
+        if (!s_instance)
+            return;
+        if (s_juggler && GameState::me)
+            CoinDisplay::count_to(GameState::me->zeny);
+        update_emoji_list();
+        update_equip_list();
+        // A refill keeps cells whose data is unchanged: each draws its price or owned mark anew.
+        for (auto const* grid : { emoji_list.get(), equip_list.get() }) {
+            auto cells = grid ? grid->renderers() : decltype(grid->renderers()) {};
+            if (auto* cell = cells.empty() ? nullptr : dynamic_cast<ItemCustom*>(cells.front()))
+                cell->update_buttons();
+        }
+    };
     update_text();
     start();
 }

@@ -22,13 +22,12 @@
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
 #include "platform/social/SocialService.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/StandardDirectories.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextInput.h"
 
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 
@@ -53,30 +52,19 @@ std::string caption_text()
 }
 
 // The file is complete under its own name or not there at all: another app may read it the
-// moment it appears.
+// moment it appears. A failure is told, a full disk as such.
 bool write_replacing(std::filesystem::path const& file, std::vector<std::uint8_t> const& bytes)
 {
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    auto temporary = file;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            vx::Log::error("share: cannot write " + temporary.string());
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        vx::Log::error("share: cannot put the picture at " + file.string() + ": " + error.message());
-        std::filesystem::remove(temporary, error);
+    try {
+        vx::AtomicFile::write(file, bytes);
+        return true;
+    } catch (vx::FileWriteError const& error) {
+        vx::Log::error(std::string("share: ") + error.what());
+        Dialog::show(error.full()
+                ? Locale::s(Locale::t("Not enough storage space.%sPlease free some space and retry."), "\n")
+                : Locale::t("The picture could not be saved."));
         return false;
     }
-    return true;
 }
 
 void finish_with_advert()

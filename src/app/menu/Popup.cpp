@@ -2,6 +2,7 @@
 
 #include "app/menu/PopUpScreen.h"
 #include "app/util/TextStyles.h"
+#include "app/util/network/StillTrying.h"
 #include "platform/gfx/Image.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,11 @@ void Popup::create(vx::PopUpLayer& layer, float screen_width, float screen_heigh
     line.set_size(screen_width, 0);
     line.set_y(screen_height * 0.55f);
     view.add_child(s_state.parts->line);
+    // A call that keeps the overlay up for long says so on it.
+    StillTrying::set_handler([] {
+        if (is_shown())
+            show(StillTrying::text());
+    });
 }
 
 void Popup::show(std::string const& text)

@@ -13,6 +13,7 @@
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
 #include "app/util/network/NetworkData.h"
+#include "app/util/network/StillTrying.h"
 #include "platform/codec/Png.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -22,7 +23,9 @@
 #include "platform/gfx/Texture.h"
 #include "platform/net/FetchQueue.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/net/RetryPolicy.h"
 #include "platform/skeleton/SkeletonFactory.h"
+#include "platform/store/AtomicFile.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -120,6 +123,10 @@ Boot::Boot(vx::Stage& boot_stage, Callback callback)
     Locale::initialize();
     show_boot_screen();
     Assets::loading_text = Locale::t("Checking version...");
+    StillTrying::set_handler([this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (alive.lock() && m_phase != Phase::Done && m_phase != Phase::Failed)
+            Assets::loading_text = StillTrying::text();
+    });
     request_version(1);
 
     ++m_load_count;
@@ -190,8 +197,10 @@ void Boot::request_version(int attempt)
 {
     Debug::load_start("Version");
     auto url = Common::SERVER_URL + "config_stream/version";
-    Services::http().send(
-        vx::HttpRequest::get(url), [this, attempt, alive = std::weak_ptr<bool>(m_alive)](vx::HttpResult result) {
+    Services::http().send(vx::RetryPolicy::bounded(vx::HttpRequest::get(url)),
+        [this, attempt, alive = std::weak_ptr<bool>(m_alive), watch = StillTrying::watch()](
+            vx::HttpResult result) mutable {
+            watch.reset();
             if (!alive.lock())
                 return;
             if (!result.ok()) {
@@ -246,39 +255,39 @@ void Boot::load_queue()
     auto& queue = *m_fetch_queue;
     bool update = false;
     auto alive = std::weak_ptr<bool>(m_alive);
-    // Each completion first checks that the boot is still there and still going.
-    auto step = [this, alive](std::function<void()> next) {
-        return [this, alive, next](std::string const&) {
-            if (alive.lock() && m_phase != Phase::Failed)
-                guarded("a content item", next);
-        };
-    };
     auto const& extension = pack_extension();
+    // A cached item goes on only while it is still the file that was stored.
+    auto from_cache = [&](std::string const& name, std::string const& key, std::function<void()> next) {
+        m_cached_items.read_from_cache(name, key, Assets::cache_folder / name);
+        queue.add_file(name, Assets::cache_folder / name, on_fetched([this, name, key, next] {
+            if (intact(name, key))
+                next();
+        }));
+    };
     if (Common::os == Common::ANDROID) {
         for (auto const& [id, path] : m_pack_list) {
             if (!plain_id(id))
                 return fail("the pack id \"" + id + "\" is not a plain file name", true);
             auto name = id + extension;
             if (std::filesystem::exists(Assets::cache_folder / name)) {
-                queue.add_file(name, Assets::cache_folder / name, step([this, id] { parse_pack(id); }));
+                from_cache(name, id, [this, id] { parse_pack(id); });
             } else {
                 update = true;
-                queue.add_download(name, Common::SERVER_STATIC_URL + id + "_" + path + extension,
-                    step([this, name] { store_item(name, true); }));
+                queue.add_download(name, download_url(name), on_fetched([this, name] { store_item(name, true); }));
             }
         }
     } else {
         for (std::string id : Assets::built_in_pack_list)
-            queue.add_file(id + extension, built_in_pack(id), step([this, id] { parse_pack(id); }));
+            queue.add_file(id + extension, built_in_pack(id), on_fetched([this, id] { parse_pack(id); }));
     }
     for (auto const& [key, version] : m_stream_list) {
         if (!plain_id(key.substr(STREAM_PREFIX.size())))
             return fail("the stream key \"" + key + "\" is not a plain file name", true);
         if (std::filesystem::exists(Assets::cache_folder / key)) {
-            queue.add_file(key, Assets::cache_folder / key, step([this] { load_check(); }));
+            from_cache(key, key, [this] { load_check(); });
         } else {
             update = true;
-            queue.add_download(key, Common::SERVER_STATIC_URL + key, step([this, key] { store_item(key, false); }));
+            queue.add_download(key, download_url(key), on_fetched([this, key] { store_item(key, false); }));
         }
     }
     Assets::loading_text = Locale::t(update ? "Downloading updates..." : "Loading assets...");
@@ -296,39 +305,91 @@ void Boot::load_queue()
     Debug::load_start("Queue");
 }
 
+// Each completion first checks that the boot is still there and still going.
+std::function<void(std::string const&)> Boot::on_fetched(std::function<void()> next)
+{
+    return [this, alive = std::weak_ptr<bool>(m_alive), next = std::move(next)](std::string const&) {
+        if (alive.lock() && m_phase != Phase::Failed)
+            guarded("a content item", next);
+    };
+}
+
+// Streams are named by their key; a pack's name is its id and the pack extension.
+std::string Boot::download_url(std::string const& name) const
+{
+    if (name.starts_with(STREAM_PREFIX))
+        return Common::SERVER_STATIC_URL + name;
+    auto id = name.substr(0, name.size() - pack_extension().size());
+    return Common::SERVER_STATIC_URL + id + "_" + m_pack_list.at(id) + pack_extension();
+}
+
+bool Boot::intact(std::string const& name, std::string const& key)
+{
+    if (CachedItems::intact(Services::store(), key, *m_fetch_queue->content(name)))
+        return true;
+    vx::Log::warning("Boot: the cached " + name + " is not the file that was stored; fetching it again");
+    reload(name);
+    return false;
+}
+
+// Drops an item read from the cache and fetches it again; false when it cannot be (it was fetched
+// fresh in this boot already), so its failure stands.
+bool Boot::reload(std::string const& name)
+{
+    if (!m_cached_items.drop(name, Services::store()))
+        return false;
+    bool pack = !name.starts_with(STREAM_PREFIX);
+    m_fetch_queue->refetch(name, download_url(name), on_fetched([this, name, pack] { store_item(name, pack); }));
+    return true;
+}
+
+// A stream read from the cache that cannot be used is fetched again, and the content step runs
+// anew once it is there.
+bool Boot::read_stream(std::string const& key, std::function<void(nlohmann::json const&)> const& use)
+{
+    try {
+        use(stream_json(key));
+        return true;
+    } catch (std::exception const& error) {
+        if (!reload(key))
+            throw;
+        vx::Log::warning("Boot: the cached " + key + " cannot be read (" + error.what() + "); fetching it again");
+        m_phase = Phase::Loading;
+        ++m_load_count;
+        return false;
+    }
+}
+
 void Boot::store_item(std::string const& id, bool pack)
 {
-    auto const* bytes = m_fetch_queue->content(id);
-    auto target = Assets::cache_folder / id;
-    std::filesystem::create_directories(target.parent_path());
-    // Written aside and renamed, so a file under its own name is always whole; its version is
-    // recorded only after that, so a file without its record is known to be unfinished.
-    auto part = target;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + part.string());
-    }
-    std::filesystem::rename(part, target);
+    auto const& bytes = *m_fetch_queue->content(id);
+    // Written whole or not at all; its record and version come after it, so a file without them
+    // is known to be unfinished.
+    vx::AtomicFile::write(Assets::cache_folder / id, bytes);
     auto& store = Services::store();
-    if (pack) {
-        auto pack_id = id.substr(0, id.size() - pack_extension().size());
-        store.set("version", pack_id, m_pack_list.at(pack_id));
-        parse_pack(pack_id);
-    } else {
-        store.set("version", id, m_stream_list.at(id));
+    auto key = pack ? id.substr(0, id.size() - pack_extension().size()) : id;
+    CachedItems::record(store, key, bytes);
+    store.set("version", key, pack ? m_pack_list.at(key) : m_stream_list.at(key));
+    if (pack)
+        parse_pack(key);
+    else
         load_check();
-    }
 }
 
 void Boot::parse_pack(std::string const& id)
 {
     // The skeleton pack is read by the content step, not registered with the pictures.
-    if (id != Assets::MANNEQUIN)
-        vx::PackRegistry::register_pack(id, item_bytes(id + pack_extension()));
+    if (id != Assets::MANNEQUIN) {
+        try {
+            vx::PackRegistry::register_pack(id, item_bytes(id + pack_extension()));
+        } catch (std::exception const& error) {
+            if (!reload(id + pack_extension()))
+                throw;
+            vx::Log::warning(
+                "Boot: the cached pack " + id + " cannot be read (" + error.what() + "); fetching it again");
+            return;
+        }
+    }
     load_check();
 }
 
@@ -345,9 +406,10 @@ void Boot::load_content()
 {
     m_phase = Phase::Content;
     Debug::load_start("JSON");
-    Assets::build_eq_list(stream_json(STREAM_EQUIP));
-    Assets::build_emoji_list(stream_json(STREAM_EMOJI));
-    Locale::loaded(stream_json(STREAM_TEXT));
+    if (!read_stream(STREAM_EQUIP, [](nlohmann::json const& stream) { Assets::build_eq_list(stream); })
+        || !read_stream(STREAM_EMOJI, [](nlohmann::json const& stream) { Assets::build_emoji_list(stream); })
+        || !read_stream(STREAM_TEXT, [](nlohmann::json const& stream) { Locale::loaded(stream); }))
+        return;
     Debug::load_stop("JSON");
     Debug::load_start("Initialize");
 
@@ -358,7 +420,17 @@ void Boot::load_content()
         if (!alive.lock() || m_phase == Phase::Failed)
             return;
         guarded("the skeleton pack", [&] {
-            Assets::mannequin_factory = vx::SkeletonFactory::parse(Assets::MANNEQUIN, std::move(skeleton));
+            try {
+                Assets::mannequin_factory = vx::SkeletonFactory::parse(Assets::MANNEQUIN, std::move(skeleton));
+            } catch (std::exception const& error) {
+                // Android's comes from the cache; its fresh copy takes this step's place in the count.
+                if (Common::os != Common::ANDROID || !reload(Assets::MANNEQUIN + pack_extension()))
+                    throw;
+                vx::Log::warning(std::string("Boot: the cached skeleton pack cannot be read (") + error.what()
+                    + "); fetching it again");
+                m_phase = Phase::Loading;
+                return;
+            }
             load_complete();
         });
     });
@@ -492,6 +564,10 @@ void Boot::guarded(std::string const& what, std::function<void()> const& step)
 {
     try {
         step();
+    } catch (vx::FileWriteError const& error) {
+        fail(what + ": " + error.what(), false);
+        if (error.full())
+            Dialog::show(Locale::s(Locale::t("Not enough storage space.%sPlease free some space and retry."), "\n"));
     } catch (std::exception const& error) {
         fail(what + ": " + error.what(), false);
     }

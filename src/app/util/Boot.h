@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/util/CachedItems.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -52,6 +54,11 @@ private:
     void read_manifest(std::string const& body);
     // Every pack and stream from the cache when it is there, else from the resource server.
     void load_queue();
+    std::function<void(std::string const&)> on_fetched(std::function<void()> next);
+    std::string download_url(std::string const& name) const;
+    bool intact(std::string const& name, std::string const& key);
+    bool reload(std::string const& name);
+    bool read_stream(std::string const& key, std::function<void(nlohmann::json const&)> const& use);
     void store_item(std::string const& id, bool pack);
     void parse_pack(std::string const& id);
     void load_check();
@@ -73,6 +80,7 @@ private:
     std::map<std::string, std::string> m_pack_list;
     std::map<std::string, std::string> m_stream_list;
     std::unique_ptr<vx::FetchQueue> m_fetch_queue;
+    CachedItems m_cached_items;
     bool m_bulk_started { false };
     int m_load_count { 0 };
     Phase m_phase { Phase::Version };

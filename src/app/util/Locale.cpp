@@ -31,6 +31,11 @@ constexpr BootMessage BOOT_MESSAGES[] {
         "問題が発生しました。再度起動してください。" },
     { "Internet connection failed.%sPlease retry.", "网路不稳定,通讯中断.%s请到通讯良好地点再试.",
         "網路不穩定,通訊中斷.%s請到通訊良好地點再試.", "インターネット接続に失敗しました。%s 再試行してください。" },
+    { "Still trying... Please Standby.", "仍在尝试连接……请稍候。", "仍在嘗試連線……請稍候。",
+        "接続を再試行しています…しばらくお待ちください。" },
+    { "Not enough storage space.%sPlease free some space and retry.", "存储空间不足。%s请释放一些空间后重试。",
+        "儲存空間不足。%s請釋放一些空間後再試。",
+        "ストレージの空き容量が足りません。%s空き容量を増やしてからもう一度お試しください。" },
 };
 
 struct Column {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace vx {
@@ -112,13 +113,25 @@ Settings::Settings()
 Settings Settings::from_json(std::string_view text, std::string_view source)
 {
     nlohmann::json parsed;
+    // The parser keeps the last of two equal keys; a file that names one twice is refused instead,
+    // since which of the two the writer meant cannot be known.
+    std::set<std::string> seen;
+    std::optional<std::string> twice;
+    auto note_key = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed_value) {
+        if (depth == 1 && event == nlohmann::json::parse_event_t::key && !twice
+            && !seen.insert(parsed_value.get<std::string>()).second)
+            twice = parsed_value.get<std::string>();
+        return true;
+    };
     try {
-        parsed = nlohmann::json::parse(text);
+        parsed = nlohmann::json::parse(text, note_key);
     } catch (nlohmann::json::parse_error const& e) {
         throw SettingsError(std::string(source) + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
     }
     if (!parsed.is_object())
         throw SettingsError(std::string(source) + ": must be a JSON object of settings");
+    if (twice)
+        throw SettingsError(std::string(source) + ": \"" + *twice + "\": is given twice");
     Settings settings;
     for (auto const& [key, value] : parsed.items())
         settings.apply(key, value, source);

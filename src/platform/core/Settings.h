@@ -65,7 +65,11 @@ public:
     // Every key with its current value.
     nlohmann::json const& values() const { return m_values; }
 
-    static constexpr int MAX_SCREEN_SIDE = 16384;
+    // The largest screen side the app can draw: every label, popup and the frame's capture is a
+    // texture or render target of about the screen's size, and pictures (like the GL drivers the
+    // app runs on) stop at 16384 pixels a side, which a 16384 screen's wider labels overrun.
+    // 8192 is also what the GL ES drivers of the phones it simulates make.
+    static constexpr int MAX_SCREEN_SIDE = 8192;
 
 private:
     void apply(std::string_view key, nlohmann::json const& value, std::string_view source);

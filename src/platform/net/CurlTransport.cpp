@@ -112,6 +112,9 @@ HttpResult CurlTransport::perform(HttpRequest const& request) const
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_options.connect_timeout_seconds);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_options.stall_timeout_seconds);
+    if (request.timeout > Duration(0))
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(request.timeout).count()));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_reply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
 

@@ -21,8 +21,9 @@ public:
         std::string ca_bundle; // empty: the system's certificate store
         int workers { 4 };
         long connect_timeout_seconds { 20 };
-        // A reply that stalls below one byte a second for this long counts as a transport failure.
-        long stall_timeout_seconds { 60 };
+        // A reply that stalls below one byte a second for this long counts as a transport failure;
+        // short enough that a server which accepts and never answers is reported within 30 s.
+        long stall_timeout_seconds { 20 };
         std::size_t max_reply_bytes { 256u << 20 };
     };
 

@@ -28,6 +28,22 @@ void FetchQueue::add_download(std::string id, std::string url, ItemDone done)
     add(Item { std::move(id), {}, std::move(url), std::move(done), false, {} });
 }
 
+void FetchQueue::refetch(std::string const& id, std::string url, ItemDone done)
+{
+    auto it = m_index.find(id);
+    if (it == m_index.end() || !m_items[it->second].fetched)
+        throw std::logic_error("FetchQueue: item '" + id + "' cannot be fetched again before it was fetched");
+    Item& item = m_items[it->second];
+    item.fetched = false;
+    item.bytes.clear();
+    item.path.clear();
+    item.url = std::move(url);
+    item.done = std::move(done);
+    --m_fetched;
+    m_again.push_back(it->second);
+    pump();
+}
+
 void FetchQueue::add(Item item)
 {
     if (m_index.contains(item.id))
@@ -50,6 +66,7 @@ void FetchQueue::clear()
     m_items.clear();
     m_index.clear();
     m_next = 0;
+    m_again.clear();
     m_fetched = 0;
     m_running = 0;
     m_started = false;
@@ -70,9 +87,18 @@ std::string const* FetchQueue::content(std::string const& id) const
 
 void FetchQueue::pump()
 {
-    while (m_started && m_running < m_parallel && m_next < m_items.size()) {
+    while (m_started && m_running < m_parallel) {
+        std::size_t index = m_next;
+        if (!m_again.empty()) {
+            index = m_again.front();
+            m_again.pop_front();
+        } else if (m_next < m_items.size()) {
+            ++m_next;
+        } else {
+            return;
+        }
         ++m_running;
-        fetch(m_next++);
+        fetch(index);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/net/HttpTransport.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,6 +30,10 @@ public:
 
     void add_file(std::string id, std::filesystem::path path, ItemDone done);
     void add_download(std::string id, std::string url, ItemDone done);
+    // Fetches an item that has been fetched once more, from `url` this time: its bytes go, it
+    // counts as not fetched and comes before the items not yet started. Throws
+    // std::logic_error for an item that is not queued or not fetched yet.
+    void refetch(std::string const& id, std::string url, ItemDone done);
     void on_progress(Progress progress) { m_progress = std::move(progress); }
     void on_failure(Failure failure) { m_failure = std::move(failure); }
 
@@ -66,6 +71,8 @@ private:
     std::vector<Item> m_items;
     std::map<std::string, std::size_t> m_index;
     std::size_t m_next { 0 };
+    // Items to fetch again, ahead of m_next.
+    std::deque<std::size_t> m_again;
     std::size_t m_fetched { 0 };
     int m_running { 0 };
     bool m_started { false };

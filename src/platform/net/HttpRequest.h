@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/codec/FormEncoding.h"
+#include "platform/core/Clock.h"
 
 #include <string>
 #include <utility>
@@ -26,6 +27,9 @@ struct HttpRequest {
     std::vector<FormField> form;
     std::vector<MultipartPart> parts;
     std::vector<std::pair<std::string, std::string>> headers;
+    // The most one attempt may take from start to last byte; zero leaves it to the transport,
+    // which then only gives up on a reply that stalls.
+    Duration timeout { 0 };
 
     static HttpRequest get(std::string url);
     static HttpRequest post(std::string url, std::vector<FormField> form);

@@ -154,6 +154,18 @@ TEST_F(ControlChannelTest, WaitAnswersWhenTheControlChangesOrAtTheTimeout)
 
     // Already true: answered at once.
     EXPECT_TRUE(ask(R"({"cmd":"wait","name":"nothing","state":"gone"})").value("ok", false));
+
+    // With a text: visible is not enough, it must show that text.
+    answers.clear();
+    send(R"({"cmd":"wait","name":"note","text":"still trying","timeout":5})");
+    app.loop.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(answers.empty());
+    hidden->set_text("still trying");
+    app.loop.advance(std::chrono::milliseconds(100));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].value("ok", false));
+    EXPECT_EQ(ask(R"({"cmd":"wait","name":"note","state":"gone","text":"x"})").value("error", ""),
+        "\"text\" goes only with the state \"visible\"");
 }
 
 TEST_F(ControlChannelTest, IdleWaitsForTweensDelayedCallsAndRequests)

@@ -6,6 +6,7 @@
 
 #include "app/util/Boot.h"
 #include "app/menu/DialogBrowser.h"
+#include "app/util/CachedItems.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
@@ -233,14 +234,88 @@ TEST_F(BootTest, AStoredFileWithoutItsRecordIsFetchedAgain)
     start(Common::ANDROID);
     store.remove("version", "config_stream/emoji");
     store.remove("version", "emojithumb");
+    // Its version but not its size and digest, as a cache kept before those were recorded.
+    store.remove(CachedItems::AREA, "config_stream/equip");
 
     start(Common::ANDROID);
     auto downloads = http.downloads();
     std::sort(downloads.begin(), downloads.end());
     EXPECT_EQ(downloads,
         (std::vector<std::string> {
-            "config_stream/emoji", "emojithumb_" + current_tag("swf", "emojithumb") + ".vxp" }));
+            "config_stream/emoji", "config_stream/equip", "emojithumb_" + current_tag("swf", "emojithumb") + ".vxp" }));
     EXPECT_EQ(version("config_stream/emoji"), current_tag("stream", "emoji"));
+}
+
+// Truncated, emptied, one byte changed, or edited into another valid document: each is caught by
+// its record and fetched again in the same boot, which goes on.
+TEST_F(BootTest, ADamagedCachedItemIsFetchedAgainInTheSameBoot)
+{
+    start(Common::ANDROID);
+    auto const stream = [&](std::string const& id) { return cache.path() / "config_stream" / id; };
+    struct Case {
+        fs::path file;
+        std::function<std::string(std::string)> damage;
+        std::string download;
+    } const cases[] = {
+        { stream("equip"), [](std::string bytes) { return bytes.substr(0, bytes.size() / 2); }, "config_stream/equip" },
+        { stream("emoji"), [](std::string) { return std::string(); }, "config_stream/emoji" },
+        { stream("txt_emoji"),
+            [](std::string bytes) {
+                bytes[bytes.size() / 3] ^= 0x20;
+                return bytes;
+            },
+            "config_stream/txt_emoji" },
+        { stream("equip"), [](std::string) { return std::string("{\"id\": 1}"); }, "config_stream/equip" },
+        { cache.path() / "emojithumb.vxp", [](std::string bytes) { return bytes.substr(0, 100); },
+            "emojithumb_" + current_tag("swf", "emojithumb") + ".vxp" },
+    };
+    for (auto const& c : cases) {
+        auto whole = read(c.file);
+        std::ofstream(c.file, std::ios::binary | std::ios::trunc) << c.damage(whole);
+        EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn) << c.file << ": " << Assets::loading_text;
+        EXPECT_EQ(http.downloads(), std::vector<std::string> { c.download });
+        EXPECT_EQ(read(c.file), whole) << c.file;
+        EXPECT_FALSE(Dialog::is_shown());
+    }
+    EXPECT_FALSE(Assets::eq_list.empty());
+}
+
+// A file whose record matches but that cannot be loaded (it was stored bad) is fetched once more;
+// when the fresh copy cannot be loaded either, the boot stops with its message and goes no further.
+TEST_F(BootTest, ACachedItemThatFailsToLoadIsFetchedOnceMoreAndAFreshFailureStops)
+{
+    start(Common::ANDROID);
+    for (std::string key : { "config_stream/txt_emoji", "emoji_assets", "mannequin" }) {
+        auto file = cache.path() / (key.starts_with("config_stream/") ? key : key + ".vxp");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "not what it should be";
+        CachedItems::record(store, key, "not what it should be");
+        EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn) << key << ": " << Assets::loading_text;
+        EXPECT_EQ(http.downloads().size(), 1u) << key;
+        EXPECT_TRUE(CachedItems::intact(store, key, read(file))) << key;
+    }
+
+    server.files().write("config_stream/txt_emoji", "not JSON");
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::Failed);
+    EXPECT_EQ(http.downloads(), std::vector<std::string> { "config_stream/txt_emoji" });
+    EXPECT_EQ(Assets::loading_text, "Please restart Vexamo");
+    // Cached now and still bad: dropped, fetched once more, and the boot stops again.
+    EXPECT_EQ(start(Common::ANDROID), Boot::Phase::Failed);
+    EXPECT_EQ(http.downloads(), std::vector<std::string> { "config_stream/txt_emoji" });
+}
+
+// /dev/full under the part file's name stands for a cache folder with no room left.
+TEST_F(BootTest, AFullCacheFolderLeavesNoHalfFileAndSaysSo)
+{
+    fs::create_directories(cache.path() / "config_stream");
+    fs::create_symlink("/dev/full", cache.path() / "config_stream" / "emoji.part");
+    EXPECT_EQ(start(Common::WINDOWS), Boot::Phase::Failed);
+    EXPECT_EQ(Assets::loading_text, "Please restart Vexamo");
+    EXPECT_EQ(Dialog::content(), "Not enough storage space.\nPlease free some space and retry.");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(cache.path() / "config_stream" / "emoji.part")));
+    EXPECT_FALSE(fs::exists(cache.path() / "config_stream" / "emoji"));
+    EXPECT_FALSE(version("config_stream/emoji"));
+
+    EXPECT_EQ(start(Common::WINDOWS), Boot::Phase::SignIn);
 }
 
 TEST_F(BootTest, IosAndDesktopLoadTheBuiltInPacksAndStillKeepTheStreamsInStep)

@@ -4,6 +4,7 @@
 #include "app/menu/Popup.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "app/util/network/StillTrying.h"
 #include "platform/codec/Bitmap.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
@@ -144,6 +145,21 @@ TEST_F(DialogsTest, AMessageOverTheBusyOverlayClosesAndLeavesTheOverlay)
     EXPECT_TRUE(Popup::is_shown());
     Popup::hide();
     EXPECT_EQ(layer->pop_up_count(), 0);
+}
+
+TEST_F(DialogsTest, TheBusyOverlaySaysItIsStillTryingWhenACallWaitsLong)
+{
+    auto idle = StillTrying::watch();
+    loop.advance(StillTrying::AFTER);
+    EXPECT_FALSE(Popup::is_shown()) << "nothing is put up when nothing waits on screen";
+
+    Locale::change("jp", false);
+    Popup::show(Locale::t("Loading... Please Standby."));
+    auto waiting = StillTrying::watch();
+    loop.advance(StillTrying::AFTER);
+    EXPECT_EQ(Popup::text(), "接続を再試行しています…しばらくお待ちください。");
+    EXPECT_EQ(layer->pop_up_count(), 1);
+    Popup::hide();
 }
 
 TEST_F(DialogsTest, ChoosingALanguageRelabelsTheOpenDialogsAndMovesTheTick)

@@ -381,6 +381,37 @@ TEST_F(MenuTest, BuyingTakesTheCoinsAndKeepsTheEmoji)
     EXPECT_EQ(Menu::emoji_list->selected_index(), grid_index_of("22"));
 }
 
+// The first attempt went through but its answer was lost; the server refused the retry.
+TEST_F(MenuTest, ABuyWhoseRetryIsRefusedShowsWhatTheServerKept)
+{
+    start_in_normal_mode();
+    app.open_session();
+    tap("emoji_list/22");
+    run(0.35);
+    app.fail(Network::buy_emoji);
+    app.reply(Network::buy_emoji, false, "emoji 22 is owned already");
+    app.reply(Network::get_player_data, true,
+        { { "player_data", { { "player_id", "7" }, { "zeny", 200 }, { "status", "player" } } },
+            { "player_emoji", { { { "emoji_id", 21 } }, { { "emoji_id", 22 } } } } });
+    app.http.set_held(true);
+    tap("group_buy/buy");
+    // The lost first attempt, then the refused retry; the screen is drawn before the reload.
+    for (int answer = 0; answer < 2; ++answer) {
+        app.http.release();
+        app.settle();
+    }
+    run(0.5);
+    app.http.release();
+    app.settle();
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(GameState::me->zeny, 200);
+    EXPECT_EQ(GameState::me->emoji, (std::vector<std::int64_t> { 21, 22 }));
+    run(1.05);
+    EXPECT_EQ(Menu::btn_zeny->label(), "200");
+    EXPECT_FALSE(shows("emoji_list/22/price"));
+    EXPECT_FLOAT_EQ(bar_y(), HEIGHT);
+}
+
 TEST_F(MenuTest, BuyingWithExactlyTheBalanceLeavesNothing)
 {
     start_in_normal_mode(500);

@@ -170,6 +170,25 @@ TEST_F(ShareTest, LineWithoutAWritableFolderOpensNothing)
     EXPECT_TRUE(screen->links.opened().empty());
     EXPECT_FALSE(Popup::is_shown()) << "the screen is usable again";
     EXPECT_EQ(screen->adverts.shown(), 0);
+    EXPECT_EQ(Dialog::content(), "The picture could not be saved.");
+}
+
+// /dev/full under the part file's name stands for a desktop with no room left.
+TEST_F(ShareTest, AFullDesktopKeepsTheOldPictureLeavesNoPartAndSaysSo)
+{
+    open(Common::WINDOWS);
+    auto desktop = screen->folder / "Desktop";
+    fs::create_directories(desktop);
+    std::ofstream(desktop / "emoji.jpg") << "the picture saved before";
+    fs::create_symlink("/dev/full", desktop / "emoji.jpg.part");
+    screen->tap("panel_done/gallery");
+    settle();
+    EXPECT_TRUE(Dialog::is_shown());
+    EXPECT_EQ(Dialog::content(), "Not enough storage space.\nPlease free some space and retry.");
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(desktop / "emoji.jpg.part")));
+    std::ifstream kept(desktop / "emoji.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the picture saved before");
 }
 
 TEST_F(ShareTest, TheGalleryTakesThePictureWhereTheDeviceHasOne)

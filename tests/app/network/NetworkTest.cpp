@@ -1,9 +1,13 @@
 #include "AppServices.h"
 
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/network/PayingCall.h"
+#include "app/util/network/StillTrying.h"
 #include "platform/codec/Amf3.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hmac.h"
 #include "platform/core/LogCapture.h"
+#include "platform/net/RetryPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +76,8 @@ TEST_F(NetworkTest, ParametersAreSentAsFormPairsAndSignedAsTheirOwnTypes)
 
     auto const last = app.http.requests().size() - 1;
     std::vector<vx::FormField> expected_form { { "equip_id", "10057" }, { "note", "a+b/=" }, { "player_id", "7" },
-        { "session_id", "sess-1" }, { "unequip", "3" }, { "unequip", "4" } };
+        { "request_id", *field(last, "request_id") }, { "session_id", "sess-1" }, { "unequip", "3" },
+        { "unequip", "4" } };
     auto form = app.http.requests()[last].form;
     form.resize(form.size() - 2);
     EXPECT_EQ(form, expected_form) << "the caller's player_id is replaced; an empty list sends nothing";
@@ -275,4 +280,92 @@ TEST_F(NetworkTest, AFailedSessionAsksForARestartAndGoesNoFurther)
         EXPECT_FALSE(opened);
         EXPECT_EQ(Assets::loading_text, "問題が発生しました。再度起動してください。");
     }
+}
+
+TEST_F(NetworkTest, APayingCallCarriesOneSignedRequestIdOnEveryRetryOfOneAction)
+{
+    app.open_session("7");
+    app.fail(Network::buy_emoji, 2);
+    app.reply(Network::buy_emoji, true);
+    app.reply(Network::buy_emoji, true);
+    Network::call(Network::buy_emoji, { { "emoji_id", 12 } }, [](auto const&) {});
+    app.settle();
+    Network::call(Network::buy_emoji, { { "emoji_id", 12 } }, [](auto const&) {});
+    app.reply(Network::get_player_data, true, 1);
+    Network::call(Network::get_player_data, {}, [](auto const&) {});
+    app.settle();
+
+    auto const& requests = app.http.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    auto first = field(1, "request_id").value_or("");
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    for (std::size_t retry : { 2, 3 })
+        EXPECT_EQ(field(retry, "request_id"), first) << "retry " << retry;
+    auto signed_members = signed_object(*field(3, "hashstr")).members;
+    EXPECT_NE(std::find(signed_members.begin(), signed_members.end(),
+                  std::pair<std::string, vx::Amf3Value>("request_id", vx::Amf3Value(first))),
+        signed_members.end());
+    EXPECT_NE(field(4, "request_id").value_or(first), first) << "a new action, a new id";
+    EXPECT_FALSE(field(5, "request_id")) << "only the paying calls carry one";
+    for (auto const& request : requests)
+        EXPECT_EQ(request.timeout, vx::RetryPolicy::ATTEMPT_TIMEOUT) << request.url;
+    EXPECT_TRUE(PayingCall::is_paying(Network::create_friend_data));
+    EXPECT_TRUE(PayingCall::is_paying(Network::rating_zeny));
+    EXPECT_TRUE(PayingCall::is_paying(Network::buy_wardrobe));
+    EXPECT_FALSE(PayingCall::is_paying(Network::equip_wardrobe));
+}
+
+// The first attempt went through unseen and the retry was refused: the player is fetched again.
+TEST_F(NetworkTest, ARefusedRetryOfAPayingCallReloadsTheBalanceAndWhatIsOwned)
+{
+    app.open_session("7");
+    GameState::me = std::make_shared<PlayerConfig>(nlohmann::json {
+        { "player_data", { { "player_id", "7" }, { "zeny", 5000 } } }, { "player_emoji", nlohmann::json::array() } });
+    int reloaded = 0;
+    PayingCall::reloaded = [&] { ++reloaded; };
+    std::optional<Network::Failure> failure;
+
+    app.reply(Network::buy_emoji, false, "emoji 12 is owned already");
+    Network::call(Network::buy_emoji, { { "emoji_id", 12 } }, nullptr, [&](auto const& f) { failure = f; });
+    app.settle();
+    EXPECT_EQ(app.sent(Network::get_player_data), 0u) << "a refusal on the first attempt changed nothing";
+
+    app.fail(Network::buy_emoji);
+    app.reply(Network::buy_emoji, false, "emoji 12 is owned already");
+    app.reply(Network::get_player_data, true,
+        { { "player_data", { { "player_id", "7" }, { "zeny", 4500 } } },
+            { "player_emoji", { { { "emoji_id", 12 } } } } });
+    Network::call(Network::buy_emoji, { { "emoji_id", 12 } }, nullptr, [&](auto const& f) { failure = f; });
+    app.settle();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, Network::Failure::Kind::Refused);
+    EXPECT_EQ(app.sent(Network::get_player_data), 1u);
+    EXPECT_EQ(reloaded, 1);
+    EXPECT_EQ(GameState::me->zeny, 4500);
+    EXPECT_EQ(GameState::me->emoji, std::vector<std::int64_t> { 12 });
+    EXPECT_FALSE(Dialog::is_shown());
+}
+
+TEST_F(NetworkTest, AnAttemptWithoutAReplyForFourSecondsTellsTheScreenThatWaits)
+{
+    int told = 0;
+    StillTrying::set_handler([&] { ++told; });
+    app.reply(Network::get_player_data, true, 1);
+    app.reply(Network::get_player_data, true, 1);
+    app.http.set_held(true);
+    Network::call(Network::get_player_data, {}, [](auto const&) {});
+    app.loop.advance(StillTrying::AFTER - std::chrono::milliseconds(1));
+    EXPECT_EQ(told, 0);
+    app.loop.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(told, 1);
+    app.http.release();
+    app.settle();
+
+    Network::call(Network::get_player_data, {}, [](auto const&) {});
+    app.loop.advance(std::chrono::seconds(1));
+    app.http.release();
+    app.settle();
+    app.loop.advance(std::chrono::seconds(10));
+    EXPECT_EQ(told, 1) << "an answer in time tells nobody";
 }

@@ -54,6 +54,9 @@ TEST(SettingsTest, AFileSetsOnlyTheKeysItNames)
     EXPECT_EQ(settings.screen_height(), 1280);
     EXPECT_EQ(settings.cache_dir(), "/tmp/vx-cache");
     EXPECT_EQ(settings.server_static_url(), "http://127.0.0.1:8080/static/");
+    EXPECT_EQ(Settings::from_json(R"({"screen_height": 8192})").screen_height(), Settings::MAX_SCREEN_SIDE);
+    // Only the file's own keys count twice: equal names inside a value are that value's business.
+    EXPECT_THROW(Settings::from_json(R"({"device": {"a": 1, "a": 2}})"), vx::SettingsError);
 }
 
 TEST(SettingsTest, AcceptedAddresses)
@@ -88,8 +91,10 @@ TEST(SettingsTest, RefusalsNameTheKeyAndTheSource)
         { R"({"pack_extension": "vxp"})", "\"pack_extension\": must be a dot" },
         { R"({"pack_extension": "./../x"})", "\"pack_extension\": must be a dot" },
         { R"({"device": "windows"})", "\"device\": must be \"desktop\", \"android\" or \"ios\"" },
-        { R"({"screen_width": 0})", "\"screen_width\": must be a whole number from 1 to 16384" },
-        { R"({"screen_height": 16385})", "\"screen_height\": must be a whole number" },
+        { R"({"screen_width": 0})", "\"screen_width\": must be a whole number from 1 to 8192" },
+        { R"({"screen_height": 8193})", "\"screen_height\": must be a whole number" },
+        { R"({"screen_width": 16384})", "test.json: \"screen_width\": must be a whole number from 1 to 8192" },
+        { R"({"device": "ios", "screen_width": 720, "device": "android"})", "test.json: \"device\": is given twice" },
         { R"({"screen_height": 720.5})", "\"screen_height\": must be a whole number" },
         { R"({"screen_width": "720"})", "\"screen_width\": must be a whole number" },
         { R"({"cache_dir": "relative/cache"})", "\"cache_dir\": must be an absolute path or empty" },

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -18,6 +19,8 @@ struct CurlTransportTest : ::testing::Test {
     int port { 0 };
     vx::SystemClock clock;
     vx::MainLoop loop { clock };
+    std::promise<void> release;
+    std::shared_future<void> released { release.get_future().share() };
 
     void SetUp() override
     {
@@ -25,6 +28,11 @@ struct CurlTransportTest : ::testing::Test {
         server.Post("/form",
             [](httplib::Request const& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
         server.Get("/missing", [](auto const&, httplib::Response& res) { res.status = 404; });
+        // Accepts and holds the request until the test lets it go: a stalled server.
+        server.Get("/stalled", [this](auto const&, httplib::Response& res) {
+            released.wait();
+            res.set_content("late", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running())
@@ -32,6 +40,7 @@ struct CurlTransportTest : ::testing::Test {
     }
     void TearDown() override
     {
+        release.set_value();
         server.stop();
         thread.join();
     }
@@ -86,4 +95,14 @@ TEST_F(CurlTransportTest, ReplyOverTheLimitFails)
     auto result = send(transport, vx::HttpRequest::get(url("/hello")));
     EXPECT_FALSE(result.replied);
     EXPECT_NE(result.error.find("larger than 1 bytes"), std::string::npos);
+}
+
+TEST_F(CurlTransportTest, AnAttemptThatGetsNoReplyEndsAtItsTimeout)
+{
+    vx::CurlTransport transport(loop);
+    auto request = vx::HttpRequest::get(url("/stalled"));
+    request.timeout = std::chrono::milliseconds(300);
+    auto stalled = send(transport, std::move(request));
+    EXPECT_FALSE(stalled.replied);
+    EXPECT_NE(stalled.error.find("/stalled"), std::string::npos) << stalled.error;
 }

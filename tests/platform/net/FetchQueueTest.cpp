@@ -106,3 +106,26 @@ TEST_F(FetchQueueTest, MissingFileFailsAndAnIdCannotBeQueuedTwice)
     loop.advance(0ms);
     EXPECT_EQ(failed, "gone");
 }
+
+TEST_F(FetchQueueTest, AFetchedItemIsFetchedAgainFromItsNewAddressBeforeTheRest)
+{
+    vx::FetchQueue queue(loop, transport, 1);
+    std::string const fresh = "http://127.0.0.1/static/config_stream/equip";
+    transport.queue(fresh, vx::HttpResult::reply(200, "[2]"));
+    transport.queue("http://127.0.0.1/static/later", vx::HttpResult::reply(200, "L"));
+    queue.add_file("config_stream/equip", write("equip", "damaged"), [&](std::string const& id) {
+        done.push_back(id + " " + *queue.content(id));
+        if (*queue.content(id) == "damaged")
+            queue.refetch(
+                id, fresh, [&](std::string const& again) { done.push_back(again + " " + *queue.content(again)); });
+    });
+    queue.add_download("later", "http://127.0.0.1/static/later", record());
+    EXPECT_THROW(queue.refetch("later", fresh, record()), std::logic_error);
+    EXPECT_THROW(queue.refetch("absent", fresh, record()), std::logic_error);
+    queue.start();
+    for (int round = 0; round < 3; ++round)
+        loop.advance(0ms);
+    EXPECT_EQ(done, (std::vector<std::string> { "config_stream/equip damaged", "config_stream/equip [2]", "later" }));
+    EXPECT_TRUE(queue.all_fetched());
+    EXPECT_EQ(queue.fetched_count(), 2u);
+}

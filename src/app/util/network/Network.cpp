@@ -6,6 +6,8 @@
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
 #include "app/util/Services.h"
+#include "app/util/network/PayingCall.h"
+#include "app/util/network/StillTrying.h"
 #include "platform/codec/Amf3.h"
 #include "platform/codec/Base64.h"
 #include "platform/codec/Hmac.h"
@@ -14,6 +16,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpTransport.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/RetryPolicy.h"
 
 #include <stdexcept>
 
@@ -122,6 +125,9 @@ void Network::call(std::string const& url, Params params, Success success, Error
 
     if (params.is_null())
         params = nlohmann::json::object();
+    // Before signing, so the id is signed; the retries resend these params and so the same id.
+    if (PayingCall::is_paying(url))
+        PayingCall::add_request_id(params);
     std::string hashstr;
     if (is_signed(url)) {
         params["player_id"] = GameState::player_id;
@@ -138,9 +144,12 @@ void Network::call(std::string const& url, Params params, Success success, Error
         form.push_back({ "access_token", GameState::fb_accessToken });
     }
 
-    Services::http().send(vx::HttpRequest::post(Common::SERVER_URL + url, std::move(form)),
-        [url, params = std::move(params), success = std::move(success), error = std::move(error), tries](
-            vx::HttpResult result) { received(url, params, success, error, tries, std::move(result)); });
+    Services::http().send(vx::RetryPolicy::bounded(vx::HttpRequest::post(Common::SERVER_URL + url, std::move(form))),
+        [url, params = std::move(params), success = std::move(success), error = std::move(error), tries,
+            watch = StillTrying::watch()](vx::HttpResult result) mutable {
+            watch.reset();
+            received(url, params, success, error, tries, std::move(result));
+        });
 }
 
 void Network::received(
@@ -161,8 +170,11 @@ void Network::received(
             auto const* data = vx::Json::find(*envelope, "data");
             success(data ? *data : nlohmann::json());
         }
-    } else if (error) {
-        error(Failure { Failure::Kind::Refused, std::move(*envelope), {} });
+    } else {
+        if (error)
+            error(Failure { Failure::Kind::Refused, std::move(*envelope), {} });
+        if (tries > 0 && PayingCall::is_paying(url))
+            PayingCall::refused_on_retry(url);
     }
 }
 
