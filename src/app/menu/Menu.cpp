@@ -164,10 +164,10 @@ void Menu::build(Needs const& needs)
     m_language_subscription = Locale::subscribe([] { update_text(); }, Locale::Rank::Menu);
     NetworkData::coins_granted = [](std::int64_t coins) { update_zeny(coins); };
     PayingCall::reloaded = [] {
-        if (!s_instance)
+        if (!s_state.instance)
             return;
-        if (s_juggler && GameState::me)
-            CoinDisplay::count_to(GameState::me->zeny);
+        if (s_state.coins && GameState::me)
+            s_state.coins->count_to(GameState::me->zeny);
         update_emoji_list();
         update_equip_list();
         // A refill keeps cells whose data is unchanged: each draws its price or owned mark anew.
