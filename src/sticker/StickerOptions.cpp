@@ -4,6 +4,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/StickerFormat.h"
+#include "platform/store/StandardDirectories.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +32,16 @@ std::vector<std::string> split_ids(std::string const& list)
 bool is_flag(std::string const& option)
 {
     return option == "--animated" || option == "--transparent" || option == "--outline";
+}
+
+// An installed program reads the content installed beside it, as the install rules lay it out.
+std::filesystem::path installed_content()
+{
+    auto folder = (vx::StandardDirectories::executable_folder() / ".." / "share" / "vexamo" / "content").lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        throw StickerError("--content is missing, and there is no installed content at " + folder.string());
+    return folder;
 }
 
 }
@@ -75,7 +86,7 @@ StickerOptions StickerOptions::parse(std::vector<std::string> const& arguments)
             throw StickerError("unknown option " + option);
     }
     if (!given.contains("--content"))
-        throw StickerError("--content is missing");
+        options.content = installed_content();
     if (!options.batch.empty() && !options.pack.empty())
         throw StickerError("--batch and --pack go one at a time");
     if (!options.pack.empty()) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The command line of vexamo-sticker. One picture or sticker:
-//   --content DIR --emoji ID --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--caption TEXT] --out FILE
+//   [--content DIR] --emoji ID --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--caption TEXT] --out FILE
 //   [--format png|webp|webm|apng|gif [--animated] [--transparent] [--outline]]
 // Many in one process: --batch LIST (a JSON list of stickers, each with the keys of these
 // options; the command line gives what they leave out). A pack: --pack DIR --p1 OUTFIT
@@ -38,9 +38,9 @@ struct StickerOptions {
     bool jpeg() const;
 
     static constexpr char const* USAGE
-        = "usage: vexamo-sticker --content DIR --emoji ID --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--caption TEXT] "
+        = "usage: vexamo-sticker [--content DIR] --emoji ID --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--caption TEXT] "
           "--out FILE [--format png|webp|webm|apng|gif [--animated] [--transparent] [--outline]]\n"
-          "       vexamo-sticker --content DIR --batch LIST.json [defaults as above]\n"
-          "       vexamo-sticker --content DIR --pack DIR --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--owned ID,ID...] "
+          "       vexamo-sticker [--content DIR] --batch LIST.json [defaults as above]\n"
+          "       vexamo-sticker [--content DIR] --pack DIR --p1 OUTFIT [--p2 OUTFIT] [--p3 OUTFIT] [--owned ID,ID...] "
           "[--format webp|png|... --animated --transparent --outline]";
 };

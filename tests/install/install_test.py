@@ -59,8 +59,8 @@ def signs_in(prefix, sign_in, work):
 
 def draws_a_sticker(prefix, outfit, work):
     out = os.path.join(work, "sticker.png")
-    run([os.path.join(prefix, "bin", "vexamo-sticker"), "--content",
-         os.path.join(prefix, "share", "vexamo", "content"), "--emoji", "11", "--p1", outfit, "--out", out],
+    # Without --content: the installed program reads the content installed beside it.
+    run([os.path.join(prefix, "bin", "vexamo-sticker"), "--emoji", "11", "--p1", outfit, "--out", out],
         env=dict(os.environ, SDL_VIDEODRIVER="offscreen"), stdout=subprocess.DEVNULL)
     with open(out, "rb") as picture:
         check(picture.read(8) == b"\x89PNG\r\n\x1a\n", "the installed sticker program writes a PNG")

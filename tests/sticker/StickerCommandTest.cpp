@@ -142,6 +142,9 @@ TEST_F(StickerCommandTest, RefusesBadInputNamingWhatIsWrong)
         { { "--content", CONTENT, "--emoji", "11", "--p4", aiko, "--p1", aiko, "--out", out_png }, 2,
             "unknown option --p4" },
         { { "--content", CONTENT, "--emoji" }, 2, "--emoji needs a value" },
+        // The test program is no installed one: nothing lies under its share folder.
+        { { "--emoji", "11", "--p1", aiko, "--out", out_png }, 2,
+            "--content is missing, and there is no installed content at" },
         { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--animated", "--out", out_png }, 2,
             "--animated makes a sticker: give --format too" },
         { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--format", "bmp", "--out", out_png }, 2,

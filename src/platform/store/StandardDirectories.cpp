@@ -79,15 +79,6 @@ private:
     StandardDirectories::Environment const& m_environment;
 };
 
-std::filesystem::path executable_folder()
-{
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        throw StoreError("StandardDirectories: cannot find the running program: " + error.message());
-    return executable.parent_path();
-}
-
 // A program run from its build folder has its content beside it; an installed one finds it under
 // the prefix's share folder, as the install rules lay it out.
 std::filesystem::path application_folder(std::filesystem::path const& executable_folder)
@@ -101,6 +92,15 @@ std::filesystem::path application_folder(std::filesystem::path const& executable
     return executable_folder;
 }
 
+}
+
+std::filesystem::path StandardDirectories::executable_folder()
+{
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw StoreError("StandardDirectories: cannot find the running program: " + error.message());
+    return executable.parent_path();
 }
 
 StandardDirectories StandardDirectories::resolve(Settings const& settings)

@@ -16,6 +16,8 @@ public:
 
     // From the process's environment and the folder of the running executable.
     static StandardDirectories resolve(Settings const& settings);
+    // The folder of the running program; throws StoreError when it cannot be found.
+    static std::filesystem::path executable_folder();
     // Throws StoreError when a folder has to come from a home folder and HOME is unset.
     static StandardDirectories resolve(
         Settings const& settings, Environment const& environment, std::filesystem::path const& executable_folder);
