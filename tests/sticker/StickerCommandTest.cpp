@@ -155,8 +155,9 @@ TEST_F(StickerCommandTest, RefusesBadInputNamingWhatIsWrong)
             "--format webm has no still stickers; add --animated" },
         { { "--content", CONTENT, "--pack", (folder / "p").string(), "--p1", aiko, "--emoji", "11" }, 2,
             "--emoji has no meaning with --pack" },
-        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--out", (folder / "no" / "dir.png").string() }, 1,
-            "cannot write the file" },
+        // A missing folder is made; one that is a file cannot be.
+        { { "--content", CONTENT, "--emoji", "11", "--p1", aiko, "--out", aiko + "/dir.png" }, 1,
+            "cannot make the folder" },
     };
     for (auto const& test : cases) {
         EXPECT_EQ(run(test.arguments), test.status) << test.message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/geometry/Rect.h"
+
 #include <memory>
 #include <string>
 
@@ -42,6 +44,13 @@ public:
     // Makes the one dialog for a screen of this size; it shows on `layer`, which must outlive
     // it. Needs a graphics context.
     static void create(vx::PopUpLayer& layer, float screen_width, float screen_height);
+    // What every message box shares (the dialog's pictures must exist). add_panel adds the
+    // blocker and a panel 85 % of the screen's width by 40 % of its height to `view` and answers
+    // where the panel lies; the panel picture is drawn for that size, so on a taller panel its
+    // header band would stretch. panel_button is a button of the panel with its label in a bold
+    // line a little under half its height.
+    static vx::Rect add_panel(vx::Control& view, float screen_width, float screen_height);
+    static std::shared_ptr<vx::Button> panel_button(std::string const& name, float width, float height);
     // Puts `content` in the dialog and shows it, if it is not shown already. Before the dialog
     // exists the message goes to the log instead.
     static void show(std::string const& content);

@@ -310,10 +310,10 @@ TEST_F(NetworkTest, APayingCallCarriesOneSignedRequestIdOnEveryRetryOfOneAction)
     EXPECT_FALSE(field(5, "request_id")) << "only the paying calls carry one";
     for (auto const& request : requests)
         EXPECT_EQ(request.timeout, vx::RetryPolicy::ATTEMPT_TIMEOUT) << request.url;
-    EXPECT_TRUE(PayingCall::is_paying(Network::create_friend_data));
-    EXPECT_TRUE(PayingCall::is_paying(Network::rating_zeny));
-    EXPECT_TRUE(PayingCall::is_paying(Network::buy_wardrobe));
-    EXPECT_FALSE(PayingCall::is_paying(Network::equip_wardrobe));
+    EXPECT_TRUE(Network::is_paying(Network::create_friend_data));
+    EXPECT_TRUE(Network::is_paying(Network::rating_zeny));
+    EXPECT_TRUE(Network::is_paying(Network::buy_wardrobe));
+    EXPECT_FALSE(Network::is_paying(Network::equip_wardrobe));
 }
 
 // The first attempt went through unseen and the retry was refused: the player is fetched again.

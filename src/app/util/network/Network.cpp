@@ -112,6 +112,19 @@ bool Network::is_signed(std::string const& url)
     return url != start_session && url != check_player_exists && url != create_player_data;
 }
 
+bool Network::is_paying(std::string const& url)
+{
+    return url == buy_wardrobe || url == buy_emoji || url == create_friend_data || url == rating_zeny;
+}
+
+// The first attempt may have gone through unseen: the user's record is fetched again, so the
+// balance and what is owned on screen are the server's.
+void Network::reload_after_refused_retry(std::string const& url)
+{
+    vx::Log::warning("Network: " + url + " was refused on a retry; fetching the player again");
+    call(get_player_data, nlohmann::json::object(), [](nlohmann::json const& data) { PayingCall::take_record(data); });
+}
+
 void Network::call(std::string const& url, Params params, Success success, Error error, int tries)
 {
     check_params(params, url);
@@ -126,7 +139,7 @@ void Network::call(std::string const& url, Params params, Success success, Error
     if (params.is_null())
         params = nlohmann::json::object();
     // Before signing, so the id is signed; the retries resend these params and so the same id.
-    if (PayingCall::is_paying(url))
+    if (is_paying(url))
         PayingCall::add_request_id(params);
     std::string hashstr;
     if (is_signed(url)) {
@@ -173,8 +186,8 @@ void Network::received(
     } else {
         if (error)
             error(Failure { Failure::Kind::Refused, std::move(*envelope), {} });
-        if (tries > 0 && PayingCall::is_paying(url))
-            PayingCall::refused_on_retry(url);
+        if (tries > 0 && is_paying(url))
+            reload_after_refused_retry(url);
     }
 }
 

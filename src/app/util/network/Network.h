@@ -72,12 +72,15 @@ public:
     static void init(std::function<void()> callback);
     // Every endpoint but the three that come before a session is signed.
     static bool is_signed(std::string const& url);
+    // The calls that spend or grant coins; each carries a request id (PayingCall).
+    static bool is_paying(std::string const& url);
 
     static void reset();
 
 private:
     static void received(
         std::string const& url, Params params, Success success, Error error, int tries, vx::HttpResult result);
+    static void reload_after_refused_retry(std::string const& url);
     static void failed(
         std::string const& url, Params params, Success success, Error error, int tries, std::string const& why);
 };
