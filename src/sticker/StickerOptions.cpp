@@ -37,7 +37,8 @@ bool is_flag(std::string const& option)
 // An installed program reads the content installed beside it, as the install rules lay it out.
 std::filesystem::path installed_content()
 {
-    auto folder = (vx::StandardDirectories::executable_folder() / ".." / "share" / "vexamo" / "content").lexically_normal();
+    auto folder
+        = (vx::StandardDirectories::executable_folder() / ".." / "share" / "vexamo" / "content").lexically_normal();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         throw StickerError("--content is missing, and there is no installed content at " + folder.string());

@@ -5,7 +5,6 @@
 #include "platform/codec/Tokens.h"
 #include "platform/core/Log.h"
 
-
 std::function<void()> PayingCall::reloaded;
 
 void PayingCall::add_request_id(nlohmann::json& params)
