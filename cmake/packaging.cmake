@@ -5,6 +5,9 @@
 #   vexamo-content  the sample content both of them read, so a server needs no graphics libraries
 
 set(VX_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
+# Packing builds nothing: it packs the tree as built, so a test that packs while others run the
+# programs never rebuilds them underneath.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 install(FILES ${VX_PACKAGING}/vexamo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
 foreach(side 256 128 48)
   install(FILES ${VX_CONTENT_DIR}/desktop/vexamo-${side}.png
