@@ -15,6 +15,7 @@
 #include "tools/contentgen/SkeletonBuilder.h"
 #include "tools/contentgen/StickerProgram.h"
 #include "tools/contentgen/Thumbnail.h"
+#include "tools/contentgen/WardrobeSheet.h"
 
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
@@ -206,6 +207,10 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     StickerPeople const sticker_people(
         people, emoji_stream, Files::read_json(source / "streams" / "equip.json"), figure, skeleton, equip);
     Files::write(out / "sticker_gallery.png", Png::encode(emoji.gallery(emoji_stream, sticker_people)));
+    WardrobeSheet const wardrobe(figure, skeleton, equip);
+    Files::write(out / "wardrobe_sheet.png",
+        Png::encode(wardrobe.make(Files::read_json(source / "equip" / "sheet_people.json").at("people"),
+            Files::read_json(source / "streams" / "equip.json"))));
 
     PictureBuilder pictures(source / "pictures");
     auto& assets = packs.pack("emoji_assets");
