@@ -658,6 +658,11 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
         for (int tone = 1; tone <= 5; ++tone)
             EXPECT_TRUE(has_animation(child_of(avatar, main), prefix + std::to_string(tone))) << main << " " << tone;
     }
+    // "peace" shows a V-sign, not a fist, in every tone.
+    for (int tone = 1; tone <= 5; ++tone) {
+        EXPECT_TRUE(has_animation(child_of(avatar, "Arm Front Bot"), "arm_front_bot_" + std::to_string(tone) + "_peace"))
+            << tone;
+    }
 
     // Every pose an emoji names, and the ten every sticker set needs.
     std::set<std::string> poses { "standing", "waving", "jumping", "sitting", "running", "crying", "laughing", "angry",
