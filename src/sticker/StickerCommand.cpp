@@ -4,6 +4,7 @@
 #include "sticker/StickerError.h"
 #include "sticker/StickerOptions.h"
 #include "sticker/StickerOutfit.h"
+#include "sticker/StickerOutfitCheck.h"
 
 #include "app/AppState.h"
 #include "app/EmojiFrame.h"
@@ -116,6 +117,7 @@ void compose(StickerOptions const& options, std::ostream& err)
         if (place != "p1" && place.back() - '1' > emoji.avatar_count)
             err << "vexamo-sticker: note: the emoji \"" << emoji.id << "\" has no place " << place << "; --" << place
                 << " is not used\n";
+        StickerOutfitCheck::check(outfit);
         stand(place, outfit);
     }
 
