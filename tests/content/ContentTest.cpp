@@ -660,7 +660,8 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
     }
     // "peace" shows a V-sign, not a fist, in every tone.
     for (int tone = 1; tone <= 5; ++tone) {
-        EXPECT_TRUE(has_animation(child_of(avatar, "Arm Front Bot"), "arm_front_bot_" + std::to_string(tone) + "_peace"))
+        EXPECT_TRUE(
+            has_animation(child_of(avatar, "Arm Front Bot"), "arm_front_bot_" + std::to_string(tone) + "_peace"))
             << tone;
     }
 

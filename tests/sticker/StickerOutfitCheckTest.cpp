@@ -43,7 +43,8 @@ TEST_F(StickerOutfitCheckTest, RefusesWhatTheWardrobeWouldTakeOffNamingThePair)
         char const* message;
     };
     std::vector<Case> const refused {
-        { { 10, 1, 2 }, "outfit.json: the items 1 (\"fullsuitereplace\") and 2 (\"top-inner\") cannot be worn together" },
+        { { 10, 1, 2 },
+            "outfit.json: the items 1 (\"fullsuitereplace\") and 2 (\"top-inner\") cannot be worn together" },
         { { 4, 9 }, "the items 4 (\"bot-outer\") and 9 (\"divingsuit\")" },
         { { 6, 11, 5 }, "the items 6 (\"shoes\") and 5 (\"boots\")" },
         { { 8, 7 }, "the items 8 (\"goggles\") and 7 (\"specs\")" },

@@ -313,7 +313,8 @@ int thumbnails(fs::path const& source, fs::path const& content, fs::path const& 
 
     PackSource pack(packsrc / "emojithumb");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto const bytes = Jpeg::encode(Thumbnail::of_sticker(read_sticker(jobs[i * Cast::ROUNDS].out)), THUMBNAIL_QUALITY);
+        auto const bytes
+            = Jpeg::encode(Thumbnail::of_sticker(read_sticker(jobs[i * Cast::ROUNDS].out)), THUMBNAIL_QUALITY);
         pack.add_picture(names[i] + ".jpg", "thumbs/" + names[i] + ".jpg", bytes);
     }
     pack.finish();

@@ -36,7 +36,8 @@ std::string unique_of(nlohmann::json const& equip_stream, std::string const& id)
 
 }
 
-Bitmap WardrobeSheet::cell(nlohmann::json const& people, nlohmann::json const& item, nlohmann::json const& equip_stream) const
+Bitmap WardrobeSheet::cell(
+    nlohmann::json const& people, nlohmann::json const& item, nlohmann::json const& equip_stream) const
 {
     std::string const unique = item.value("unique", "");
     std::string const type = item.value("eq_type", "");
