@@ -382,14 +382,15 @@ void Mannequin::setPose()
     auto const* emoji = current_emoji();
     if (!emoji || m_id == "e")
         return;
+    // Noted first: every skin played from here on takes the pose's own hands.
+    m_pose = pose_of(*emoji, m_id);
     auto const* player = GameState::player_at(slot());
-    if (player)
-        change_skin(static_cast<int>(player->skin));
+    change_skin(player ? static_cast<int>(player->skin) : m_skin);
     auto const equip_set = equip_set_of(*emoji, m_id);
     if (equip_set != m_preset)
         update_equip();
     m_preset = equip_set;
-    m_skeleton->play(pose_of(*emoji, m_id));
+    m_skeleton->play(m_pose);
 
     equip_fixed_face(*emoji);
     wear();
@@ -397,12 +398,17 @@ void Mannequin::setPose()
 
 void Mannequin::change_skin(int type)
 {
+    m_skin = type;
     auto const number = std::to_string(type);
     for (auto const& main : MAIN_PARTS) {
         if (main.skin_prefix.empty())
             continue;
-        if (auto* child = m_main_bone_list.find(main.bone)->second->child())
-            child->play(std::string(main.skin_prefix) + number);
+        auto* child = m_main_bone_list.find(main.bone)->second->child();
+        if (!child)
+            continue;
+        std::string const skin = std::string(main.skin_prefix) + number;
+        if (m_pose.empty() || !child->play(skin + "_" + m_pose))
+            child->play(skin);
     }
 }
 

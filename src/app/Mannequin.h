@@ -59,7 +59,8 @@ public:
     void update_equip();
     // Applies the current emoji to the mannequin's place: skin, outfit set, pose, fixed face.
     void setPose();
-    // Plays skin `type` (1 to 5) on every main part that has a skin.
+    // Plays skin `type` (1 to 5) on every main part that has a skin; a part whose skeleton has
+    // that skin for the pose being held ("arm_front_bot_3_peace", a hand sign) plays that one.
     void change_skin(int type = 1);
     // Skin back to 1; every part emptied (its picture released) and hidden.
     void strip_clothes_and_features();
@@ -152,6 +153,9 @@ private:
     vx::SkeletonDresser m_dresser;
     int m_gender { 0 };
     std::int64_t m_preset { 0 };
+    int m_skin { 1 };
+    // The pose setPose last played; empty for the editor, which never poses.
+    std::string m_pose;
     std::map<std::string, Rule, std::less<>> m_equip_func_dict;
     std::map<std::string, vx::Bone*, std::less<>> m_main_bone_list;
     std::map<std::string, vx::Bone*, std::less<>> m_bone_list;

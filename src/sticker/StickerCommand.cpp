@@ -4,6 +4,7 @@
 #include "sticker/StickerError.h"
 #include "sticker/StickerOptions.h"
 #include "sticker/StickerOutfit.h"
+#include "sticker/StickerOutfitCheck.h"
 #include "sticker/StickerPack.h"
 #include "sticker/StickerSession.h"
 
@@ -104,6 +105,7 @@ Emoji const& StickerCommand::compose(StickerSession& session, StickerOptions con
         if (place != "p1" && place.back() - '1' > emoji.avatar_count)
             err << "vexamo-sticker: note: the emoji \"" << emoji.id << "\" has no place " << place << "; --" << place
                 << " is not used\n";
+        StickerOutfitCheck::check(outfit);
         stand(place, outfit);
     }
 

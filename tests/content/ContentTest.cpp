@@ -274,6 +274,8 @@ vx::SkeletonPack const& mannequin()
 struct SkinAndChild {
     vx::Bitmap const& skin;
     vx::Bitmap child;
+    // Where the bone's origin lies on both, in pixels.
+    vx::Point pivot;
 };
 
 SkinAndChild skin_and_child(std::string const& picture, vx::DrawingChild const& child)
@@ -284,7 +286,7 @@ SkinAndChild skin_and_child(std::string const& picture, vx::DrawingChild const& 
     vx::Bitmap drawn(skin.bitmap.width(), skin.bitmap.height());
     // Child art is the bone's space at one eighth; the skin pictures are one pixel to the unit.
     child.render(drawn, vx::Matrix::translation(skin.pivot.x, skin.pivot.y) * vx::Matrix::scaling(8, 8));
-    return { skin.bitmap, std::move(drawn) };
+    return { skin.bitmap, std::move(drawn), skin.pivot };
 }
 
 // Trousers, shorts and suits with legs close over the crotch: their hip piece covers all of the
@@ -316,11 +318,13 @@ TEST(Content, GarmentHipPiecesCoverTheSkinsHips)
     EXPECT_GT(checked, 10);
 }
 
-// The fist of the forearm's skin spans 30 to 42 units from the elbow. A held item comes out of it
-// along the arm's line, never back over the forearm, so a raised arm holds it up.
+// The fist of the forearm's skin spans 30 to 42 units from the elbow. A held item starts in it and
+// keeps off the forearm above the wrist: out along the arm's line, so a raised arm holds it up, or,
+// for what floats, rising outside the arm, so a lowered arm holds it up.
 TEST(Content, HeldItemsComeOutOfTheFist)
 {
     constexpr double WRIST = 25;
+    constexpr double FIST_START = 30;
     constexpr double FIST_END = 42;
     int checked = 0;
     for (auto const& record : stream("equip")) {
@@ -333,8 +337,18 @@ TEST(Content, HeldItemsComeOutOfTheFist)
         vx::Drawing drawing = definition->make_drawing();
         auto const* held = drawing.child("arm_front_bot");
         ASSERT_TRUE(held);
-        EXPECT_GE(held->bounds().y * 8, WRIST) << "drawn back along the forearm";
-        EXPECT_GT(held->bounds().bottom() * 8, FIST_END) << "does not leave the fist";
+        EXPECT_LE(held->bounds().y * 8, FIST_END) << "does not start in the fist";
+        EXPECT_GE(held->bounds().bottom() * 8, FIST_START) << "does not start in the fist";
+        auto const pictures = skin_and_child("arm_front_bot_1", *held);
+        int const wrist_row = static_cast<int>(pictures.pivot.y + WRIST);
+        int over_forearm = 0;
+        for (int y = 0; y < std::min(pictures.skin.height(), wrist_row); ++y) {
+            for (int x = 0; x < pictures.skin.width(); ++x) {
+                if ((pictures.skin.pixel(x, y) & 0xFF) >= 128 && (pictures.child.pixel(x, y) & 0xFF) >= 128)
+                    ++over_forearm;
+            }
+        }
+        EXPECT_EQ(over_forearm, 0) << "pixels drawn back over the forearm";
     }
     EXPECT_GT(checked, 0);
 }
@@ -638,6 +652,8 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
         EXPECT_GE(face.find_bone(bone), 0) << bone;
         ++parts;
     }
+    EXPECT_GT(face.find_bone("Face Fixed Marking"), face.find_bone("Hair Front"))
+        << "an emoji's anger marks, sweat drops and gloom lines show over the fringe";
     EXPECT_GE(avatar.find_bone("Filler"), 0);
     // Nothing of the pack goes unlisted: the part skeletons hold exactly these bones, besides each
     // one's skin picture and the head's holder of the face.
@@ -658,6 +674,12 @@ TEST(Content, TheMannequinHasEveryBoneSkinAndPose)
     for (auto const& [main, prefix] : SKINS) {
         for (int tone = 1; tone <= 5; ++tone)
             EXPECT_TRUE(has_animation(child_of(avatar, main), prefix + std::to_string(tone))) << main << " " << tone;
+    }
+    // "peace" shows a V-sign, not a fist, in every tone.
+    for (int tone = 1; tone <= 5; ++tone) {
+        EXPECT_TRUE(
+            has_animation(child_of(avatar, "Arm Front Bot"), "arm_front_bot_" + std::to_string(tone) + "_peace"))
+            << tone;
     }
 
     // Every pose an emoji names, and the ten every sticker set needs.

@@ -1,6 +1,7 @@
 #include "tools/contentgen/ContentGen.h"
 
 #include "tools/contentgen/Body.h"
+#include "tools/contentgen/Cast.h"
 #include "tools/contentgen/ContactSheet.h"
 #include "tools/contentgen/ContentError.h"
 #include "tools/contentgen/EmojiBuilder.h"
@@ -10,9 +11,11 @@
 #include "tools/contentgen/PackSet.h"
 #include "tools/contentgen/PictureBuilder.h"
 #include "tools/contentgen/Render.h"
+#include "tools/contentgen/SheetLayout.h"
 #include "tools/contentgen/SkeletonBuilder.h"
 #include "tools/contentgen/StickerProgram.h"
 #include "tools/contentgen/Thumbnail.h"
+#include "tools/contentgen/WardrobeSheet.h"
 
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
@@ -57,9 +60,10 @@ std::string figure_of(nlohmann::json const& person, std::string const& where, Fi
 // person's own, and for equip set 4 only the face with the fallback underwear.
 class StickerPeople {
 public:
-    StickerPeople(nlohmann::json const& people, nlohmann::json const& equip_stream, Figure const& figure,
-        SkeletonBuilder const& skeleton, EquipBuilder const& equip)
+    StickerPeople(nlohmann::json const& people, nlohmann::json const& emoji_stream, nlohmann::json const& equip_stream,
+        Figure const& figure, SkeletonBuilder const& skeleton, EquipBuilder const& equip)
         : m_people(people)
+        , m_cast(people.size())
         , m_figure(figure)
         , m_skeleton(skeleton)
         , m_equip(equip)
@@ -68,13 +72,16 @@ public:
             m_types[record.value("unique", "")] = record.value("eq_type", "");
             m_uniques[record.value("id", "")] = record.value("unique", "");
         }
+        for (auto const& record : emoji_stream)
+            m_emoji_index.emplace(record.value("id", ""), m_emoji_index.size());
     }
 
     std::string operator()(nlohmann::json const& record, std::string const& place) const
     {
         std::string const id = place.substr(1);
         std::string const where = "emoji " + record.value("id", "") + " place " + place;
-        auto const& person = m_people.at(id == "2" ? 1 : id == "3" ? 2 : 0);
+        std::size_t const slot = id == "2" ? 1 : id == "3" ? 2 : 0;
+        auto const& person = m_people.at(m_cast.person(m_emoji_index.at(record.value("id", "")), slot));
         bool const face_only = record.value("player_" + id + "_equip_set", "0") == "4";
         std::string const features = "player_" + id.substr(0, 1) + "_";
         std::map<std::string, std::string> fixed;
@@ -127,11 +134,13 @@ private:
     }
 
     nlohmann::json const& m_people;
+    Cast m_cast;
     Figure const& m_figure;
     SkeletonBuilder const& m_skeleton;
     EquipBuilder const& m_equip;
     std::map<std::string, std::string> m_types;
     std::map<std::string, std::string> m_uniques;
+    std::map<std::string, std::size_t> m_emoji_index;
 };
 
 // Streams are copied as written, once they are known to be JSON lists of records.
@@ -196,8 +205,12 @@ int build(fs::path const& source, fs::path const& out, fs::path const& packsrc)
     EmojiBuilder emoji(source / "emoji");
     emoji.build(packs, emoji_stream);
     StickerPeople const sticker_people(
-        people, Files::read_json(source / "streams" / "equip.json"), figure, skeleton, equip);
+        people, emoji_stream, Files::read_json(source / "streams" / "equip.json"), figure, skeleton, equip);
     Files::write(out / "sticker_gallery.png", Png::encode(emoji.gallery(emoji_stream, sticker_people)));
+    WardrobeSheet const wardrobe(figure, skeleton, equip);
+    Files::write(out / "wardrobe_sheet.png",
+        Png::encode(wardrobe.make(Files::read_json(source / "equip" / "sheet_people.json").at("people"),
+            Files::read_json(source / "streams" / "equip.json"))));
 
     PictureBuilder pictures(source / "pictures");
     auto& assets = packs.pack("emoji_assets");
@@ -237,49 +250,75 @@ std::vector<fs::path> write_outfits(fs::path const& source, fs::path const& fold
                 throw ContentError(where + ": \"" + name.get<std::string>() + "\" is no item of the equipment stream");
             equip.push_back(found->second);
         }
-        nlohmann::json const outfit
-            = { { "gender", person.value("gender", 0) }, { "skin", person.value("skin", 1) }, { "equip", equip } };
+        nlohmann::json const outfit = { { "name", person.value("name", "") }, { "gender", person.value("gender", 0) },
+            { "skin", person.value("skin", 1) }, { "equip", equip } };
         files.push_back(folder / ("person_" + std::to_string(index++) + ".json"));
         Files::write(files.back(), outfit.dump());
     }
     return files;
 }
 
+Bitmap read_sticker(fs::path const& file)
+{
+    auto const text = Files::read_text(file);
+    try {
+        return Png::decode(std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()));
+    } catch (std::exception const& error) {
+        throw ContentError(file.string() + ": " + error.what());
+    }
+}
+
+// Every emoji with its thumbnail's cast and with the second round's, side by side at half size.
+Bitmap cast_sheet(std::vector<StickerProgram::Job> const& jobs)
+{
+    SheetLayout sheet;
+    for (auto const& job : jobs) {
+        Bitmap const sticker = read_sticker(job.out);
+        int const width = sticker.width() / 2;
+        int const height = sticker.height() / 2;
+        sheet.place(Thumbnail::shrink(sticker, sticker.height(), width, height), width, height);
+    }
+    return sheet.bitmap();
+}
+
 // Each emoji's thumbnail is its sticker as the app composes it, the people of frames.json
-// dressed on its places, shrunk to the catalogue's size.
+// dressed on its places, shrunk to the catalogue's size. A second round with other people
+// makes the cast sheet, for looking the emojis over.
 int thumbnails(fs::path const& source, fs::path const& content, fs::path const& packsrc, fs::path const& stickers,
     fs::path const& program)
 {
     auto const outfits = write_outfits(source, stickers);
+    Cast const cast(outfits.size());
     std::vector<StickerProgram::Job> jobs;
     std::vector<std::string> names;
     std::set<std::string> seen;
+    std::size_t emoji = 0;
     for (auto const& record : Files::read_json(source / "streams" / "emoji.json")) {
         std::string const thumbnail = record.value("thumbnail", "");
+        std::size_t const index = emoji++;
         if (thumbnail.empty() || !seen.insert(thumbnail).second)
             continue;
         std::size_t const friends = std::stoul(record.value("avatar_count", "0"));
-        StickerProgram::Job job { record.value("id", ""), {}, stickers / (thumbnail + ".png") };
-        for (std::size_t place = 0; place <= friends && place < outfits.size(); ++place)
-            job.outfits["p" + std::to_string(place + 1)] = outfits[place];
-        jobs.push_back(job);
+        for (std::size_t round = 0; round < Cast::ROUNDS; ++round) {
+            fs::path const folder = round == 0 ? stickers : stickers / ("cast_" + std::to_string(round + 1));
+            fs::create_directories(folder);
+            StickerProgram::Job job { record.value("id", ""), {}, folder / (thumbnail + ".png") };
+            for (std::size_t place = 0; place <= friends && place < 3; ++place)
+                job.outfits["p" + std::to_string(place + 1)] = outfits[cast.person(index, place, round)];
+            jobs.push_back(job);
+        }
         names.push_back(thumbnail);
     }
     StickerProgram(program).draw(content, jobs, STICKERS_AT_ONCE);
 
     PackSource pack(packsrc / "emojithumb");
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        auto const text = Files::read_text(jobs[i].out);
-        Bitmap sticker;
-        try {
-            sticker = Png::decode(std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()));
-        } catch (std::exception const& error) {
-            throw ContentError(jobs[i].out.string() + ": " + error.what());
-        }
-        auto const bytes = Jpeg::encode(Thumbnail::of_sticker(sticker), THUMBNAIL_QUALITY);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto const bytes
+            = Jpeg::encode(Thumbnail::of_sticker(read_sticker(jobs[i * Cast::ROUNDS].out)), THUMBNAIL_QUALITY);
         pack.add_picture(names[i] + ".jpg", "thumbs/" + names[i] + ".jpg", bytes);
     }
     pack.finish();
+    Files::write(content / "cast_sheet.png", Png::encode(cast_sheet(jobs)));
     return 0;
 }
 

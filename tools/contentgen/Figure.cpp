@@ -1,5 +1,7 @@
 #include "tools/contentgen/Figure.h"
 
+#include "tools/contentgen/SkeletonBuilder.h"
+
 #include <sstream>
 
 namespace vx {
@@ -25,7 +27,10 @@ std::string Figure::markup(
     for (auto const& entry : Body::paint_order()) {
         if (entry.starts_with("skin:")) {
             std::string area = entry.substr(5);
-            if (auto const* part = skin.find(area))
+            auto const* part = pose ? skin.find(SkeletonBuilder::posed_part(area, pose->name())) : nullptr;
+            if (!part)
+                part = skin.find(area);
+            if (part)
                 place(area, part->markup);
             continue;
         }

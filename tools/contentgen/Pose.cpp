@@ -29,6 +29,7 @@ double channel_at(nlohmann::json const& keys, double time, double none)
 }
 
 Pose::Pose(Body const& body, std::string const& animation, double time)
+    : m_name(animation)
 {
     auto const& avatar = body.skeleton()["skeletons"]["avatar"];
     auto const& animations = avatar["animations"];

@@ -20,8 +20,10 @@ public:
 
     // The bone's space in figure space (skeleton units, feet on y = 0).
     Matrix const& bone(std::string_view name) const;
+    std::string const& name() const { return m_name; }
 
 private:
+    std::string m_name;
     std::map<std::string, Matrix, std::less<>> m_bones;
 };
 

@@ -17,6 +17,7 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
 {
     nlohmann::json document = m_body.skeleton();
     auto& skeletons = document["skeletons"];
+    auto const& poses = skeletons["avatar"]["animations"];
     auto const skin_template = Template::load(m_source / "skin.svg");
     auto const tones_file = m_source / "skins.json";
     auto const tones = Files::read_json(tones_file);
@@ -47,13 +48,19 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
                     add_picture("filler", art, child);
                 continue;
             }
-            if (!skeletons.contains(child.id))
+            auto const mark = child.id.find(POSE_MARK);
+            std::string const part = child.id.substr(0, mark);
+            std::string const pose = mark == std::string::npos ? "" : child.id.substr(mark + POSE_MARK.size());
+            if (!skeletons.contains(part))
                 throw ContentError(skin_template.name() + ": child \"" + child.id + "\" names no skeleton of the pack");
-            std::string const name = child.id + "_" + key;
-            add_picture(name, art, child);
-            skeletons[child.id]["animations"][name] = {
+            if (mark != std::string::npos && !poses.contains(pose))
+                throw ContentError(skin_template.name() + ": child \"" + child.id + "\" names no pose of the avatar");
+            std::string const picture = pose.empty() ? part + "_" + key : part + "_" + pose + "_" + key;
+            add_picture(picture, art, child);
+            std::string const animation = pose.empty() ? part + "_" + key : part + "_" + key + "_" + pose;
+            skeletons[part]["animations"][animation] = {
                 { "duration", 0 },
-                { "pictures", { { "Skin", nlohmann::json::array({ { { "time", 0 }, { "picture", name } } }) } } },
+                { "pictures", { { "Skin", nlohmann::json::array({ { { "time", 0 }, { "picture", picture } } }) } } },
             };
         }
         m_skins.emplace(tone, std::move(art));
@@ -73,6 +80,11 @@ std::vector<std::uint8_t> SkeletonBuilder::build()
         throw ContentError(std::string("the skeleton pack does not read back: ") + error.what());
     }
     return archive;
+}
+
+std::string SkeletonBuilder::posed_part(std::string_view part, std::string_view pose)
+{
+    return std::string(part) + std::string(POSE_MARK) + std::string(pose);
 }
 
 SvgChildren const& SkeletonBuilder::skin(int tone) const

@@ -6,16 +6,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
 
 // The skeleton pack "mannequin": the hand-written skeletons and poses of "skeleton.json", with
 // the skin pictures drawn from "skin.svg" in each tone of "skins.json" and, for every child
-// skeleton with a "Skin" bone, the skin animations "<skeleton>_<tone>" that switch to them.
+// skeleton with a "Skin" bone, the skin animations "<skeleton>_<tone>" that switch to them. A
+// child "<skeleton>__<pose>" is that part's skin in one pose of the avatar (a hand sign): it gives
+// the animations "<skeleton>_<tone>_<pose>", which the mannequin plays instead while it holds the
+// pose.
 class SkeletonBuilder {
 public:
     static constexpr int SKIN_COUNT = 5;
+    // Between the part and the pose in the id of a pose's own skin art.
+    static constexpr std::string_view POSE_MARK = "__";
+
+    // The id of the skin art of `part` in `pose`.
+    static std::string posed_part(std::string_view part, std::string_view pose);
 
     SkeletonBuilder(Body const& body, std::filesystem::path source)
         : m_body(body)

@@ -164,7 +164,7 @@ TEST(Equip, WhatATypeCovers)
     for (auto const& [type, top, bottom] :
         std::vector<Case> { { "top-inner", true, false }, { "top-outer", true, false }, { "bot-inner", false, true },
             { "bot-outer", false, true }, { "fullsuitereplace", true, true }, { "divingsuit", true, true },
-            { "fullsuitereplace_inner", false, false }, { "socks", false, false }, { "cape", false, false } }) {
+            { "fullsuitereplace_inner", true, true }, { "socks", false, false }, { "cape", false, false } }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(Equip::covers_top(type), top);
         EXPECT_EQ(Equip::covers_bottom(type), bottom);

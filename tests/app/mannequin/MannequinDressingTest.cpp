@@ -239,11 +239,15 @@ TEST_F(MannequinTest, OutfitWideRules)
             { { "body_bot_pants", width("body_bot", 100) }, { "body_top_shirt", 0 } } },
         { "any other gender gets the other fallback bottom", 2, { { "top-outer", 4 } },
             { { "body_bot_pants", width("body_bot", 200) }, { "body_top_shirt", 0 } } },
-        { "an inner suit keeps only its inner sleeves and head under the fallbacks", Common::FEMALE,
+        { "a bodysuit alone is the whole outfit: no fallback over it", Common::FEMALE,
             { { "fullsuitereplace_inner", 7 } },
             { { "arm_front_bot_sleeve_inner", width("arm_front_bot", 70) }, { "head_hat", width("head", 70) },
-                { "body_top_shirt", width("body_top", 300) }, { "arm_front_bot_sleeve", width("arm_front_bot", 300) },
-                { "leg_back_bot_pants", width("leg_back_bot", 200) } } },
+                { "body_top_shirt", width("body_top", 70) }, { "arm_front_bot_sleeve", 0 },
+                { "body_bot_pants", width("body_bot", 70) }, { "leg_back_bot_pants", width("leg_back_bot", 70) } } },
+        { "under a top and a skirt a bodysuit keeps its inner sleeves and legs", Common::FEMALE,
+            { { "fullsuitereplace_inner", 7 }, { "top-inner", 3 }, { "bot-outer", 6 } },
+            { { "arm_front_bot_sleeve_inner", width("arm_front_bot", 70) }, { "body_top_shirt", width("body_top", 30) },
+                { "body_bot_skirt", width("body_bot", 60) }, { "leg_back_bot_pants", width("leg_back_bot", 70) } } },
     };
     for (auto const& test : cases) {
         stand("pe", test.gender, 1, test.outfit);

@@ -198,6 +198,36 @@ TEST_F(MannequinTest, APoseWithTheSameSetKeepsThePictures)
     EXPECT_EQ(place.skeleton().animation()->name, "cheering");
 }
 
+TEST_F(MannequinTest, APoseWithAHandSignOfItsOwnShowsItInTheSkinOfTheAvatar)
+{
+    stand("p1", Common::MALE, 3, OUTFIT);
+    make_current_emoji("v", { { "player_1", "peace" }, { "player_2", "peace" }, { "player_1_equip_set", 1 } });
+    Mannequin place("1");
+    place.setPose();
+    EXPECT_EQ(playing(place, "Arm Front Bot"), "arm_front_bot_3_peace");
+    EXPECT_EQ(playing(place, "Arm Back Bot"), "arm_back_bot_3") << "a part without a sign of its own";
+
+    // A re-dress strips to skin 1 and plays the player's skin again: the sign stays.
+    stand("p1", Common::MALE, 5, OUTFIT);
+    place.update_equip();
+    EXPECT_EQ(playing(place, "Arm Front Bot"), "arm_front_bot_5_peace");
+
+    make_current_emoji("w", { { "player_1", "waving" }, { "player_1_equip_set", 1 } });
+    place.setPose();
+    EXPECT_EQ(playing(place, "Arm Front Bot"), "arm_front_bot_5");
+
+    make_current_emoji("v", { { "player_1", "peace" }, { "player_2", "peace" } });
+    Mannequin empty("2");
+    empty.setPose();
+    EXPECT_EQ(playing(empty, "Arm Front Bot"), "arm_front_bot_1_peace") << "the default look signs too";
+
+    stand("pe", Common::MALE, 4, OUTFIT);
+    Mannequin editor("e");
+    editor.update_equip();
+    editor.setPose();
+    EXPECT_EQ(playing(editor, "Arm Front Bot"), "arm_front_bot_4") << "the editor never poses";
+}
+
 TEST_F(MannequinTest, ATouchOnAPlaceEditsItsPlayerOrPicksAFriend)
 {
     vx::Stage stage(context());

@@ -53,7 +53,8 @@ public:
         { "scarf", false, false },
         { "necklace", false, false },
         { "tie", false, false },
-        { "fullsuitereplace_inner", false, false },
+        // A bodysuit is a whole outfit: no underwear goes over it.
+        { "fullsuitereplace_inner", true, true },
         { "fullsuitereplace", true, true },
         { "divingsuit", true, true },
         { "airtank", false, false },

@@ -105,23 +105,10 @@ static bool is_one_of(std::string_view type, std::initializer_list<std::string_v
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-std::vector<PlayerConfig::Row> PlayerConfig::get_unequip(std::int64_t eq_id, std::string_view preset) const
+std::vector<std::string_view> PlayerConfig::types_taken_off(std::string_view type)
 {
-    auto const& worn = preset_named(preset);
-    std::vector<Row> rows;
-    auto const* equip = Assets::eq_list.find(eq_id);
-    if (!equip)
-        return rows;
-    auto take_off = [&](std::initializer_list<std::string_view> types) {
-        for (auto type : types) {
-            auto it = worn.find(type);
-            if (it == worn.end())
-                continue;
-            auto const* row = inventory.find(it->second);
-            rows.push_back(row ? *row : nullptr);
-        }
-    };
-    std::string_view type = equip->type;
+    std::vector<std::string_view> types;
+    auto take_off = [&](std::initializer_list<std::string_view> more) { types.insert(types.end(), more); };
     if (is_one_of(type, { "top-inner", "top-outer", "bot-inner", "bot-outer", "fullsuitereplace", "divingsuit" }))
         take_off({ "fullsuitereplace", "divingsuit" });
     if (is_one_of(type, { "fullsuitereplace", "divingsuit" }))
@@ -137,6 +124,23 @@ std::vector<PlayerConfig::Row> PlayerConfig::get_unequip(std::int64_t eq_id, std
     if (is_one_of(type, { "gloves", "divinggloves" }))
         take_off({ "gloves", "divinggloves" });
     take_off({ type });
+    return types;
+}
+
+std::vector<PlayerConfig::Row> PlayerConfig::get_unequip(std::int64_t eq_id, std::string_view preset) const
+{
+    auto const& worn = preset_named(preset);
+    std::vector<Row> rows;
+    auto const* equip = Assets::eq_list.find(eq_id);
+    if (!equip)
+        return rows;
+    for (auto type : types_taken_off(equip->type)) {
+        auto it = worn.find(type);
+        if (it == worn.end())
+            continue;
+        auto const* row = inventory.find(it->second);
+        rows.push_back(row ? *row : nullptr);
+    }
     return rows;
 }
 

@@ -50,6 +50,9 @@ public:
     // the catalogue are dropped. The profile and emoji stay as they are.
     void update_inventory(nlohmann::json const& data);
 
+    // The types an item of `type` takes off the preset it goes on, in rule order, its own type
+    // last; a type may come more than once.
+    static std::vector<std::string_view> types_taken_off(std::string_view type);
     // The rows to take off when eq_id goes on the preset, in rule order; a row may come more
     // than once, and an entry is nullptr where the worn id has no row in this inventory.
     std::vector<Row> get_unequip(std::int64_t eq_id, std::string_view preset) const;
