@@ -12,6 +12,7 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
+#include "app/util/network/CoinPurchase.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/codec/Png.h"
 #include "platform/core/Log.h"
@@ -45,6 +46,8 @@ std::string const STREAM_PREFIX = "config_stream/";
 std::string const STREAM_EQUIP = "config_stream/equip";
 std::string const STREAM_EMOJI = "config_stream/emoji";
 std::string const STREAM_TEXT = "config_stream/txt_emoji";
+// Optional: content without it sells no coins.
+std::string const STREAM_COIN_PACK = "config_stream/coin_pack";
 
 // A pack or stream id only ever names one file directly inside its folder.
 bool plain_id(std::string const& id)
@@ -348,6 +351,8 @@ void Boot::load_content()
     Assets::build_eq_list(stream_json(STREAM_EQUIP));
     Assets::build_emoji_list(stream_json(STREAM_EMOJI));
     Locale::loaded(stream_json(STREAM_TEXT));
+    if (m_stream_list.contains(STREAM_COIN_PACK))
+        Assets::build_coin_pack_list(stream_json(STREAM_COIN_PACK));
     Debug::load_stop("JSON");
     Debug::load_start("Initialize");
 
@@ -409,10 +414,16 @@ void Boot::on_facebook_init(bool signed_in)
         return;
     if (signed_in) {
         m_phase = Phase::Player;
-        GameState::initialize([this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock())
-                all_complete();
-        });
+        // Coins bought before and not yet paid are paid first, so the player loads with them.
+        CoinPurchase::complete_pending([](std::int64_t) {},
+            [this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.lock())
+                    return;
+                GameState::initialize([this, alive] {
+                    if (alive.lock())
+                        all_complete();
+                });
+            });
         return;
     }
     m_phase = Phase::SignIn;
