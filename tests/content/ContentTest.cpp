@@ -696,7 +696,9 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
              "Login with Facebook", "Ok", "Language", "Buy", "Cancel", "Done", "Edit", "Loading... Please Standby.",
              "Welcome back!%sHow are you today?",
              "No browser could be opened.%sOpen this address in a browser to go on:", "Retry",
-             "You have cancelled the invite." })
+             "You have cancelled the invite.", "Coin Shop", "%s coins", "Buy %s coins for %s?",
+             "You have bought %s coins!", "Your purchase is kept, and its coins will be added later.",
+             "The store did not complete the purchase." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 
