@@ -51,7 +51,8 @@ cat >"$run_dir/settings.json" <<JSON
   "server_url": "${base}game/",
   "server_static_url": "${base}static/",
   "social_auth_url": "${base}social/",
-  "social_graph_url": "${base}social/"
+  "social_graph_url": "${base}social/",
+  "store_url": "${base}store/"
 }
 JSON
 

@@ -104,6 +104,7 @@ class BackEnd:
     def settings(self, work):
         return {"server_url": self.base + "game/", "server_static_url": self.base + "static/",
                 "social_auth_url": self.base + "social/", "social_graph_url": self.base + "social/",
+                "store_url": self.base + "store/",
                 "cache_dir": os.path.join(work, "cache"), "data_dir": os.path.join(work, "data")}
 
     def stop(self):

@@ -34,6 +34,11 @@ static std::filesystem::path session_key_file(ServerOptions const& options)
     return options.session_key.empty() ? options.data / "session.key" : options.session_key;
 }
 
+static std::filesystem::path store_key_file(ServerOptions const& options)
+{
+    return options.store_key.empty() ? options.data / "store.key" : options.store_key;
+}
+
 static SocialSeed social_seed(ServerOptions const& options)
 {
     if (!options.seed.empty())
@@ -77,9 +82,11 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_content(options.content)
     , m_catalogue(m_content)
     , m_storage(opened_storage(options))
+    , m_store_key(SessionKey::load(store_key_file(options), "store key"))
     , m_sessions(*m_storage, SessionKey::load(session_key_file(options)))
     , m_social(social_seed(options), options.data / "photos", *m_storage, calendar, m_addresses)
-    , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social)
+    , m_game(*m_storage, m_catalogue, m_sessions, calendar, m_social, m_store_key)
+    , m_store(m_catalogue, calendar, m_store_key)
     , m_resources(m_content)
     , m_http(std::make_unique<HttpServer>(clock, m_addresses))
 {
@@ -153,6 +160,7 @@ void BackEnd::install_routes()
         response.set_content(std::move(resource->bytes), resource->content_type);
     });
     m_social.install(http);
+    m_store.install(http);
 }
 
 int BackEnd::start()

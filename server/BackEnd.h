@@ -10,6 +10,7 @@
 #include "server/SessionTable.h"
 #include "server/SocialStandIn.h"
 #include "server/Storage.h"
+#include "server/StoreStandIn.h"
 
 #include "platform/core/Clock.h"
 
@@ -23,7 +24,7 @@ namespace vx {
 class HttpServer;
 
 // The whole local back end on one address: "/game/" (game server), "/static/" (resource
-// server) and "/social/" (social network stand-in).
+// server), "/social/" (social network stand-in) and "/store/" (the phone store's stand-in).
 class BackEnd {
 public:
     // Payloads above this are refused before any handler runs; the largest is a photo upload.
@@ -51,10 +52,13 @@ private:
     ContentFolder m_content;
     Catalogue m_catalogue;
     std::unique_ptr<Storage> m_storage;
+    // Never logged; the app never holds it.
+    std::string m_store_key;
     SessionTable m_sessions;
     // Before the game server, which checks its social tokens.
     SocialStandIn m_social;
     GameApi m_game;
+    StoreStandIn m_store;
     ResourceServer m_resources;
     std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;

@@ -17,6 +17,12 @@ Catalogue::Emoji const* Catalogue::Tables::find_emoji(std::int64_t id) const
     return it == emoji.end() ? nullptr : &it->second;
 }
 
+Catalogue::CoinPack const* Catalogue::Tables::find_coin_pack(std::string_view product_id) const
+{
+    auto it = coin_packs.find(product_id);
+    return it == coin_packs.end() ? nullptr : &it->second;
+}
+
 static bool is_zero(nlohmann::json const* value)
 {
     return value && ((value->is_string() && *value == "0") || (value->is_number() && *value == 0));
@@ -73,20 +79,40 @@ static void read_emoji(ContentFolder const& content, Catalogue::Tables& tables)
     }
 }
 
+// A pack that gives no coins is no product.
+static void read_coin_packs(ContentFolder const& content, Catalogue::Tables& tables)
+{
+    for (auto const& record : records(content, "coin_pack")) {
+        if (is_zero(Json::find(record, "active")))
+            continue;
+        Catalogue::CoinPack pack { Json::text(record, "product_id"), Json::integer(record, "zeny") };
+        if (!pack.product_id.empty() && pack.zeny > 0)
+            tables.coin_packs[pack.product_id] = pack;
+    }
+}
+
+static std::string tag_of(ContentFolder const& content, std::string_view id)
+{
+    auto stream = content.stream(id);
+    return stream ? stream->tag : "";
+}
+
 std::shared_ptr<Catalogue::Tables const> Catalogue::tables() const
 {
-    auto equip = m_content.stream("equip");
-    auto emoji = m_content.stream("emoji");
-    std::string equip_tag = equip ? equip->tag : "";
-    std::string emoji_tag = emoji ? emoji->tag : "";
+    auto equip_tag = tag_of(m_content, "equip");
+    auto emoji_tag = tag_of(m_content, "emoji");
+    auto coin_pack_tag = tag_of(m_content, "coin_pack");
     std::lock_guard lock(m_mutex);
-    if (m_tables && m_tables->equip_tag == equip_tag && m_tables->emoji_tag == emoji_tag)
+    if (m_tables && m_tables->equip_tag == equip_tag && m_tables->emoji_tag == emoji_tag
+        && m_tables->coin_pack_tag == coin_pack_tag)
         return m_tables;
     auto tables = std::make_shared<Tables>();
     tables->equip_tag = equip_tag;
     tables->emoji_tag = emoji_tag;
+    tables->coin_pack_tag = coin_pack_tag;
     read_equip(m_content, *tables);
     read_emoji(m_content, *tables);
+    read_coin_packs(m_content, *tables);
     m_tables = tables;
     return m_tables;
 }

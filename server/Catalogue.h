@@ -11,8 +11,9 @@
 
 namespace vx {
 
-// What the game rules need of the content streams "equip" and "emoji": prices, sale flags and
-// types. Read again whenever a stream's tag changes; records with "active" "0" are left out.
+// What the game rules need of the content streams "equip", "emoji" and "coin_pack": prices, sale
+// flags, types and the coins each store product gives. Read again whenever a stream's tag
+// changes; records with "active" "0" are left out.
 class Catalogue {
 public:
     struct Equip {
@@ -27,14 +28,22 @@ public:
         std::int64_t id { 0 };
         std::int64_t price { 0 };
     };
+    // A pack of coins the phone's store sells under its product id.
+    struct CoinPack {
+        std::string product_id;
+        std::int64_t zeny { 0 };
+    };
     struct Tables {
         std::string equip_tag;
         std::string emoji_tag;
+        std::string coin_pack_tag;
         std::map<std::int64_t, Equip> equip;
         std::map<std::int64_t, Emoji> emoji;
+        std::map<std::string, CoinPack, std::less<>> coin_packs;
 
         Equip const* find_equip(std::int64_t id) const;
         Emoji const* find_emoji(std::int64_t id) const;
+        CoinPack const* find_coin_pack(std::string_view product_id) const;
     };
 
     explicit Catalogue(ContentFolder const& content)

@@ -2,6 +2,8 @@
 
 #include "server/ContentFolder.h"
 #include "server/GameRefusal.h"
+#include "server/ReceiptRefusal.h"
+#include "server/StoreReceipt.h"
 
 #include "platform/codec/Digest.h"
 
@@ -252,7 +254,7 @@ void keep(StorageTransaction& tx, std::int64_t player_id, std::string const& req
 
 }
 
-std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
+std::array<GameApi::Endpoint, 14> const GameApi::ENDPOINTS { {
     { "game/start_session", false, &GameApi::start_session },
     { "player/check_player_exists", false, &GameApi::check_player_exists },
     { "player/create_new_data", false, &GameApi::create_player_data },
@@ -266,16 +268,18 @@ std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
     { "player_wardrobe/change_skin", true, &GameApi::change_skin },
     { "player_emoji/buy_emoji", true, nullptr, &GameApi::buy_emoji },
     { "player/rating_zeny", true, nullptr, &GameApi::rating_zeny },
+    { "player_zeny/redeem_receipt", true, &GameApi::redeem_receipt },
 } };
 
-GameApi::GameApi(
-    Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar, SocialGraph& social)
+GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
+    SocialGraph& social, std::string store_key)
     : m_storage(storage)
     , m_catalogue(catalogue)
     , m_sessions(sessions)
     , m_calendar(calendar)
     , m_social(social)
     , m_signatures(sessions)
+    , m_store_key(std::move(store_key))
 {
 }
 
@@ -302,6 +306,11 @@ nlohmann::json GameApi::call(std::string_view endpoint, std::string_view body)
     } catch (SignatureError const& error) {
         Log::info(where + ": refused: " + error.what());
         return refusal(error.what());
+    } catch (ReceiptRefusal const& error) {
+        Log::info(where + ": refused: " + error.what());
+        auto envelope = refusal(error.what());
+        envelope["receipt_refused"] = true;
+        return envelope;
     } catch (GameRefusal const& error) {
         Log::info(where + ": refused: " + error.what());
         return refusal(error.what());
@@ -627,6 +636,31 @@ nlohmann::json GameApi::rating_zeny(FormBody const&, std::int64_t player_id, Sto
     player.zeny += RATING_REWARD;
     tx.update_player(player);
     return nullptr;
+}
+
+// The receipt is its own idempotency key: it pays once, and its repeats get the first answer.
+nlohmann::json GameApi::redeem_receipt(FormBody const& form, std::int64_t player_id)
+{
+    auto receipt = StoreReceipt::read(form.text("receipt", StoreReceipt::MAX_BYTES), m_store_key);
+    if (receipt.account != std::to_string(player_id))
+        throw ReceiptRefusal("receipt: sold to another player");
+    auto tables = m_catalogue.tables();
+    auto now = m_calendar.now_ms();
+    return m_storage.write([&](StorageTransaction& tx) -> nlohmann::json {
+        if (auto kept = tx.redeemed_receipt(receipt.id))
+            return nlohmann::json::parse(kept->reply);
+        // Not final: the user paid for it, and the product may be sold again once the stream has it.
+        auto const* pack = tables->find_coin_pack(receipt.product_id);
+        if (!pack)
+            throw GameRefusal("receipt: product " + receipt.product_id + " is not a coin pack");
+        auto player = require_player(tx, player_id);
+        player.zeny += pack->zeny;
+        tx.update_player(player);
+        nlohmann::json data { { "receipt_id", receipt.id }, { "product_id", pack->product_id },
+            { "zeny", pack->zeny } };
+        tx.put_redeemed_receipt({ receipt.id, player_id, pack->product_id, pack->zeny, data.dump(), now });
+        return data;
+    });
 }
 
 }

@@ -35,9 +35,10 @@ public:
     static constexpr std::array<std::int64_t, 6> DEFAULT_FEMALE_EQUIP { 10057, 10080, 10084, 10090, 10182, 10183 };
 
     // The calls before a session carry the user's social access_token, checked with the social
-    // network, which also tells who may be given a friend's avatar.
+    // network, which also tells who may be given a friend's avatar. Store receipts are checked
+    // with the store's key.
     GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
-        SocialGraph& social);
+        SocialGraph& social, std::string store_key);
 
     static bool is_endpoint(std::string_view endpoint);
     nlohmann::json call(std::string_view endpoint, std::string_view body);
@@ -53,7 +54,7 @@ private:
         Handler handler;
         PaidHandler paid { nullptr };
     };
-    static std::array<Endpoint, 13> const ENDPOINTS;
+    static std::array<Endpoint, 14> const ENDPOINTS;
 
     nlohmann::json start_session(FormBody const& form, std::int64_t);
     nlohmann::json check_player_exists(FormBody const& form, std::int64_t);
@@ -68,6 +69,7 @@ private:
     nlohmann::json change_skin(FormBody const& form, std::int64_t player_id);
     nlohmann::json buy_emoji(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
     nlohmann::json rating_zeny(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
+    nlohmann::json redeem_receipt(FormBody const& form, std::int64_t player_id);
     // Runs a paid call once per request id: a repeat gets the first answer and changes nothing.
     nlohmann::json paid_call(Endpoint const& endpoint, FormBody const& form, std::int64_t player_id);
     // The social user whose live access token the call carries.
@@ -79,6 +81,7 @@ private:
     Calendar const& m_calendar;
     SocialGraph& m_social;
     SignatureCheck m_signatures;
+    std::string m_store_key;
 };
 
 }

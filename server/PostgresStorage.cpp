@@ -81,13 +81,24 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX paid_reply_age ON paid_reply (created_ms);
     )sql",
+    R"sql(
+    CREATE TABLE store_receipt (
+        receipt_id TEXT PRIMARY KEY,
+        player_id BIGINT NOT NULL REFERENCES player (id),
+        product_id TEXT NOT NULL,
+        zeny BIGINT NOT NULL,
+        reply TEXT NOT NULL,
+        redeemed_ms BIGINT NOT NULL
+    );
+    CREATE INDEX store_receipt_player ON store_receipt (player_id);
+    )sql",
 };
 
 constexpr char const* PLAYER_COLUMNS = "owner_id, portal, portal_id, name, portal_name, email, device_id, gender, "
                                        "skin, zeny, status, rated, login_day, login_streak, created_day";
 
 // Prepared on every connection; the server prepares each on its first use.
-std::array<std::pair<char const*, std::string>, 23> const STATEMENTS { {
+std::array<std::pair<char const*, std::string>, 25> const STATEMENTS { {
     { "player", std::string("SELECT id, ") + PLAYER_COLUMNS + " FROM player WHERE id = $1" },
     { "find_player", "SELECT id FROM player WHERE portal = $1 AND portal_id = $2 AND owner_id = 0" },
     { "find_friend_avatar", "SELECT id FROM player WHERE owner_id = $1 AND portal_id = $2" },
@@ -124,6 +135,11 @@ std::array<std::pair<char const*, std::string>, 23> const STATEMENTS { {
     { "put_paid_reply",
         "INSERT INTO paid_reply (player_id, request_id, call, reply, created_ms) VALUES ($1, $2, $3, $4, $5)" },
     { "forget_paid_replies", "DELETE FROM paid_reply WHERE created_ms < $1" },
+    { "redeemed_receipt",
+        "SELECT receipt_id, player_id, product_id, zeny, reply, redeemed_ms FROM store_receipt WHERE receipt_id = $1" },
+    { "put_redeemed_receipt",
+        "INSERT INTO store_receipt (receipt_id, player_id, product_id, zeny, reply, redeemed_ms) "
+        "VALUES ($1, $2, $3, $4, $5, $6)" },
 } };
 
 std::string first_line(std::string_view text)
@@ -335,6 +351,22 @@ public:
     }
 
     void forget_paid_replies(std::int64_t before_ms) override { m_tx.exec_prepared0("forget_paid_replies", before_ms); }
+
+    std::optional<RedeemedReceipt> redeemed_receipt(std::string const& receipt_id) override
+    {
+        auto result = m_tx.exec_prepared("redeemed_receipt", receipt_id);
+        if (result.empty())
+            return std::nullopt;
+        auto const& row = result[0];
+        return RedeemedReceipt { row[0].as<std::string>(), row[1].as<std::int64_t>(), row[2].as<std::string>(),
+            row[3].as<std::int64_t>(), row[4].as<std::string>(), row[5].as<std::int64_t>() };
+    }
+
+    void put_redeemed_receipt(RedeemedReceipt const& r) override
+    {
+        m_tx.exec_prepared0(
+            "put_redeemed_receipt", r.receipt_id, r.player_id, r.product_id, r.zeny, r.reply, r.redeemed_ms);
+    }
 
 private:
     pqxx::transaction_base& m_tx;

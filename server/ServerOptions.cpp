@@ -57,6 +57,8 @@ ServerOptions ServerOptions::parse(std::vector<std::string> const& arguments)
             options.database = value;
         else if (name == "--session-key")
             options.session_key = value;
+        else if (name == "--store-key")
+            options.store_key = value;
         else if (name == "--trusted-proxy")
             options.trusted_proxies.insert(ip_address(value));
         else

@@ -14,12 +14,12 @@ public:
 };
 
 // vexamo-server --content DIR --data DIR [--listen HOST:PORT] [--seed FILE] [--database URL]
-//               [--session-key FILE] [--trusted-proxy ADDRESS]...
+//               [--session-key FILE] [--store-key FILE] [--trusted-proxy ADDRESS]...
 class ServerOptions {
 public:
     static constexpr char const* USAGE = "usage: vexamo-server --content DIR --data DIR [--listen HOST:PORT] "
                                          "[--seed FILE] [--database postgresql://...] [--session-key FILE] "
-                                         "[--trusted-proxy ADDRESS]...";
+                                         "[--store-key FILE] [--trusted-proxy ADDRESS]...";
 
     std::filesystem::path content;
     std::filesystem::path data;
@@ -31,6 +31,9 @@ public:
     // What game-session secrets are derived from, the same for every process on one database;
     // DATA/session.key unless given.
     std::filesystem::path session_key;
+    // What the store stand-in signs its receipts with and the game server checks them by, the
+    // same for every process on one database; DATA/store.key unless given.
+    std::filesystem::path store_key;
     // Load balancers whose X-Forwarded-For names the client; nobody else's is believed.
     std::set<std::string> trusted_proxies;
     // Loopback only: the app speaks plain HTTP to no other host.

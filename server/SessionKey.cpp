@@ -14,26 +14,26 @@ namespace vx {
 
 namespace {
 
-[[noreturn]] void fail(std::filesystem::path const& file, std::string const& reason)
+[[noreturn]] void fail(std::string const& what, std::filesystem::path const& file, std::string const& reason)
 {
-    throw std::runtime_error("session key " + file.string() + ": " + reason);
+    throw std::runtime_error(what + " " + file.string() + ": " + reason);
 }
 
 // Written under a private name, then linked into place: of processes starting together, one
 // makes the key and every other reads that one, never a half-written file.
-void make(std::filesystem::path const& file)
+void make(std::string const& what, std::filesystem::path const& file)
 {
     std::filesystem::path draft;
     try {
         draft = PrivateFile::write_draft(file, Tokens::random_hex(SessionKey::BYTES) + "\n");
     } catch (FileError const& error) {
-        throw std::runtime_error(std::string("session key ") + error.what());
+        throw std::runtime_error(what + " " + error.what());
     }
     int linked = link(draft.c_str(), file.c_str());
     int error = errno;
     unlink(draft.c_str());
     if (linked != 0 && error != EEXIST)
-        fail(file, std::strerror(error));
+        fail(what, file, std::strerror(error));
 }
 
 bool is_key(std::string const& text)
@@ -44,16 +44,16 @@ bool is_key(std::string const& text)
 
 }
 
-std::string SessionKey::load(std::filesystem::path const& file)
+std::string SessionKey::load(std::filesystem::path const& file, std::string const& what)
 {
     if (!std::filesystem::exists(file))
-        make(file);
+        make(what, file);
     std::ifstream in(file);
     std::string key;
     if (!in || !std::getline(in, key))
-        fail(file, "cannot be read");
+        fail(what, file, "cannot be read");
     if (!is_key(key))
-        fail(file, "expected " + std::to_string(2 * BYTES) + " hexadecimal digits");
+        fail(what, file, "expected " + std::to_string(2 * BYTES) + " hexadecimal digits");
     return key;
 }
 

@@ -5,15 +5,16 @@
 
 namespace vx {
 
-// The key game-session secrets are derived from. Every process serving one database needs the
-// same key, so it lives in a file they share: 64 hexadecimal digits, made readable by its owner
-// only when missing.
+// The key game-session secrets are derived from (and, read the same way, the store stand-in's
+// receipt key). Every process serving one database needs the same key, so it lives in a file
+// they share: 64 hexadecimal digits, made readable by its owner only when missing.
 class SessionKey {
 public:
     static constexpr std::size_t BYTES = 32;
 
-    // Reads the key, making the file first when there is none; throws with the file and reason.
-    static std::string load(std::filesystem::path const& file);
+    // Reads the key, making the file first when there is none; throws with what the key is, the
+    // file and the reason.
+    static std::string load(std::filesystem::path const& file, std::string const& what = "session key");
 };
 
 }

@@ -80,6 +80,17 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX paid_reply_age ON paid_reply (created_ms);
     )sql",
+    R"sql(
+    CREATE TABLE store_receipt (
+        receipt_id TEXT PRIMARY KEY,
+        player_id INTEGER NOT NULL REFERENCES player (id),
+        product_id TEXT NOT NULL,
+        zeny INTEGER NOT NULL,
+        reply TEXT NOT NULL,
+        redeemed_ms INTEGER NOT NULL
+    );
+    CREATE INDEX store_receipt_player ON store_receipt (player_id);
+    )sql",
 };
 
 std::string column_text(sqlite3_stmt* statement, int column)
@@ -322,6 +333,30 @@ public:
     {
         auto* s = prepare("DELETE FROM paid_reply WHERE created_ms < ?1");
         sqlite3_bind_int64(s, 1, before_ms);
+        step(s);
+    }
+
+    std::optional<RedeemedReceipt> redeemed_receipt(std::string const& receipt_id) override
+    {
+        auto* s = prepare("SELECT receipt_id, player_id, product_id, zeny, reply, redeemed_ms FROM store_receipt "
+                          "WHERE receipt_id = ?1");
+        bind_text(s, 1, receipt_id);
+        if (!step(s))
+            return std::nullopt;
+        return RedeemedReceipt { column_text(s, 0), sqlite3_column_int64(s, 1), column_text(s, 2),
+            sqlite3_column_int64(s, 3), column_text(s, 4), sqlite3_column_int64(s, 5) };
+    }
+
+    void put_redeemed_receipt(RedeemedReceipt const& receipt) override
+    {
+        auto* s = prepare("INSERT INTO store_receipt (receipt_id, player_id, product_id, zeny, reply, redeemed_ms) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        bind_text(s, 1, receipt.receipt_id);
+        sqlite3_bind_int64(s, 2, receipt.player_id);
+        bind_text(s, 3, receipt.product_id);
+        sqlite3_bind_int64(s, 4, receipt.zeny);
+        bind_text(s, 5, receipt.reply);
+        sqlite3_bind_int64(s, 6, receipt.redeemed_ms);
         step(s);
     }
 

@@ -56,6 +56,18 @@ struct PaidReply {
     std::int64_t created_ms { 0 };
 };
 
+// A store receipt the game server has paid out: it never pays again, and its first answer is
+// kept for the repeats.
+struct RedeemedReceipt {
+    std::string receipt_id;
+    std::int64_t player_id { 0 };
+    std::string product_id;
+    std::int64_t zeny { 0 };
+    // The answer's data as sent.
+    std::string reply;
+    std::int64_t redeemed_ms { 0 };
+};
+
 // The storage primitives the game rules are written in. Everything done through one
 // transaction is committed together or not at all.
 class StorageTransaction {
@@ -99,14 +111,18 @@ public:
     // Look first: a reply kept under the id already is an error (or, raced, a conflict to retry).
     virtual void put_paid_reply(std::int64_t player_id, std::string const& request_id, PaidReply const& reply) = 0;
     virtual void forget_paid_replies(std::int64_t before_ms) = 0;
+
+    virtual std::optional<RedeemedReceipt> redeemed_receipt(std::string const& receipt_id) = 0;
+    // Look first: a receipt redeemed already is an error (or, raced, a conflict to retry).
+    virtual void put_redeemed_receipt(RedeemedReceipt const& receipt) = 0;
 };
 
 // The back end's store: SQLite in the data folder, or PostgreSQL shared by several processes.
 class Storage {
 public:
     // Both databases carry the same schema, step by step: version n has the same tables,
-    // columns and constraints in each.
-    static constexpr int SCHEMA_VERSION = 3;
+    // columns and constraints in each. Version 4 added the redeemed store receipts.
+    static constexpr int SCHEMA_VERSION = 4;
 
     virtual ~Storage() = default;
 

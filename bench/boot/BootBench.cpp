@@ -17,6 +17,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/SystemClock.h"
 #include "platform/device/FakeDeviceInfo.h"
+#include "platform/device/FakeStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -62,6 +63,7 @@ void BM_BootToSignIn(benchmark::State& state)
     device.description = "Linux; Android simulator";
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    vx::FakeStoreService app_store;
     auto settings = vx::Settings()
                         .with("server_url", backend.base_url() + "game/")
                         .with("server_static_url", backend.base_url() + "static/");
@@ -79,6 +81,7 @@ void BM_BootToSignIn(benchmark::State& state)
             .device = device,
             .rating = rating,
             .adverts = adverts,
+            .app_store = app_store,
             .settings = settings,
             .cache_folder = root / "cache",
             .app_folder = fs::path(VX_BINARY_DIR) / "src" / "main" });

@@ -38,7 +38,8 @@ void run_calls(benchmark::State& state, bool postgres)
         users.push_back("5000" + std::to_string(c));
     files.write_social_users(users);
     std::optional<TestPostgres> database;
-    std::vector<std::string> arguments { "--session-key", (files.root() / "session.key").string() };
+    std::vector<std::string> arguments { "--session-key", (files.root() / "session.key").string(), "--store-key",
+        (files.root() / "store.key").string() };
     if (postgres) {
         database.emplace();
         arguments.insert(arguments.end(), { "--database", database->url() });

@@ -21,6 +21,7 @@ void Launch::prepare(Platform const& platform)
     Services::set_device(platform.device);
     Services::set_rating(platform.rating);
     Services::set_adverts(platform.adverts);
+    Services::set_app_store(platform.app_store);
     Services::set_settings(platform.settings);
     if (platform.links)
         Services::set_links(*platform.links);

@@ -20,6 +20,7 @@ class Reachability;
 class Settings;
 class SocialService;
 class StandardDirectories;
+class StoreService;
 }
 
 // The app's start, written once for the program, the benches and the tests: every class-level
@@ -37,6 +38,7 @@ public:
         vx::DeviceInfo& device;
         vx::RatingService& rating;
         vx::AdvertService& adverts;
+        vx::StoreService& app_store;
         vx::Settings const& settings;
         // Only what shares pictures needs these.
         vx::LinkOpener* links { nullptr };

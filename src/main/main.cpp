@@ -15,6 +15,7 @@
 #include "platform/core/SystemClock.h"
 #include "platform/device/DesktopDeviceInfo.h"
 #include "platform/device/DesktopLinkOpener.h"
+#include "platform/device/StandInStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailablePhotoGallery.h"
 #include "platform/device/UnavailableRatingService.h"
@@ -61,6 +62,8 @@ int run(std::span<char const* const> arguments)
     vx::DesktopDeviceInfo device(vx::DesktopDeviceInfo::kind_from_name(settings.device()));
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    // Every simulated device buys from the back end's store stand-in.
+    vx::StandInStoreService app_store(http, store, settings.store_url());
 
     Launch launch(Launch::Platform { .loop = loop,
         .store = store,
@@ -70,6 +73,7 @@ int run(std::span<char const* const> arguments)
         .device = device,
         .rating = rating,
         .adverts = adverts,
+        .app_store = app_store,
         .settings = settings,
         .links = &share_links,
         .gallery = &gallery,

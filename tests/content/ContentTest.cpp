@@ -719,7 +719,9 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
              "Welcome back!%sHow are you today?",
              "No browser could be opened.%sOpen this address in a browser to go on:", "Retry",
              "You have cancelled the invite.", "Still trying... Please Standby.",
-             "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved." })
+             "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved.",
+             "Coin Shop", "%s coins", "Buy %s coins for %s?", "You have bought %s coins!",
+             "Your purchase is kept, and its coins will be added later.", "The store did not complete the purchase." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -133,6 +133,73 @@ def buys_an_emoji_and_keeps_it(run):
     again.quit()
 
 
+def fully_shown(channel, name):
+    """On screen above the bottom band, where a tap reaches it."""
+    reply = channel.ask(cmd="find", name=name)
+    width, height = channel.screen_size()
+    bounds = reply["bounds"]
+    return reply.get("visible") and bounds["y"] >= 0 and bounds["y"] + bounds["height"] <= height * 0.92
+
+
+def priced_emojis(channel):
+    """The priced emoji cells fully shown on each people count's tab: id to (tab, price)."""
+    found = {}
+    for tab in ("1", "2", "3"):
+        channel.tap("tab_emoji/" + tab)
+        for emoji_id, price in visible_emojis(channel).items():
+            if price > 0 and fully_shown(channel, "emoji_list/" + emoji_id):
+                found[emoji_id] = (tab, price)
+    return found
+
+
+def buy_emoji(channel, tab, emoji_id):
+    channel.tap("tab_emoji/" + tab)
+    channel.tap("emoji_list/" + emoji_id)
+    channel.tap("group_buy/buy")
+
+
+def buys_coins_for_an_emoji(run):
+    app = run.signed_in()
+    channel = app.channel
+    priced = priced_emojis(channel)
+    check(len(priced) >= 2, "two emojis have a price: %r" % priced)
+    # Spend on the dearest until the cheapest is out of reach, as a new user soon does.
+    wanted = min(priced, key=lambda emoji_id: priced[emoji_id][1])
+    tab, price = priced[wanted]
+    for emoji_id, (other_tab, other_price) in sorted(priced.items(), key=lambda item: -item[1][1]):
+        balance = channel.state()["balance"]
+        if balance < price:
+            break
+        if emoji_id != wanted and other_price <= balance:
+            buy_emoji(channel, other_tab, emoji_id)
+    before = channel.state()["balance"]
+    check(before < price, "%d coins are too few for emoji %s at %d" % (before, wanted, price))
+    buy_emoji(channel, tab, wanted)
+    check(channel.state()["balance"] == before and price_of(channel, wanted) > 0, "the buy was withdrawn")
+
+    channel.tap("btn_zeny")
+    check(channel.visible("coin_shop/coins_500"), "the coin display opens the shop")
+    run.shot(app, "shop")
+    channel.tap("coin_shop/coins_500")
+    check(channel.visible("coin_confirm/buy"), "the pack asks to be confirmed")
+    run.shot(app, "confirm")
+    channel.tap("coin_confirm/buy")
+    state = channel.state()
+    check(state["balance"] == before + 500, "the server paid 500 coins: %r" % state["balance"])
+    check(state["balance_shown"] == before + 500, "the display counted up to the balance")
+    check(state["dialog"] is not None and "500" in state["dialog"], "the purchase is told: %r" % state["dialog"])
+    run.shot(app, "bought_coins")
+    channel.tap("dialog/ok")
+    channel.tap("coin_shop/close")
+
+    buy_emoji(channel, tab, wanted)
+    state = channel.state()
+    check(state["balance"] == before + 500 - price, "the emoji is bought with them: %r" % state["balance"])
+    check(price_of(channel, wanted) == 0, "the emoji is owned")
+    run.shot(app, "bought_emoji")
+    app.quit()
+
+
 def jpeg_size(path):
     """Width and height from a JPEG's frame header."""
     with open(path, "rb") as picture:
@@ -470,6 +537,7 @@ SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
                                                            shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar,
+                                                           buys_coins_for_an_emoji,
                                                            in_chromium, in_firefox)}
 
 

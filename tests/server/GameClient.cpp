@@ -139,3 +139,18 @@ nlohmann::json GameClient::make_avatar(
     return signed_call(session, "player/update_player_data",
         { { "device_id", "SIMULATOR" }, { "portal_email", "" }, { "player_skin", skin }, { "player_equip", items } });
 }
+
+nlohmann::json GameClient::store_purchase(std::string const& product_id, std::string const& account)
+{
+    auto reply = m_http.Post("/store/purchase",
+        vx::FormEncoding::encode({ { "product_id", product_id }, { "account", account } }),
+        "application/x-www-form-urlencoded");
+    if (!reply)
+        return nlohmann::json::object();
+    return nlohmann::json::parse(reply->body, nullptr, false);
+}
+
+nlohmann::json GameClient::redeem(Session const& session, std::string const& receipt)
+{
+    return signed_call(session, "player_zeny/redeem_receipt", { { "receipt", receipt } });
+}

@@ -43,6 +43,12 @@ public:
     // Makes the player's first avatar, as the app does when its creation is done; the envelope.
     nlohmann::json make_avatar(Session const& session, std::vector<std::int64_t> const& outfit, std::int64_t skin = 1);
 
+    // Buys a product of the store stand-in for the account, as the app's store service does; the
+    // reply, with the receipt when the store sold it; an empty object when no reply came.
+    nlohmann::json store_purchase(std::string const& product_id, std::string const& account);
+    // Redeems a store receipt with the game server; the envelope.
+    nlohmann::json redeem(Session const& session, std::string const& receipt);
+
     httplib::Client& http() { return m_http; }
     // The text after marker up to the first of the end characters; empty when marker is absent.
     static std::string between(std::string const& text, std::string const& marker, char const* end);

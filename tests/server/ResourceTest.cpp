@@ -36,7 +36,7 @@ TEST_F(ResourceTest, TheManifestListsEveryPackAndStreamAndServesThemUnderTheirTa
 {
     auto data = manifest()["data"];
     ASSERT_EQ(data["swf"].size(), 2u);
-    ASSERT_EQ(data["stream"].size(), 3u);
+    ASSERT_EQ(data["stream"].size(), 4u);
     auto equip = tag(data["swf"], "equip", "path");
     ASSERT_FALSE(equip.empty());
 

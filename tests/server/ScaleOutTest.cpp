@@ -111,6 +111,38 @@ TEST_P(ScaleOutTest, TheLastCoinsGoToExactlyOneOfTheCallsSpreadOverTwoProcesses)
     }
 }
 
+TEST_P(ScaleOutTest, OneReceiptRedeemedThroughTwoProcessesAtOncePaysOnce)
+{
+    auto first = deployment->start("a");
+    auto second = deployment->start("b");
+    std::array<std::string, 2> urls { first->base_url(), second->base_url() };
+    GameClient setup(urls[0]);
+    auto session = setup.login("100001");
+    // Sold by one process, redeemed through both: they share the store's key.
+    auto receipt = GameClient(urls[1]).store_purchase("coins_500", session.player_id).value("receipt", "");
+    ASSERT_FALSE(receipt.empty());
+
+    constexpr int REDEEMERS = 8;
+    std::vector<nlohmann::json> answers(REDEEMERS);
+    std::latch start(REDEEMERS);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < REDEEMERS; ++i) {
+        threads.emplace_back([&, i] {
+            GameClient client(urls[static_cast<std::size_t>(i % 2)]);
+            start.arrive_and_wait();
+            answers[static_cast<std::size_t>(i)] = client.redeem(session, receipt);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (auto const& answer : answers) {
+        ASSERT_TRUE(ok(answer)) << answer.dump();
+        EXPECT_EQ(answer, answers.front());
+    }
+    auto zeny = setup.signed_call(session, "player/get_player_data", {})["data"]["player_data"]["zeny"];
+    EXPECT_EQ(zeny, 1050 + 500);
+}
+
 // The text after marker up to the first of the end characters.
 std::string after(std::string const& text, std::string const& marker, char const* end)
 {

@@ -120,7 +120,7 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
     // A database of the first version, from before sessions were stored, is brought up to date.
     storage.reset();
     again.reset();
-    execute("DROP TABLE paid_reply; DROP TABLE game_session; DROP TABLE social_ticket");
+    execute("DROP TABLE store_receipt; DROP TABLE paid_reply; DROP TABLE game_session; DROP TABLE social_ticket");
     set_schema_version(1);
     again = open();
     EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
@@ -130,7 +130,8 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
     // One of the second version, from before tickets had owners, keeps its tickets.
     again->write([&](StorageTransaction& tx) { tx.put_ticket("token", "t", "", "kept", 9000); });
     again.reset();
-    execute("DROP TABLE paid_reply; DROP INDEX social_ticket_owner; ALTER TABLE social_ticket DROP COLUMN owner");
+    execute("DROP TABLE store_receipt; DROP TABLE paid_reply; DROP INDEX social_ticket_owner; "
+            "ALTER TABLE social_ticket DROP COLUMN owner");
     set_schema_version(2);
     again = open();
     EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
@@ -138,6 +139,23 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
         EXPECT_EQ(tx.ticket("token", "t", 0), "kept");
         EXPECT_EQ(tx.count_tickets("token", ""), 1);
     });
+
+    // One of the third version, before store receipts, takes up the receipts' table and keeps its
+    // paid replies.
+    for (int version : { 3 }) {
+        again->write([&](StorageTransaction& tx) {
+            tx.put_paid_reply(id, "r" + std::to_string(version), { "call", "{}", 1 });
+        });
+        again.reset();
+        execute("DROP TABLE store_receipt");
+        set_schema_version(version);
+        again = open();
+        EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+        again->write([&](StorageTransaction& tx) {
+            EXPECT_TRUE(tx.paid_reply(id, "r" + std::to_string(version)));
+            tx.put_redeemed_receipt({ "receipt " + std::to_string(version), id, "coins_500", 500, "{}", 1 });
+        });
+    }
 
     set_schema_version(Storage::SCHEMA_VERSION + 1);
     try {
@@ -351,6 +369,26 @@ TEST_P(StorageTest, APaidReplyIsKeptOncePerRequestIdUntilItIsForgotten)
         EXPECT_EQ(tx.paid_reply(ann, "r1"), std::nullopt);
         EXPECT_EQ(tx.paid_reply(bob, "r1")->call, "call b");
     });
+}
+
+TEST_P(StorageTest, AReceiptIsRedeemedOnceWhicheverHandleAsks)
+{
+    auto ann = add_player("1");
+    storage->write([&](StorageTransaction& tx) {
+        tx.put_redeemed_receipt({ "r1", ann, "coins_500", 500, "{\"zeny\":500}", 1000 });
+    });
+    auto kept = open()->read([&](StorageTransaction& tx) { return tx.redeemed_receipt("r1"); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->player_id, ann);
+    EXPECT_EQ(kept->product_id, "coins_500");
+    EXPECT_EQ(kept->zeny, 500);
+    EXPECT_EQ(kept->reply, "{\"zeny\":500}");
+    EXPECT_EQ(kept->redeemed_ms, 1000);
+    EXPECT_THROW(open()->write([&](StorageTransaction& tx) {
+        tx.put_redeemed_receipt({ "r1", ann, "coins_1200", 1200, "{}", 2000 });
+    }),
+        StorageError);
+    EXPECT_EQ(storage->read([&](StorageTransaction& tx) { return tx.redeemed_receipt("r2"); }), std::nullopt);
 }
 
 TEST_P(StorageTest, TheLastCoinsGoToExactlyOneOfManyRacingSpenders)

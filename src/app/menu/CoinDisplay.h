@@ -6,7 +6,7 @@ class MenuKit;
 
 // The coin balance at the top right: the coin on a pill of tiles with its end piece, and the
 // shown balance (the menu's display) as a whole number, right-aligned, refreshed every frame.
-// Touching it does nothing.
+// Touching it opens the coin shop (the menu connects it).
 class CoinDisplay : public vx::Button {
 public:
     static constexpr double ZENY_SECONDS = 1;

@@ -5,6 +5,7 @@
 
 #include "app/menu/BuyBar.h"
 #include "app/menu/CoinDisplay.h"
+#include "app/menu/CoinShop.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
@@ -105,6 +106,7 @@ void Menu::build(Needs const& needs)
     Popup::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
     DialogLanguage::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
     Dialog::initialize(make_scroll_bar());
+    CoinShop::create(needs.pop_ups, s_kit);
 
     s_state.welcome = std::make_shared<MenuWelcome>(s_kit);
 
@@ -112,6 +114,7 @@ void Menu::build(Needs const& needs)
     float coin_height = bar_height() * 0.5f;
     s_state.coins = std::make_shared<CoinDisplay>(s_kit, sWidth * 0.32f, coin_height);
     s_state.coins->set_position(sWidth - s_state.coins->explicit_width() - coin_height * 0.4f, coin_height * 0.4f);
+    s_state.coins->triggered.connect([] { CoinShop::open(); });
     btn_zeny = s_state.coins;
 
     make_menu_button();
@@ -569,4 +572,5 @@ void Menu::reset()
     ItemEquip::reset();
     Popup::reset();
     DialogLanguage::reset();
+    CoinShop::reset();
 }

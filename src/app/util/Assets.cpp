@@ -6,6 +6,7 @@
 #include "platform/ui/PopUpLayer.h"
 #include "platform/ui/SimpleScrollBar.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 Assets::State Assets::s_state;
@@ -179,6 +180,21 @@ void Assets::build_emoji_list(nlohmann::json const& stream)
         built.insert_or_assign(std::move(id), std::move(emoji));
     }
     emoji_list = std::move(built);
+}
+
+void Assets::build_coin_pack_list(nlohmann::json const& stream)
+{
+    check_list(stream, "config_stream/coin_pack");
+    std::vector<CoinPack> built;
+    for (auto const& record : stream) {
+        if (!record.is_object() || !is_active(record))
+            continue;
+        CoinPack pack(record);
+        if (!pack.product_id.empty() && pack.zeny > 0)
+            built.push_back(std::move(pack));
+    }
+    std::stable_sort(built.begin(), built.end(), [](auto const& a, auto const& b) { return a.zeny < b.zeny; });
+    coin_pack_list = std::move(built);
 }
 
 void Assets::reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/util/GameConfig/CoinPack.h"
 #include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/IdMap.h"
@@ -45,6 +46,8 @@ private:
         IdMap<Equip> eq_list;
         // Emoji id to its record.
         std::map<std::string, Emoji, std::less<>> emoji_list;
+        // The coin packs of the shop, cheapest first; empty when the content sells none.
+        std::vector<CoinPack> coin_pack_list;
         // The parsed skeleton pack every avatar's skeleton "avatar" is built from; null until loaded.
         std::shared_ptr<vx::SkeletonFactory> mannequin_factory;
         // Where downloaded content is kept, and the app's own folder (built-in packs under
@@ -62,6 +65,7 @@ public:
     static inline StaticPictures& static_pictures = s_state.static_pictures;
     static inline IdMap<Equip>& eq_list = s_state.eq_list;
     static inline std::map<std::string, Emoji, std::less<>>& emoji_list = s_state.emoji_list;
+    static inline std::vector<CoinPack>& coin_pack_list = s_state.coin_pack_list;
     static inline std::shared_ptr<vx::SkeletonFactory>& mannequin_factory = s_state.mannequin_factory;
     static inline std::filesystem::path& cache_folder = s_state.cache_folder;
     static inline std::filesystem::path& app_folder = s_state.app_folder;
@@ -89,6 +93,8 @@ public:
     // The equipment drawings are looked up in the registered packs unless drawings says otherwise.
     static void build_eq_list(nlohmann::json const& stream, DrawingLookup const& drawings = vx::PackRegistry::drawing);
     static void build_emoji_list(nlohmann::json const& stream);
+    // The same for the coin pack stream; a pack without a product id or coins is left out.
+    static void build_coin_pack_list(nlohmann::json const& stream);
 
     static void reset();
 };

@@ -12,6 +12,7 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
+#include "app/util/network/CoinPurchase.h"
 #include "app/util/network/NetworkData.h"
 #include "app/util/network/StillTrying.h"
 #include "platform/codec/Png.h"
@@ -48,6 +49,8 @@ std::string const STREAM_PREFIX = "config_stream/";
 std::string const STREAM_EQUIP = "config_stream/equip";
 std::string const STREAM_EMOJI = "config_stream/emoji";
 std::string const STREAM_TEXT = "config_stream/txt_emoji";
+// Optional: content without it sells no coins.
+std::string const STREAM_COIN_PACK = "config_stream/coin_pack";
 
 // A pack or stream id only ever names one file directly inside its folder.
 bool plain_id(std::string const& id)
@@ -410,6 +413,9 @@ void Boot::load_content()
         || !read_stream(STREAM_EMOJI, [](nlohmann::json const& stream) { Assets::build_emoji_list(stream); })
         || !read_stream(STREAM_TEXT, [](nlohmann::json const& stream) { Locale::loaded(stream); }))
         return;
+    if (m_stream_list.contains(STREAM_COIN_PACK)
+        && !read_stream(STREAM_COIN_PACK, [](nlohmann::json const& stream) { Assets::build_coin_pack_list(stream); }))
+        return;
     Debug::load_stop("JSON");
     Debug::load_start("Initialize");
 
@@ -481,10 +487,16 @@ void Boot::on_facebook_init(bool signed_in)
         return;
     if (signed_in) {
         m_phase = Phase::Player;
-        GameState::initialize([this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock())
-                all_complete();
-        });
+        // Coins bought before and not yet paid are paid first, so the player loads with them.
+        CoinPurchase::complete_pending([](std::int64_t) {},
+            [this, alive = std::weak_ptr<bool>(m_alive)] {
+                if (!alive.lock())
+                    return;
+                GameState::initialize([this, alive] {
+                    if (alive.lock())
+                        all_complete();
+                });
+            });
         return;
     }
     m_phase = Phase::SignIn;

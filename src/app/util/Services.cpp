@@ -48,6 +48,10 @@ vx::AdvertService& Services::adverts()
 {
     return required(s_state.adverts, "adverts");
 }
+vx::StoreService& Services::app_store()
+{
+    return required(s_state.app_store, "app_store");
+}
 vx::Settings const& Services::settings()
 {
     return required(s_state.settings, "settings");
@@ -96,6 +100,10 @@ void Services::set_rating(vx::RatingService& rating)
 void Services::set_adverts(vx::AdvertService& adverts)
 {
     s_state.adverts = &adverts;
+}
+void Services::set_app_store(vx::StoreService& app_store)
+{
+    s_state.app_store = &app_store;
 }
 void Services::set_settings(vx::Settings const& settings)
 {

@@ -13,6 +13,7 @@ class Reachability;
 class Settings;
 class SocialService;
 class StandardDirectories;
+class StoreService;
 }
 
 // Where the app's code finds the platform services that the process set up. Each is set
@@ -29,6 +30,8 @@ public:
     static vx::DeviceInfo& device();
     static vx::RatingService& rating();
     static vx::AdvertService& adverts();
+    // The phone's store, which sells the coin packs.
+    static vx::StoreService& app_store();
     static vx::Settings const& settings();
     // Hands links to other apps (the messenger's share link).
     static vx::LinkOpener& links();
@@ -44,6 +47,7 @@ public:
     static void set_device(vx::DeviceInfo& device);
     static void set_rating(vx::RatingService& rating);
     static void set_adverts(vx::AdvertService& adverts);
+    static void set_app_store(vx::StoreService& app_store);
     static void set_settings(vx::Settings const& settings);
     static void set_links(vx::LinkOpener& links);
     static void set_gallery(vx::PhotoGallery& gallery);
@@ -61,6 +65,7 @@ private:
         vx::DeviceInfo* device { nullptr };
         vx::RatingService* rating { nullptr };
         vx::AdvertService* adverts { nullptr };
+        vx::StoreService* app_store { nullptr };
         vx::Settings const* settings { nullptr };
         vx::LinkOpener* links { nullptr };
         vx::PhotoGallery* gallery { nullptr };

@@ -31,6 +31,7 @@ std::span<Key const> keys()
         { "social_app_id", Kind::Text, "vexamo-desktop" },
         { "social_auth_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
         { "social_graph_url", Kind::BaseUrl, "http://127.0.0.1:8080/social/" },
+        { "store_url", Kind::BaseUrl, "http://127.0.0.1:8080/store/" },
         { "app_store_id", Kind::Text, "1000000000" },
         { "play_store_id", Kind::Text, "com.vexamo.app" },
         { "advert_unit_id", Kind::Text, "vexamo-local-interstitial" },

@@ -43,6 +43,7 @@ public:
     std::string const& social_app_id() const { return text("social_app_id"); }
     std::string const& social_auth_url() const { return text("social_auth_url"); }
     std::string const& social_graph_url() const { return text("social_graph_url"); }
+    std::string const& store_url() const { return text("store_url"); }
     std::string const& app_store_id() const { return text("app_store_id"); }
     std::string const& play_store_id() const { return text("play_store_id"); }
     std::string const& advert_unit_id() const { return text("advert_unit_id"); }

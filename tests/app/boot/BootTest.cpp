@@ -10,6 +10,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
+#include "platform/device/FakeStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/net/CurlTransport.h"
@@ -105,6 +106,7 @@ struct BootTest : ::testing::Test {
     vx::FakeDeviceInfo device;
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    vx::FakeStoreService app_store;
     vx::Settings settings;
     vx::GraphicsContext context { vx::GraphicsOptions { WIDTH, HEIGHT, "boot test", true } };
     vx::Stage stage { context };
@@ -189,20 +191,21 @@ TEST_F(BootTest, AndroidFreshInstallDownloadsAndRecordsEverythingThenASecondStar
     EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     EXPECT_EQ(http.status_after_manifest, "Downloading updates...");
     auto downloads = http.downloads();
-    // Nine packs (the skeleton pack among them) and three streams.
-    EXPECT_EQ(downloads.size(), 12u);
+    // Nine packs (the skeleton pack among them) and four streams.
+    EXPECT_EQ(downloads.size(), 13u);
     for (std::string pack : { "equip", "emoji_assets", "mannequin" }) {
         auto tag = current_tag("swf", pack);
         EXPECT_EQ(version(pack), tag);
         EXPECT_TRUE(fs::exists(cache.path() / (pack + ".vxp")));
         EXPECT_NE(std::find(downloads.begin(), downloads.end(), pack + "_" + tag + ".vxp"), downloads.end());
     }
-    for (std::string stream : { "equip", "emoji", "txt_emoji" }) {
+    for (std::string stream : { "equip", "emoji", "txt_emoji", "coin_pack" }) {
         EXPECT_EQ(version("config_stream/" + stream), current_tag("stream", stream));
         EXPECT_TRUE(fs::exists(cache.path() / "config_stream" / stream));
     }
     EXPECT_FALSE(Assets::eq_list.empty());
     EXPECT_FALSE(Assets::emoji_list.empty());
+    EXPECT_FALSE(Assets::coin_pack_list.empty());
     EXPECT_TRUE(Assets::mannequin_factory);
     EXPECT_TRUE(Assets::static_pictures.contains("btn_done_off"));
     EXPECT_TRUE(Assets::scrollbar_vertical());
@@ -326,7 +329,8 @@ TEST_F(BootTest, IosAndDesktopLoadTheBuiltInPacksAndStillKeepTheStreamsInStep)
         auto downloads = http.downloads();
         std::sort(downloads.begin(), downloads.end());
         EXPECT_EQ(downloads,
-            (std::vector<std::string> { "config_stream/emoji", "config_stream/equip", "config_stream/txt_emoji" }))
+            (std::vector<std::string> {
+                "config_stream/coin_pack", "config_stream/emoji", "config_stream/equip", "config_stream/txt_emoji" }))
             << os;
         EXPECT_FALSE(fs::exists(cache.path() / "equip.vxp"));
         EXPECT_TRUE(Assets::mannequin_factory) << os;

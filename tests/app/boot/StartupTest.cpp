@@ -9,7 +9,9 @@
 #include "app/Launch.h"
 #include "app/Startup.h"
 #include "app/menu/Menu.h"
+#include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/SystemClock.h"
+#include "platform/device/StandInStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/net/CurlTransport.h"
@@ -39,6 +41,7 @@ struct StartupTest : ::testing::Test {
     vx::FakeDeviceInfo device;
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    vx::StandInStoreService app_store { http, store, server.base_url() + "store/" };
     vx::Settings settings = vx::Settings()
                                 .with("server_url", server.base_url() + "game/")
                                 .with("server_static_url", server.base_url() + "static/")
@@ -118,6 +121,39 @@ TEST_F(StartupTest, StartsFromTheSettingsToTheSignInAndHandsOverAfterIt)
     EXPECT_EQ(vx::TreeSearch::find(stage, "root/drawers/content/menu"), Menu::instance());
     for (auto timer : { "Initialize: ", "UI: ", "Total: " })
         EXPECT_NE(Debug::load_result.find(timer), std::string::npos) << timer;
+}
+
+TEST_F(StartupTest, APurchaseCutOffAfterTheStoreAnsweredIsPaidAtTheNextStart)
+{
+    // The store sold, and the app went before it told the game server.
+    auto session = server.client().login("100001");
+    std::optional<vx::StoreService::Purchase> sold;
+    app_store.purchase("coins_500", session.player_id,
+        [&](std::optional<vx::StoreService::Purchase> purchase, std::string const&) { sold = purchase; });
+    ASSERT_TRUE(run_until(loop, [&] { return sold.has_value(); }));
+    ASSERT_EQ(app_store.pending().size(), 1u);
+    // Another player's purchase on the same device waits for them.
+    app_store.purchase("coins_1200", "999", [](auto, std::string const&) {});
+    ASSERT_TRUE(run_until(loop, [&] { return app_store.pending().size() == 2; }));
+
+    Launch launch(platform());
+    launch.start(screen());
+    ASSERT_TRUE(run_until(
+        loop, [&] { return Assets::btn_login_facebook != nullptr; }, std::chrono::seconds(60)))
+        << Assets::loading_text;
+    Assets::btn_login_facebook->triggered.emit();
+    ASSERT_TRUE(run_until(
+        loop, [&] { return AppRoot::drawers != nullptr; }, std::chrono::seconds(60)))
+        << Assets::loading_text << " " << browser.trouble();
+    // Paid before the player was loaded: the balance shown has the coins from the start.
+    EXPECT_EQ(GameState::me->zeny, 1050 + 500);
+    EXPECT_EQ(Menu::display.zeny, 1050 + 500);
+    auto pending = app_store.pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending.front().account, "999");
+    auto again = server.client().start_session(session.player_id, session.access_token);
+    EXPECT_EQ(
+        server.client().signed_call(again, "player/get_player_data", {})["data"]["player_data"]["zeny"], 1050 + 500);
 }
 
 }

@@ -17,6 +17,7 @@
 #include "platform/device/FakeAdvertService.h"
 #include "platform/device/FakeDeviceInfo.h"
 #include "platform/device/FakeRatingService.h"
+#include "platform/device/FakeStoreService.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/FakeHttpTransport.h"
@@ -115,6 +116,7 @@ struct MenuScreenFixture : ::testing::Test {
     vx::FakeDeviceInfo device;
     vx::FakeRatingService rating;
     vx::FakeAdvertService adverts;
+    vx::FakeStoreService app_store;
     vx::Settings settings;
     vx::GraphicsContext context { vx::GraphicsOptions {
         static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", true } };

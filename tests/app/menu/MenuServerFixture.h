@@ -10,6 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/SystemClock.h"
 #include "platform/device/FakeDeviceInfo.h"
+#include "platform/device/StandInStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -85,6 +86,7 @@ struct MenuServerFixture : ::testing::Test {
     vx::FakeDeviceInfo device;
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    vx::StandInStoreService app_store { http, store, server.base_url() + "store/" };
     vx::Settings settings;
     vx::GraphicsContext context { vx::GraphicsOptions {
         static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu server test", true } };

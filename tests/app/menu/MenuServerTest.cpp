@@ -4,6 +4,7 @@
 #include "server/TestBackEnd.h"
 
 #include "app/menu/BuyBar.h"
+#include "app/menu/CoinShop.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/Menu.h"
 #include "app/menu/Popup.h"
@@ -125,4 +126,52 @@ TEST_F(MenuServerTest, ABoughtEmojiIsPaidOnTheServerAndStaysBought)
     EXPECT_EQ(GameState::me->emoji, (std::vector<std::int64_t> { 12 }));
     tap("tab_emoji/2");
     EXPECT_FALSE(price_shown("12")) << "still owned after a new start";
+}
+
+TEST_F(MenuServerTest, ACoinPackFromTheShopPaysItsCoinsOnTheServerAndOnScreen)
+{
+    std::ifstream in(server.files().content() / "config_stream" / "coin_pack");
+    Assets::build_coin_pack_list(nlohmann::json::parse(in));
+    start_app();
+    auto before = GameState::me->zeny;
+
+    tap("btn_zeny");
+    ASSERT_TRUE(CoinShop::is_shown());
+    // Cancel on the confirmation buys nothing.
+    tap("coin_shop/coins_1200");
+    ASSERT_NE(vx::TreeSearch::find(stage, "coin_confirm/message"), nullptr);
+    tap("coin_confirm/cancel");
+    EXPECT_EQ(vx::TreeSearch::find(stage, "coin_confirm"), nullptr);
+
+    tap("coin_shop/coins_1200");
+    tap("coin_confirm/buy");
+    ASSERT_TRUE(run_until(loop, [] { return !Popup::is_shown(); }));
+    frames(70);
+    EXPECT_EQ(GameState::me->zeny, before + 1200);
+    EXPECT_EQ(Menu::btn_zeny->label(), std::to_string(before + 1200));
+    EXPECT_NE(Dialog::content().find("1200"), std::string::npos) << Dialog::content();
+    EXPECT_TRUE(app_store.pending().empty());
+    auto session = server.client().start_session(player_id, access_token);
+    EXPECT_EQ(server.client().signed_call(session, "player/get_player_data", {})["data"]["player_data"]["zeny"],
+        before + 1200);
+}
+
+TEST_F(MenuServerTest, AStoreOutOfReachSellsNothingAndSaysSo)
+{
+    std::ifstream in(server.files().content() / "config_stream" / "coin_pack");
+    Assets::build_coin_pack_list(nlohmann::json::parse(in));
+    vx::StandInStoreService closed { http, store, "http://127.0.0.1:9/store/" };
+    Services::set_app_store(closed);
+    start_app();
+    auto before = GameState::me->zeny;
+
+    tap("btn_zeny");
+    tap("coin_shop/coins_500");
+    tap("coin_confirm/buy");
+    ASSERT_TRUE(run_until(loop, [] { return !Popup::is_shown(); }));
+    frames(70);
+    EXPECT_EQ(GameState::me->zeny, before);
+    EXPECT_EQ(Menu::btn_zeny->label(), std::to_string(before));
+    EXPECT_EQ(Dialog::content(), "The store did not complete the purchase.");
+    EXPECT_TRUE(closed.pending().empty());
 }

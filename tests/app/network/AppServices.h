@@ -17,6 +17,7 @@
 #include "platform/device/FakeAdvertService.h"
 #include "platform/device/FakeDeviceInfo.h"
 #include "platform/device/FakeRatingService.h"
+#include "platform/device/FakeStoreService.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/FakeHttpTransport.h"
@@ -91,6 +92,7 @@ public:
     vx::FakeDeviceInfo device;
     vx::FakeRatingService rating;
     vx::FakeAdvertService adverts;
+    vx::FakeStoreService app_store;
     vx::Settings settings;
     vx::GraphicsContext context { vx::GraphicsOptions { WIDTH, HEIGHT, "app test", true } };
     vx::Stage stage { context };
@@ -109,6 +111,7 @@ public:
             .device = fixture.device,
             .rating = fixture.rating,
             .adverts = fixture.adverts,
+            .app_store = fixture.app_store,
             .settings = fixture.settings };
     }
 

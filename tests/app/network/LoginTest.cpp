@@ -7,6 +7,7 @@
 #include "app/util/network/NetworkData.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
+#include "platform/device/FakeStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
 #include "platform/net/CurlTransport.h"
@@ -32,6 +33,7 @@ struct LoginTest : ::testing::Test {
     vx::FakeDeviceInfo device;
     vx::UnavailableRatingService rating;
     vx::UnavailableAdvertService adverts;
+    vx::FakeStoreService app_store;
     vx::Settings settings;
 
     void SetUp() override

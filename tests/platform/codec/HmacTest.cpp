@@ -28,6 +28,22 @@ TEST(HmacTest, MatchesTheRfc2202Sha1Vectors)
         EXPECT_EQ(Hmac::sha1_hex(v.key, v.data), v.digest) << v.data;
 }
 
+TEST(HmacTest, MatchesTheRfc4231Sha256Vectors)
+{
+    struct Vector {
+        std::string key;
+        std::string data;
+        char const* digest;
+    } const vectors[] = {
+        { std::string(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7" },
+        { "Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843" },
+        { std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54" },
+    };
+    for (auto const& v : vectors)
+        EXPECT_EQ(Hmac::sha256_hex(v.key, v.data), v.digest) << v.data;
+}
+
 TEST(HmacTest, EmptyKeyAndMessageAreValid)
 {
     // Known value of HMAC-SHA1("", "").
