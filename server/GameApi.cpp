@@ -252,7 +252,7 @@ void keep(StorageTransaction& tx, std::int64_t player_id, std::string const& req
 
 }
 
-std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
+std::array<GameApi::Endpoint, 14> const GameApi::ENDPOINTS { {
     { "game/start_session", false, &GameApi::start_session },
     { "player/check_player_exists", false, &GameApi::check_player_exists },
     { "player/create_new_data", false, &GameApi::create_player_data },
@@ -266,6 +266,7 @@ std::array<GameApi::Endpoint, 13> const GameApi::ENDPOINTS { {
     { "player_wardrobe/change_skin", true, &GameApi::change_skin },
     { "player_emoji/buy_emoji", true, nullptr, &GameApi::buy_emoji },
     { "player/rating_zeny", true, nullptr, &GameApi::rating_zeny },
+    { "player/delete_player_data", true, &GameApi::delete_player_data },
 } };
 
 GameApi::GameApi(
@@ -626,6 +627,26 @@ nlohmann::json GameApi::rating_zeny(FormBody const&, std::int64_t player_id, Sto
     player.rated = 1;
     player.zeny += RATING_REWARD;
     tx.update_player(player);
+    return nullptr;
+}
+
+// Avatars other players made for this user are theirs and stay.
+nlohmann::json GameApi::delete_player_data(FormBody const&, std::int64_t player_id)
+{
+    auto portal_id = m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        for (auto avatar : tx.friend_avatars(player_id))
+            tx.delete_player(avatar);
+        tx.delete_player(player_id);
+        return player.portal_id;
+    });
+    // The social network is another service: once the account is gone, a grant left there is no
+    // reason to tell the user it is not; the tokens lapse on their own within hours.
+    try {
+        m_social.forget_user(portal_id);
+    } catch (std::exception const& error) {
+        Log::error(std::string("player/delete_player_data: the social grants stay: ") + error.what());
+    }
     return nullptr;
 }
 
