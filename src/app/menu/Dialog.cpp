@@ -1,6 +1,5 @@
 #include "app/menu/Dialog.h"
 
-#include "app/menu/BuiltInPictures.h"
 #include "app/menu/DialogPanel.h"
 #include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
@@ -8,7 +7,6 @@
 #include "app/util/TextStyles.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Quad.h"
-#include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -28,9 +26,7 @@ Dialog::State Dialog::s_state;
 
 void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_height)
 {
-    DIALOG = BuiltInPictures::panel();
-    BTN_DIALOG_OFF = BuiltInPictures::button(false);
-    BTN_DIALOG_ON = BuiltInPictures::button(true);
+    DialogPanel::make_pictures();
     s_state.parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog", screen_width, screen_height) });
     Notice::set_handler([](std::string const& text) { show(text); });
     auto& view = s_state.parts->screen.view();
@@ -124,4 +120,5 @@ void Dialog::reset()
     close();
     Notice::reset();
     s_state = {};
+    DialogPanel::reset();
 }

@@ -10,7 +10,6 @@ class Label;
 class PopUpLayer;
 class ScrollContainer;
 class SimpleScrollBar;
-class Texture;
 }
 
 // The message box with one Ok button that every screen uses for messages and failures. One
@@ -22,23 +21,11 @@ private:
 
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {
-        // The panel (three slices: a fixed top, a stretchable middle, a fixed bottom) and the Ok
-        // button's pictures; made with the dialog.
-        std::shared_ptr<vx::Texture> DIALOG;
-        std::shared_ptr<vx::Texture> BTN_DIALOG_OFF;
-        std::shared_ptr<vx::Texture> BTN_DIALOG_ON;
         std::unique_ptr<Parts> parts;
     };
     static State s_state;
 
 public:
-    static inline std::shared_ptr<vx::Texture>& DIALOG = s_state.DIALOG;
-    static inline std::shared_ptr<vx::Texture>& BTN_DIALOG_OFF = s_state.BTN_DIALOG_OFF;
-    static inline std::shared_ptr<vx::Texture>& BTN_DIALOG_ON = s_state.BTN_DIALOG_ON;
-
-    static constexpr float DIALOG_TOP = 20;
-    static constexpr float DIALOG_MIDDLE = 3;
-
     // Makes the one dialog for a screen of this size; it shows on `layer`, which must outlive
     // it. Needs a graphics context.
     static void create(vx::PopUpLayer& layer, float screen_width, float screen_height);

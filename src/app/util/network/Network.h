@@ -45,6 +45,7 @@ public:
     static inline std::string const change_skin = "player_wardrobe/change_skin";
     static inline std::string const buy_emoji = "player_emoji/buy_emoji";
     static inline std::string const rating_zeny = "player/rating_zeny";
+    static inline std::string const delete_player_data = "player/delete_player_data";
 
     static constexpr int MAX_TRIES = 3;
 
