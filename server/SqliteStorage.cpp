@@ -183,10 +183,9 @@ public:
     void delete_player(std::int64_t id) override
     {
         // The rows that refer to the player go before it.
-        for (auto const* sql :
-            { "DELETE FROM wardrobe WHERE player_id = ?1", "DELETE FROM player_emoji WHERE player_id = ?1",
-                "DELETE FROM game_session WHERE player_id = ?1", "DELETE FROM paid_reply WHERE player_id = ?1",
-                "DELETE FROM player WHERE id = ?1" }) {
+        for (auto const* sql : { "DELETE FROM wardrobe WHERE player_id = ?1",
+                 "DELETE FROM player_emoji WHERE player_id = ?1", "DELETE FROM game_session WHERE player_id = ?1",
+                 "DELETE FROM paid_reply WHERE player_id = ?1", "DELETE FROM player WHERE id = ?1" }) {
             auto* s = prepare(sql);
             sqlite3_bind_int64(s, 1, id);
             step(s);

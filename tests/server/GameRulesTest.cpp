@@ -477,8 +477,8 @@ TEST_P(GameRulesTest, DeletingAnAccountRemovesEveryRowOfThePlayerAndNothingOfAny
         return client->call("player/check_player_exists",
             { { "portal", "facebook" }, { "portal_id", portal_id }, { "access_token", token } });
     };
-    EXPECT_NE(exists("100001", aiko.access_token).value("error", "").find("not a valid social sign-in"),
-        std::string::npos);
+    EXPECT_NE(
+        exists("100001", aiko.access_token).value("error", "").find("not a valid social sign-in"), std::string::npos);
     EXPECT_EQ(exists("100002", ben.access_token)["data"], ben.player_id);
 
     // Signing in again starts a new player; for Ben, the avatar he made for her still stands.

@@ -4,8 +4,8 @@
 #include "platform/store/TemporaryFolder.h"
 #include "server/TestBackEnd.h"
 
-#include "app/util/Boot.h"
 #include "app/menu/DialogBrowser.h"
+#include "app/util/Boot.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "platform/core/LogCapture.h"
 #include "platform/core/SystemClock.h"
