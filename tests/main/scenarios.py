@@ -356,11 +356,15 @@ def makes_a_friends_avatar(run):
     again.quit()
 
 
+# The store keeps its areas, keys and values as bytes.
+KEPT_SIGN_IN = (b"social", b"session")
+
+
 def kept_sign_in(app):
     """The sign-in the app keeps in its store (area "social"), as JSON, read and written while
     the app is not running."""
     store = sqlite3.connect(os.path.join(app.work, "data", "store.sqlite"))
-    return store, store.execute("SELECT value FROM entries WHERE area = 'social' AND key = 'session'").fetchone()
+    return store, store.execute("SELECT value FROM entries WHERE area = ? AND key = ?", KEPT_SIGN_IN).fetchone()
 
 
 def lands_on_the_sign_in(run, app, what):
@@ -392,7 +396,8 @@ def stays_signed_in(run):
     # Lapsed by the device's clock: the sign-in again, and it signs in as before.
     kept = json.loads(row[0])
     kept["expires_ms"] = 1000
-    store.execute("UPDATE entries SET value = ? WHERE area = 'social' AND key = 'session'", (json.dumps(kept),))
+    store.execute("UPDATE entries SET value = ? WHERE area = ? AND key = ?",
+                  (json.dumps(kept).encode(),) + KEPT_SIGN_IN)
     store.commit()
     store.close()
     expired = run.session.start_app()
@@ -469,7 +474,8 @@ def deletes_the_account(run):
     lands_on_the_sign_in(run, again, "after-deletion")
     again.sign_in(run.session.options.sign_in)
     state = again.channel.state()
-    check(state["mode"] == "create" and state["player_id"] not in ("", deleted), "a new player makes the first avatar")
+    # SQLite may give the new player the id of the deleted one: the mode and the balance tell.
+    check(state["mode"] == "create" and state["player_id"] != "", "a new player makes the first avatar")
     check(state["balance"] == run.new_balance, "with a new player's balance: %r" % state["balance"])
     again.quit()
 
