@@ -142,6 +142,10 @@ struct CharactersServerTest : MenuServerFixture {
     {
         make_player(ME, "male");
         add_friend("600006", "Mika", true);
+        // The server makes avatars only for friends on the social network.
+        server.files().write("social/seed.json", R"({"app_id": "vexamo-desktop", "users": [
+            {"id": "100001", "name": "Me", "friends": ["600006"]}, {"id": "600006", "name": "Mika"}]})");
+        server.restart();
         start_app();
         apply_emoji("12");
         tap("tab_bot/pax");
