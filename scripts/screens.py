@@ -60,8 +60,9 @@ def walk(session, out):
     shot(channel, out, "editor", "Editing the own avatar")
     app.quit()
 
+    # The sign-in is kept: the next start goes straight to the menu.
     again = session.start_app(log=False)
-    again.sign_in(session.options.sign_in)
+    again.wait_for_menu()
     if again.channel.state()["dialog"]:
         again.channel.tap("dialog/ok")
     shot(again.channel, out, "welcome", "A returning player's welcome")

@@ -123,6 +123,7 @@ class App:
         environment = dict(os.environ, HOME=work, SDL_VIDEODRIVER="offscreen",
                            XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "share"),
                            XDG_CACHE_HOME=os.path.join(work, "cache-home"))
+        self.work = work
         self.process = subprocess.Popen([binary, "--headless", "--control", "127.0.0.1:0", "--settings", settings_file],
                                         stdout=subprocess.PIPE, text=True, env=environment)
         first = self.process.stdout.readline().split()
@@ -177,7 +178,15 @@ class Session:
         self.work = work or tempfile.mkdtemp(prefix="vexamo-run-")
         os.makedirs(self.work, exist_ok=True)
         self.back_end = BackEnd(options.server, options.content, os.path.join(self.work, "server"))
+        self.back_ends = 1
         self.apps = []
+
+    def replace_back_end(self):
+        """A fresh back end, with data of its own, for the apps started from now on."""
+        self.back_end.stop()
+        self.back_ends += 1
+        self.back_end = BackEnd(self.options.server, self.options.content,
+                                os.path.join(self.work, "server-%d" % self.back_ends))
 
     def start_app(self, log=True, folder=None, settings=None):
         """An app on this back end; `folder` gives another user's device its own folders, and

@@ -254,7 +254,7 @@ void keep(StorageTransaction& tx, std::int64_t player_id, std::string const& req
 
 }
 
-std::array<GameApi::Endpoint, 14> const GameApi::ENDPOINTS { {
+std::array<GameApi::Endpoint, 15> const GameApi::ENDPOINTS { {
     { "game/start_session", false, &GameApi::start_session },
     { "player/check_player_exists", false, &GameApi::check_player_exists },
     { "player/create_new_data", false, &GameApi::create_player_data },
@@ -269,6 +269,7 @@ std::array<GameApi::Endpoint, 14> const GameApi::ENDPOINTS { {
     { "player_emoji/buy_emoji", true, nullptr, &GameApi::buy_emoji },
     { "player/rating_zeny", true, nullptr, &GameApi::rating_zeny },
     { "player_zeny/redeem_receipt", true, &GameApi::redeem_receipt },
+    { "player/delete_player_data", true, &GameApi::delete_player_data },
 } };
 
 GameApi::GameApi(Storage& storage, Catalogue const& catalogue, SessionTable& sessions, Calendar const& calendar,
@@ -661,6 +662,26 @@ nlohmann::json GameApi::redeem_receipt(FormBody const& form, std::int64_t player
         tx.put_redeemed_receipt({ receipt.id, player_id, pack->product_id, pack->zeny, data.dump(), now });
         return data;
     });
+}
+
+// Avatars other players made for this user are theirs and stay.
+nlohmann::json GameApi::delete_player_data(FormBody const&, std::int64_t player_id)
+{
+    auto portal_id = m_storage.write([&](StorageTransaction& tx) {
+        auto player = require_player(tx, player_id);
+        for (auto avatar : tx.friend_avatars(player_id))
+            tx.delete_player(avatar);
+        tx.delete_player(player_id);
+        return player.portal_id;
+    });
+    // The social network is another service: once the account is gone, a grant left there is no
+    // reason to tell the user it is not; the tokens lapse on their own within hours.
+    try {
+        m_social.forget_user(portal_id);
+    } catch (std::exception const& error) {
+        Log::error(std::string("player/delete_player_data: the social grants stay: ") + error.what());
+    }
+    return nullptr;
 }
 
 }

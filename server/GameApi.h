@@ -54,7 +54,7 @@ private:
         Handler handler;
         PaidHandler paid { nullptr };
     };
-    static std::array<Endpoint, 14> const ENDPOINTS;
+    static std::array<Endpoint, 15> const ENDPOINTS;
 
     nlohmann::json start_session(FormBody const& form, std::int64_t);
     nlohmann::json check_player_exists(FormBody const& form, std::int64_t);
@@ -70,6 +70,7 @@ private:
     nlohmann::json buy_emoji(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
     nlohmann::json rating_zeny(FormBody const& form, std::int64_t player_id, StorageTransaction& tx);
     nlohmann::json redeem_receipt(FormBody const& form, std::int64_t player_id);
+    nlohmann::json delete_player_data(FormBody const& form, std::int64_t player_id);
     // Runs a paid call once per request id: a repeat gets the first answer and changes nothing.
     nlohmann::json paid_call(Endpoint const& endpoint, FormBody const& form, std::int64_t player_id);
     // The social user whose live access token the call carries.

@@ -84,7 +84,8 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     R"sql(
     CREATE TABLE store_receipt (
         receipt_id TEXT PRIMARY KEY,
-        player_id BIGINT NOT NULL REFERENCES player (id),
+        -- No reference to the player: a receipt pays once even after its player's account is gone.
+        player_id BIGINT NOT NULL,
         product_id TEXT NOT NULL,
         zeny BIGINT NOT NULL,
         reply TEXT NOT NULL,
@@ -98,7 +99,7 @@ constexpr char const* PLAYER_COLUMNS = "owner_id, portal, portal_id, name, porta
                                        "skin, zeny, status, rated, login_day, login_streak, created_day";
 
 // Prepared on every connection; the server prepares each on its first use.
-std::array<std::pair<char const*, std::string>, 25> const STATEMENTS { {
+std::array<std::pair<char const*, std::string>, 32> const STATEMENTS { {
     { "player", std::string("SELECT id, ") + PLAYER_COLUMNS + " FROM player WHERE id = $1" },
     { "find_player", "SELECT id FROM player WHERE portal = $1 AND portal_id = $2 AND owner_id = 0" },
     { "find_friend_avatar", "SELECT id FROM player WHERE owner_id = $1 AND portal_id = $2" },
@@ -110,6 +111,12 @@ std::array<std::pair<char const*, std::string>, 25> const STATEMENTS { {
         "UPDATE player SET owner_id = $1, portal = $2, portal_id = $3, name = $4, portal_name = $5, email = $6, "
         "device_id = $7, gender = $8, skin = $9, zeny = $10, status = $11, rated = $12, login_day = $13, "
         "login_streak = $14, created_day = $15 WHERE id = $16" },
+    { "friend_avatars", "SELECT id FROM player WHERE owner_id = $1 ORDER BY id" },
+    { "delete_wardrobe", "DELETE FROM wardrobe WHERE player_id = $1" },
+    { "delete_emoji", "DELETE FROM player_emoji WHERE player_id = $1" },
+    { "delete_session", "DELETE FROM game_session WHERE player_id = $1" },
+    { "delete_paid_replies", "DELETE FROM paid_reply WHERE player_id = $1" },
+    { "delete_player", "DELETE FROM player WHERE id = $1" },
     { "wardrobe", "SELECT id, equip_id, status FROM wardrobe WHERE player_id = $1 ORDER BY id" },
     { "insert_wardrobe", "INSERT INTO wardrobe (player_id, equip_id, status) VALUES ($1, $2, $3) RETURNING id" },
     { "set_wardrobe_status", "UPDATE wardrobe SET status = $2 WHERE id = $1" },
@@ -131,6 +138,7 @@ std::array<std::pair<char const*, std::string>, 25> const STATEMENTS { {
         "DELETE FROM social_ticket WHERE kind = $1 AND key = "
         "(SELECT key FROM social_ticket WHERE kind = $1 AND owner = $2 ORDER BY expires_ms LIMIT 1)" },
     { "forget_expired_tickets", "DELETE FROM social_ticket WHERE expires_ms <= $1" },
+    { "drop_tickets", "DELETE FROM social_ticket WHERE kind = $1 AND substr(owner, 1, length($2)) = $2" },
     { "paid_reply", "SELECT call, reply, created_ms FROM paid_reply WHERE player_id = $1 AND request_id = $2" },
     { "put_paid_reply",
         "INSERT INTO paid_reply (player_id, request_id, call, reply, created_ms) VALUES ($1, $2, $3, $4, $5)" },
@@ -262,6 +270,22 @@ public:
             p.device_id, p.gender, p.skin, p.zeny, p.status, p.rated, p.login_day, p.login_streak, p.created_day, p.id);
     }
 
+    std::vector<std::int64_t> friend_avatars(std::int64_t owner_id) override
+    {
+        std::vector<std::int64_t> ids;
+        for (auto const& row : m_tx.exec_prepared("friend_avatars", owner_id))
+            ids.push_back(row[0].as<std::int64_t>());
+        return ids;
+    }
+
+    void delete_player(std::int64_t id) override
+    {
+        // The rows that refer to the player go before it.
+        for (auto const* statement :
+            { "delete_wardrobe", "delete_emoji", "delete_session", "delete_paid_replies", "delete_player" })
+            m_tx.exec_prepared0(statement, id);
+    }
+
     std::vector<WardrobeRow> wardrobe(std::int64_t player_id) override
     {
         std::vector<WardrobeRow> rows;
@@ -335,6 +359,11 @@ public:
     }
 
     void forget_expired_tickets(std::int64_t now_ms) override { m_tx.exec_prepared0("forget_expired_tickets", now_ms); }
+
+    void drop_tickets(std::string const& kind, std::string const& owner_prefix) override
+    {
+        m_tx.exec_prepared0("drop_tickets", kind, owner_prefix);
+    }
 
     std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) override
     {

@@ -14,6 +14,9 @@ public:
     virtual std::optional<std::string> user_of(std::string const& access_token) = 0;
     // True when the two are friends on the social network; nobody is their own friend.
     virtual bool is_friend(std::string const& user_id, std::string const& other_id) const = 0;
+    // The user's account with the app is gone: the network drops every grant the app holds for
+    // them (tokens, codes, browser sessions, open dialogs) and the photos the app posted.
+    virtual void forget_user(std::string const& user_id) = 0;
 };
 
 }

@@ -351,6 +351,18 @@ bool SocialStandIn::is_friend(std::string const& user_id, std::string const& oth
     return user && user_id != other_id && user->friends.contains(other_id);
 }
 
+// The mark that the user signed in through the app once stays: it is what the friend lists tell.
+void SocialStandIn::forget_user(std::string const& user_id)
+{
+    m_tickets.drop({ CODE, TOKEN, BROWSER, DIALOG }, owner(user_id, ""));
+    if (!ContentFolder::is_plain_name(user_id))
+        return;
+    std::error_code error;
+    std::filesystem::remove_all(m_photo_folder / user_id, error);
+    if (error)
+        Log::error("social: the photos of a user who left could not be removed: " + error.message());
+}
+
 bool SocialStandIn::is_installed(SocialSeed::User const& user)
 {
     return user.installed || m_tickets.find(SIGNED_IN, user.id, now_ms());

@@ -47,6 +47,7 @@ public:
     void install(httplib::Server& server);
     std::optional<std::string> user_of(std::string const& access_token) override;
     bool is_friend(std::string const& user_id, std::string const& other_id) const override;
+    void forget_user(std::string const& user_id) override;
 
 private:
     struct Grant {

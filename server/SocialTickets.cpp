@@ -45,4 +45,12 @@ std::optional<nlohmann::json> SocialTickets::take(std::string const& kind, std::
         m_storage.write([&](StorageTransaction& tx) { return tx.take_ticket(kind, Digest::sha256_hex(key), now_ms); }));
 }
 
+void SocialTickets::drop(std::initializer_list<char const*> kinds, std::string const& owner_prefix)
+{
+    m_storage.write([&](StorageTransaction& tx) {
+        for (auto const* kind : kinds)
+            tx.drop_tickets(kind, owner_prefix);
+    });
+}
+
 }

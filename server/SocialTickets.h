@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     std::optional<nlohmann::json> find(std::string const& kind, std::string const& key, std::int64_t now_ms);
     // The body, spending the ticket: of two callers taking one ticket, only one gets it.
     std::optional<nlohmann::json> take(std::string const& kind, std::string const& key, std::int64_t now_ms);
+    // Drops, in one transaction, every ticket of these kinds whose owner begins with owner_prefix.
+    void drop(std::initializer_list<char const*> kinds, std::string const& owner_prefix);
 
 private:
     Storage& m_storage;

@@ -83,7 +83,8 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     R"sql(
     CREATE TABLE store_receipt (
         receipt_id TEXT PRIMARY KEY,
-        player_id INTEGER NOT NULL REFERENCES player (id),
+        -- No reference to the player: a receipt pays once even after its player's account is gone.
+        player_id INTEGER NOT NULL,
         product_id TEXT NOT NULL,
         zeny INTEGER NOT NULL,
         reply TEXT NOT NULL,
@@ -179,6 +180,28 @@ public:
         bind_player(s, row);
         sqlite3_bind_int64(s, 16, row.id);
         step(s);
+    }
+
+    std::vector<std::int64_t> friend_avatars(std::int64_t owner_id) override
+    {
+        auto* s = prepare("SELECT id FROM player WHERE owner_id = ?1 ORDER BY id");
+        sqlite3_bind_int64(s, 1, owner_id);
+        std::vector<std::int64_t> ids;
+        while (step(s))
+            ids.push_back(sqlite3_column_int64(s, 0));
+        return ids;
+    }
+
+    void delete_player(std::int64_t id) override
+    {
+        // The rows that refer to the player go before it.
+        for (auto const* sql : { "DELETE FROM wardrobe WHERE player_id = ?1",
+                 "DELETE FROM player_emoji WHERE player_id = ?1", "DELETE FROM game_session WHERE player_id = ?1",
+                 "DELETE FROM paid_reply WHERE player_id = ?1", "DELETE FROM player WHERE id = ?1" }) {
+            auto* s = prepare(sql);
+            sqlite3_bind_int64(s, 1, id);
+            step(s);
+        }
     }
 
     std::vector<WardrobeRow> wardrobe(std::int64_t player_id) override
@@ -304,6 +327,14 @@ public:
     {
         auto* s = prepare("DELETE FROM social_ticket WHERE expires_ms <= ?1");
         sqlite3_bind_int64(s, 1, now_ms);
+        step(s);
+    }
+
+    void drop_tickets(std::string const& kind, std::string const& owner_prefix) override
+    {
+        auto* s = prepare("DELETE FROM social_ticket WHERE kind = ?1 AND substr(owner, 1, length(?2)) = ?2");
+        bind_text(s, 1, kind);
+        bind_text(s, 2, owner_prefix);
         step(s);
     }
 

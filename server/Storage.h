@@ -81,6 +81,10 @@ public:
     virtual std::int64_t count_friend_avatars(std::int64_t owner_id, std::int64_t day) = 0;
     virtual std::int64_t insert_player(PlayerRow const& player) = 0;
     virtual void update_player(PlayerRow const& player) = 0;
+    // The avatars a player made for friends.
+    virtual std::vector<std::int64_t> friend_avatars(std::int64_t owner_id) = 0;
+    // The player's row and every row that hangs off it: wardrobe, emojis, game session, kept answers.
+    virtual void delete_player(std::int64_t id) = 0;
 
     virtual std::vector<WardrobeRow> wardrobe(std::int64_t player_id) = 0;
     virtual std::int64_t insert_wardrobe(std::int64_t player_id, std::int64_t equip_id, std::int64_t status) = 0;
@@ -106,6 +110,8 @@ public:
     virtual std::int64_t count_tickets(std::string const& kind, std::string const& owner) = 0;
     virtual void drop_soonest_ticket(std::string const& kind, std::string const& owner) = 0;
     virtual void forget_expired_tickets(std::int64_t now_ms) = 0;
+    // Every ticket of the kind whose owner begins with owner_prefix.
+    virtual void drop_tickets(std::string const& kind, std::string const& owner_prefix) = 0;
 
     virtual std::optional<PaidReply> paid_reply(std::int64_t player_id, std::string const& request_id) = 0;
     // Look first: a reply kept under the id already is an error (or, raced, a conflict to retry).

@@ -1,14 +1,18 @@
 #include "app/AppRoot.h"
 
 #include "app/EmojiFrame.h"
+#include "app/Mannequin.h"
 #include "app/menu/Menu.h"
 #include "app/util/Assets.h"
 #include "app/util/Boot.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
+#include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
+#include "app/util/network/Network.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/gfx/Stage.h"
 #include "platform/skeleton/SkeletonClock.h"
@@ -85,12 +89,36 @@ void AppRoot::initialize()
     frame->fit_show_all(width, height);
     content->add_child(frame);
     // The menu reads the frame, so it comes second, above it.
+    // The menu asks from inside its own touch handling: it goes on the loop's next turn.
+    auto signed_out = [root = std::weak_ptr(std::static_pointer_cast<AppRoot>(shared_from_this()))] {
+        Services::loop().post([root] {
+            if (auto alive = root.lock())
+                alive->sign_in_again();
+        });
+    };
     auto menu = std::make_shared<Menu>(Menu::Needs { width, height, *Assets::pop_ups, m_stage.juggler(), *drawers,
-        Assets::static_pictures, &Assets::scrollbar_vertical });
+        Assets::static_pictures, &Assets::scrollbar_vertical, signed_out });
     content->add_child(menu);
     Debug::load_stop("UI");
     Debug::load_stop("Total");
     vx::Log::info("start-up timings:\n" + Debug::load_result);
+}
+
+void AppRoot::sign_in_again()
+{
+    if (!drawers)
+        return;
+    m_stage.juggler().remove_tweens_of(drawers.get());
+    drawers->remove_from_parent();
+    drawers->dispose();
+    // Screens first, as at the start: they hold pictures of the state below them.
+    Menu::reset();
+    EmojiFrame::reset();
+    Mannequin::reset();
+    Network::reset();
+    GameState::reset();
+    reset();
+    m_boot->sign_in_again();
 }
 
 void AppRoot::reset()

@@ -43,6 +43,9 @@ public:
 private:
     // The boot's hand-over.
     void initialize();
+    // After a sign-out: the signed-in run's screens and state go, the content stays loaded, and
+    // the boot offers the sign-in again.
+    void sign_in_again();
 
     vx::Stage& m_stage;
     std::unique_ptr<Boot> m_boot;

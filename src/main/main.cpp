@@ -56,8 +56,9 @@ int run(std::span<char const* const> arguments)
     // The messenger's share link goes to whatever handles its scheme; a headless run only keeps it.
     SignInAddress share_links(options.headless ? nullptr : &desktop_handler);
     vx::UnavailablePhotoGallery gallery;
-    vx::WebSocialService web_social(
-        loop, http, browser, { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url() });
+    // The sign-in is kept in the store, whose files are the user's alone, for the next starts.
+    vx::WebSocialService web_social(loop, http, browser,
+        { settings.social_app_id(), settings.social_auth_url(), settings.social_graph_url(), &store });
     AnsweredSocialService social(web_social, [&browser] { browser.answered(); });
     vx::DesktopDeviceInfo device(vx::DesktopDeviceInfo::kind_from_name(settings.device()));
     vx::UnavailableRatingService rating;

@@ -579,19 +579,20 @@ TEST(Content, EveryStaticPictureIsRegistered)
         "equip_thumb_current", "equip_thumb_selected", "ico_caption_edit", "ico_change", "ico_checkbox",
         "ico_checkbox_tick", "ico_facebook", "ico_gallery", "ico_item_zeny", "ico_item_zeny_base", "ico_line",
         "ico_search", "ico_twitter", "ico_zeny", "loading_profile_pic", "popup_bg", "scrollbar", "search_bar",
-        "subm_edit_off", "subm_edit_on", "subm_faq_off", "subm_faq_on", "subm_friends_off", "subm_friends_on",
-        "subm_language_off", "subm_language_on", "subm_logout_off", "subm_logout_on", "subm_notifications_off",
-        "subm_notifications_on", "tab_bot_done_off", "tab_bot_done_on", "tab_bot_emoji_off", "tab_bot_emoji_on",
-        "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_off", "tab_bot_on", "tab_bot_pax_off", "tab_bot_pax_on",
-        "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off", "tab_emoji_2_on", "tab_emoji_3_off", "tab_emoji_3_on",
-        "tab_equip_accessories_off", "tab_equip_accessories_on", "tab_equip_base", "tab_equip_bottom_off",
-        "tab_equip_bottom_on", "tab_equip_diving_off", "tab_equip_diving_on", "tab_equip_eyebrows_off",
-        "tab_equip_eyebrows_on", "tab_equip_eyes_off", "tab_equip_eyes_on", "tab_equip_facial_off",
-        "tab_equip_facial_on", "tab_equip_feet_off", "tab_equip_feet_on", "tab_equip_gender_female_off",
-        "tab_equip_gender_female_on", "tab_equip_gender_male_off", "tab_equip_gender_male_on", "tab_equip_hair_off",
-        "tab_equip_hair_on", "tab_equip_makeup_off", "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on",
-        "tab_equip_on", "tab_equip_onepiece_off", "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on",
-        "tab_equip_swimwear_off", "tab_equip_swimwear_on", "tab_equip_top_off", "tab_equip_top_on", "watermark" };
+        "subm_delete_off", "subm_delete_on", "subm_edit_off", "subm_edit_on", "subm_faq_off", "subm_faq_on",
+        "subm_friends_off", "subm_friends_on", "subm_language_off", "subm_language_on", "subm_logout_off",
+        "subm_logout_on", "subm_notifications_off", "subm_notifications_on", "tab_bot_done_off", "tab_bot_done_on",
+        "tab_bot_emoji_off", "tab_bot_emoji_on", "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_off", "tab_bot_on",
+        "tab_bot_pax_off", "tab_bot_pax_on", "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off", "tab_emoji_2_on",
+        "tab_emoji_3_off", "tab_emoji_3_on", "tab_equip_accessories_off", "tab_equip_accessories_on", "tab_equip_base",
+        "tab_equip_bottom_off", "tab_equip_bottom_on", "tab_equip_diving_off", "tab_equip_diving_on",
+        "tab_equip_eyebrows_off", "tab_equip_eyebrows_on", "tab_equip_eyes_off", "tab_equip_eyes_on",
+        "tab_equip_facial_off", "tab_equip_facial_on", "tab_equip_feet_off", "tab_equip_feet_on",
+        "tab_equip_gender_female_off", "tab_equip_gender_female_on", "tab_equip_gender_male_off",
+        "tab_equip_gender_male_on", "tab_equip_hair_off", "tab_equip_hair_on", "tab_equip_makeup_off",
+        "tab_equip_makeup_on", "tab_equip_mouth_off", "tab_equip_mouth_on", "tab_equip_on", "tab_equip_onepiece_off",
+        "tab_equip_onepiece_on", "tab_equip_skin_off", "tab_equip_skin_on", "tab_equip_swimwear_off",
+        "tab_equip_swimwear_on", "tab_equip_top_off", "tab_equip_top_on", "watermark" };
     // The content holds exactly these, so the list read on iOS and the pictures read elsewhere agree.
     EXPECT_EQ(registered().static_pictures(), std::set<std::string>(STATIC_LIST.begin(), STATIC_LIST.end()));
 }
@@ -721,7 +722,8 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
              "You have cancelled the invite.", "Still trying... Please Standby.",
              "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved.",
              "Coin Shop", "%s coins", "Buy %s coins for %s?", "You have bought %s coins!",
-             "Your purchase is kept, and its coins will be added later.", "The store did not complete the purchase." })
+             "Your purchase is kept, and its coins will be added later.", "The store did not complete the purchase.",
+             "Sign Out", "Delete Account", "Delete", "Your account could not be deleted.%sPlease retry." })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -9,6 +9,7 @@ import argparse
 import json
 import os
 import shutil
+import sqlite3
 import subprocess
 import sys
 
@@ -36,6 +37,7 @@ class Run:
         app.sign_in(self.session.options.sign_in)
         state = app.channel.state()
         check(state["mode"] == "create" and state["tab"] == "equip", "a new player starts making the first avatar")
+        self.new_balance = state["balance"]
         self.shot(app, "create")
         app.channel.tap("btn_done")
         self.created = app.channel.state()
@@ -121,10 +123,9 @@ def buys_an_emoji_and_keeps_it(run):
     run.shot(app, "bought")
     app.quit()
 
-    # A new start of the app on the same back end finds everything as it was once signed in
-    # again (the desktop keeps no social token between runs).
+    # A new start of the app on the same back end finds everything as it was, still signed in.
     again = run.session.start_app()
-    again.sign_in(run.session.options.sign_in)
+    again.wait_for_menu()
     state = again.channel.state()
     check(state["balance"] == before - price, "the balance is kept on the server")
     check(state["player_id"] == run.player_id, "the same player")
@@ -243,7 +244,7 @@ def tries_on_and_buys_a_wardrobe_item(run):
     app.quit()
 
     again = run.session.start_app()
-    again.sign_in(run.session.options.sign_in)
+    again.wait_for_menu()
     again.channel.tap("tab_bot/equip")
     reply = again.channel.ask(cmd="find", name="equip_list/%d/price/text" % item)
     check(again.channel.state()["balance"] == before - price, "the balance is kept on the server")
@@ -410,15 +411,139 @@ def makes_a_friends_avatar(run):
     channel.tap("dialog/ok")
     app.quit()
 
-    # The server kept the coins and the avatar: a new start finds both once signed in again.
+    # The server kept the coins and the avatar: a new start, still signed in, finds both.
     again = run.session.start_app()
-    again.sign_in(run.session.options.sign_in)
+    again.wait_for_menu()
     check(again.channel.state()["balance"] == before + FRIEND_REWARD, "the reward is kept on the server")
     pick_friend_for_second_place(run, again, friend, "picker-again")
     state = again.channel.state()
     check(state["mode"] == "normal", "the friend's avatar is found, not made again")
     check(state["places"].get("p2") == avatar_id, "the friend's kept avatar stands in the second place")
     run.shot(again, "friend-kept")
+    again.quit()
+
+
+# The store keeps its areas, keys and values as bytes.
+KEPT_SIGN_IN = (b"social", b"session")
+
+
+def kept_sign_in(app):
+    """The sign-in the app keeps in its store (area "social"), as JSON, read and written while
+    the app is not running."""
+    store = sqlite3.connect(os.path.join(app.work, "data", "store.sqlite"))
+    return store, store.execute("SELECT value FROM entries WHERE area = ? AND key = ?", KEPT_SIGN_IN).fetchone()
+
+
+def lands_on_the_sign_in(run, app, what):
+    state = app.channel.wait_until(what, lambda state: state["mode"] in ("sign-in", "welcome", "normal", "create"))
+    check(state["mode"] == "sign-in", "%s: the sign-in is offered, got %s" % (what, state["mode"]))
+    check(state["dialog"] is None and state["status"] == "", "%s: no failure is shown" % what)
+    check(state["browser_url"] is None, "%s: no browser was asked for" % what)
+    run.shot(app, what)
+
+
+def stays_signed_in(run):
+    app = run.signed_in()
+    player_id = app.channel.state()["player_id"]
+    app.quit()
+
+    again = run.session.start_app()
+    again.wait_for_menu()
+    state = again.channel.state()
+    check(state["mode"] in ("welcome", "normal") and state["player_id"] == player_id,
+          "a start within the token's life lands in the menu as the same player")
+    check(state["browser_url"] is None, "no browser was asked for")
+    run.shot(again, "kept")
+    again.quit()
+    store, row = kept_sign_in(again)
+    check(row is not None, "the token is kept")
+    mode = os.stat(os.path.join(again.work, "data", "store.sqlite")).st_mode & 0o777
+    check(mode == 0o600, "the store is the user's alone: %o" % mode)
+
+    # Lapsed by the device's clock: the sign-in again, and it signs in as before.
+    kept = json.loads(row[0])
+    kept["expires_ms"] = 1000
+    store.execute("UPDATE entries SET value = ? WHERE area = ? AND key = ?",
+                  (json.dumps(kept).encode(),) + KEPT_SIGN_IN)
+    store.commit()
+    store.close()
+    expired = run.session.start_app()
+    lands_on_the_sign_in(run, expired, "expired")
+    expired.sign_in(run.session.options.sign_in)
+    check(expired.channel.state()["player_id"] == player_id, "signed in again as the same player")
+    expired.quit()
+
+    # A back end that never gave the token (revoked, as far as the app can tell): the graph says
+    # 401 and the sign-in is offered.
+    run.session.replace_back_end()
+    revoked = run.session.start_app()
+    lands_on_the_sign_in(run, revoked, "revoked")
+    revoked.quit()
+
+
+def open_drawer(run, app):
+    app.channel.tap("btn_side_open")
+    check(app.channel.visible("side_drawer/logout") and app.channel.visible("side_drawer/delete"),
+          "the drawer offers signing out and deleting the account")
+
+
+def signs_out_and_in_as_another_user(run):
+    app = run.signed_in()
+    channel = app.channel
+    aiko = channel.state()["player_id"]
+    open_drawer(run, app)
+    run.shot(app, "drawer")
+    channel.tap("side_drawer/logout")
+    lands_on_the_sign_in(run, app, "signed-out")
+
+    app.sign_in(run.session.options.sign_in, "100002")
+    state = channel.state()
+    check(state["mode"] == "create" and state["player_id"] not in ("", aiko), "Ben starts his own first avatar")
+    channel.tap("btn_done")
+    if channel.state()["dialog"]:
+        channel.tap("dialog/ok")
+    open_drawer(run, app)
+    name = channel.must(cmd="find", name="side_drawer/profile/name")["text"]
+    check(name == "Ben Ito", "the drawer shows Ben: %r" % name)
+    run.shot(app, "ben")
+
+    # Aiko's player was left on the server.
+    channel.tap("side_drawer/logout")
+    lands_on_the_sign_in(run, app, "signed-out-again")
+    app.sign_in(run.session.options.sign_in, "100001")
+    state = channel.state()
+    check(state["player_id"] == aiko and state["mode"] in ("welcome", "normal"), "Aiko finds her own player")
+    app.quit()
+
+
+def deletes_the_account(run):
+    app = run.signed_in()
+    channel = app.channel
+    deleted = channel.state()["player_id"]
+    open_drawer(run, app)
+    channel.tap("side_drawer/delete")
+    check(channel.visible("dialog_confirm/confirm") and channel.visible("dialog_confirm/cancel"), "it asks first")
+    question = channel.must(cmd="find", name="dialog_confirm/message")["text"]
+    check("wardrobe" in question and "avatars you made for friends" in question, "it names what goes: %r" % question)
+    run.shot(app, "confirm")
+    channel.tap("dialog_confirm/cancel")
+    check(not channel.visible("dialog_confirm"), "Cancel keeps the account")
+    check(channel.state()["player_id"] == deleted, "still signed in")
+
+    open_drawer(run, app)
+    channel.tap("side_drawer/delete")
+    channel.tap("dialog_confirm/confirm")
+    lands_on_the_sign_in(run, app, "deleted")
+    app.quit()
+
+    # Signing in again starts as a new player, on a new start too.
+    again = run.session.start_app()
+    lands_on_the_sign_in(run, again, "after-deletion")
+    again.sign_in(run.session.options.sign_in)
+    state = again.channel.state()
+    # SQLite may give the new player the id of the deleted one: the mode and the balance tell.
+    check(state["mode"] == "create" and state["player_id"] != "", "a new player makes the first avatar")
+    check(state["balance"] == run.new_balance, "with a new player's balance: %r" % state["balance"])
     again.quit()
 
 
@@ -537,7 +662,8 @@ SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
                                                            shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar,
-                                                           buys_coins_for_an_emoji,
+                                                           buys_coins_for_an_emoji, stays_signed_in,
+                                                           signs_out_and_in_as_another_user, deletes_the_account,
                                                            in_chromium, in_firefox)}
 
 

@@ -2,9 +2,13 @@
 #include "TestPostgres.h"
 
 #include "server/GameApi.h"
+#include "server/PostgresStorage.h"
+#include "server/SqliteStorage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -394,6 +398,98 @@ TEST_P(GameRulesTest, FriendAvatarsAreForFriendsInAWholeOutfitAndPayWhileTheDail
     EXPECT_EQ(avatar["player_wardrobe"].size(), 4u);
     // Nobody can open a session for an avatar made for a friend.
     EXPECT_FALSE(ok(client->call("game/start_session", { { "player_id", made["data"]["id"].get<std::string>() } })));
+}
+
+TEST_P(GameRulesTest, DeletingAnAccountRemovesEveryRowOfThePlayerAndNothingOfAnyoneElse)
+{
+    server->files().write("social/seed.json", R"({"app_id": "vexamo-desktop", "users": [
+        {"id": "100001", "name": "Aiko", "friends": ["100002", "100003"]},
+        {"id": "100002", "name": "Ben", "friends": ["100003"]}, {"id": "100003", "name": "Chika"}]})");
+    server = std::make_unique<TestBackEnd>(*server);
+    client = &server->client();
+    std::vector<long long> male(GameApi::DEFAULT_MALE_EQUIP.begin(), GameApi::DEFAULT_MALE_EQUIP.end());
+    auto make_for = [&](GameClient::Session const& by, std::string const& friend_id) {
+        auto made = client->signed_call(by, "player_friend/create_new_data",
+            { { "player_name", "Friend " + friend_id }, { "device_id", "SIMULATOR" }, { "portal_id", friend_id },
+                { "portal_gender", "male" }, { "portal_email", "" }, { "player_skin", 2 },
+                { "player_equip", list(male) }, { "request_id", "made-" + friend_id } });
+        EXPECT_TRUE(ok(made)) << made.dump();
+        return std::stoll(made["data"]["id"].get<std::string>());
+    };
+    // Both players own the same kinds of rows, even a kept answer under the same request id.
+    auto fill = [&](GameClient::Session const& session) {
+        ASSERT_TRUE(ok(client->signed_call(session, "player/rating_zeny", { { "request_id", "rate" } })));
+        ASSERT_TRUE(ok(client->signed_call(session, "player_emoji/buy_emoji", { { "emoji_id", 13 } })));
+        ASSERT_TRUE(ok(buy(session, 20001)));
+    };
+    auto aiko = client->login("100001");
+    auto ben = client->login("100002", "male");
+    fill(aiko);
+    fill(ben);
+    auto aikos_avatar = make_for(aiko, "100003");
+    auto bens_avatar = make_for(ben, "100003");
+    auto bens_avatar_of_aiko = make_for(ben, "100001");
+    auto photos = server->files().data() / "photos";
+    for (auto const* user : { "100001", "100002" }) {
+        std::filesystem::create_directories(photos / user);
+        std::ofstream(photos / user / "1.jpg") << "jpeg";
+    }
+    auto before = data(ben);
+
+    auto deleted = client->signed_call(aiko, "player/delete_player_data", {});
+    ASSERT_TRUE(ok(deleted)) << deleted.dump();
+    EXPECT_EQ(deleted["data"], nullptr);
+
+    std::unique_ptr<vx::Storage> storage;
+    if (m_postgres)
+        storage = std::make_unique<vx::PostgresStorage>(m_postgres->url());
+    else
+        storage = std::make_unique<vx::SqliteStorage>(server->files().data() / "backend.sqlite");
+    auto aiko_id = std::stoll(aiko.player_id);
+    auto ben_id = std::stoll(ben.player_id);
+    storage->read([&](vx::StorageTransaction& tx) {
+        for (auto id : { aiko_id, aikos_avatar }) {
+            EXPECT_FALSE(tx.player(id)) << id;
+            EXPECT_TRUE(tx.wardrobe(id).empty()) << id;
+            EXPECT_TRUE(tx.emoji(id).empty()) << id;
+        }
+        EXPECT_TRUE(tx.friend_avatars(aiko_id).empty());
+        EXPECT_FALSE(tx.session_player(aiko.session_id));
+        EXPECT_FALSE(tx.paid_reply(aiko_id, "rate"));
+        EXPECT_FALSE(tx.paid_reply(aiko_id, "made-100003"));
+
+        EXPECT_EQ(tx.friend_avatars(ben_id), (std::vector<std::int64_t> { bens_avatar, bens_avatar_of_aiko }));
+        for (auto id : { bens_avatar, bens_avatar_of_aiko }) {
+            EXPECT_TRUE(tx.player(id)) << id;
+            EXPECT_EQ(tx.wardrobe(id).size(), male.size()) << id;
+        }
+        EXPECT_EQ(tx.session_player(ben.session_id), ben_id);
+        EXPECT_TRUE(tx.paid_reply(ben_id, "rate"));
+        EXPECT_TRUE(tx.paid_reply(ben_id, "made-100001"));
+    });
+    EXPECT_EQ(data(ben), before) << "Ben's own player, wardrobe and emojis are as they were";
+    EXPECT_FALSE(std::filesystem::exists(photos / "100001"));
+    EXPECT_TRUE(std::filesystem::exists(photos / "100002" / "1.jpg"));
+
+    // The old session and social token open nothing; Ben's still do.
+    EXPECT_FALSE(ok(client->signed_call(aiko, "player/get_player_data", {})));
+    auto exists = [&](std::string const& portal_id, std::string const& token) {
+        return client->call("player/check_player_exists",
+            { { "portal", "facebook" }, { "portal_id", portal_id }, { "access_token", token } });
+    };
+    EXPECT_NE(
+        exists("100001", aiko.access_token).value("error", "").find("not a valid social sign-in"), std::string::npos);
+    EXPECT_EQ(exists("100002", ben.access_token)["data"], ben.player_id);
+
+    // Signing in again starts a new player; for Ben, the avatar he made for her still stands.
+    EXPECT_EQ(exists("100001", client->sign_in("100001"))["data"], "-1");
+    auto again = client->login("100001");
+    EXPECT_NE(again.player_id, aiko.player_id);
+    auto fresh = data(again)["player_data"];
+    EXPECT_EQ(fresh["status"], "pending");
+    EXPECT_EQ(fresh["zeny"], GameApi::STARTING_ZENY + again.login_reward);
+    auto seen_by_ben = client->signed_call(ben, "player_friend/get_friend_data", { { "friend_id", "100001" } });
+    EXPECT_EQ(seen_by_ben["data"]["player_data"]["player_id"], std::to_string(bens_avatar_of_aiko));
 }
 
 TEST(GameRulesStorageTest, ACallWhoseDatabaseIsGoneGetsTheRefusalEnvelope)

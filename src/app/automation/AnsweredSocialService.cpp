@@ -16,6 +16,11 @@ std::optional<vx::SocialSession> AnsweredSocialService::session() const
     return m_service.session();
 }
 
+void AnsweredSocialService::sign_out()
+{
+    m_service.sign_out();
+}
+
 void AnsweredSocialService::sign_in(std::string const& permissions, SignInDone done)
 {
     m_service.sign_in(permissions, [answered = m_answered, done](auto session, std::string const& error) {

@@ -14,6 +14,7 @@ public:
 
     bool native() const override;
     std::optional<vx::SocialSession> session() const override;
+    void sign_out() override;
     void sign_in(std::string const& permissions, SignInDone done) override;
     void graph(std::string const& path, std::string const& fields, GraphDone done) override;
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;

@@ -1,13 +1,12 @@
 #include "app/menu/Dialog.h"
 
-#include "app/menu/BuiltInPictures.h"
+#include "app/menu/DialogPanel.h"
 #include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
 #include "app/util/TextStyles.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Quad.h"
-#include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -27,14 +26,12 @@ Dialog::State Dialog::s_state;
 
 void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_height)
 {
-    DIALOG = BuiltInPictures::panel();
-    BTN_DIALOG_OFF = BuiltInPictures::button(false);
-    BTN_DIALOG_ON = BuiltInPictures::button(true);
+    DialogPanel::make_pictures();
     s_state.parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog", screen_width, screen_height) });
     Notice::set_handler([](std::string const& text) { show(text); });
     auto& view = s_state.parts->screen.view();
 
-    auto panel = add_panel(view, screen_width, screen_height);
+    auto panel = DialogPanel::add(view, screen_width, screen_height);
     auto panel_x = static_cast<float>(panel.x);
     auto panel_y = static_cast<float>(panel.y);
     auto panel_width = static_cast<float>(panel.width);
@@ -56,7 +53,7 @@ void Dialog::create(vx::PopUpLayer& layer, float screen_width, float screen_heig
 
     float button_width = panel_width * 0.4f;
     float button_height = panel_height * 0.2f;
-    s_state.parts->ok = panel_button("ok", button_width, button_height);
+    s_state.parts->ok = DialogPanel::button("ok", button_width, button_height);
     auto& ok = *s_state.parts->ok;
     ok.set_label(Locale::t("Ok"));
     ok.set_x(panel_x + (panel_width - button_width) / 2);
@@ -123,34 +120,5 @@ void Dialog::reset()
     close();
     Notice::reset();
     s_state = {};
-}
-
-vx::Rect Dialog::add_panel(vx::Control& view, float screen_width, float screen_height)
-{
-    auto blocker = std::make_shared<vx::Quad>(screen_width, screen_height, 0x000000);
-    blocker->set_alpha(0.4f);
-    view.add_child(blocker);
-
-    float width = screen_width * 0.85f;
-    float height = screen_height * 0.4f;
-    vx::Rect place { (screen_width - width) / 2, (screen_height - height) / 2, width, height };
-    auto panel = std::make_shared<vx::SlicedImage>(DIALOG);
-    panel->set_slices(vx::Rect { 0, DIALOG_TOP, DIALOG->width(), DIALOG_MIDDLE });
-    panel->set_size(width, height);
-    panel->set_x(static_cast<float>(place.x));
-    panel->set_y(static_cast<float>(place.y));
-    view.add_child(panel);
-    return place;
-}
-
-std::shared_ptr<vx::Button> Dialog::panel_button(std::string const& name, float width, float height)
-{
-    auto button = std::make_shared<vx::Button>();
-    button->set_name(name);
-    button->set_skin(vx::ButtonState::Up, BTN_DIALOG_OFF);
-    button->set_skin(vx::ButtonState::Down, BTN_DIALOG_ON);
-    button->set_skin_slices(BuiltInPictures::button_middle(*BTN_DIALOG_OFF));
-    button->set_label_style(TextStyles::label(height * 0.45f));
-    button->set_size(width, height);
-    return button;
+    DialogPanel::reset();
 }

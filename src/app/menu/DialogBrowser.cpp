@@ -1,6 +1,6 @@
 #include "app/menu/DialogBrowser.h"
 
-#include "app/menu/Dialog.h"
+#include "app/menu/DialogPanel.h"
 #include "app/menu/PopUpScreen.h"
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
@@ -27,7 +27,7 @@ void DialogBrowser::create(vx::PopUpLayer& layer, float screen_width, float scre
     s_parts = std::make_unique<Parts>(Parts { PopUpScreen(layer, "dialog_browser", screen_width, screen_height) });
     Notice::set_page_handler([](std::string const& address) { show(address); });
     auto& view = s_parts->screen.view();
-    auto panel = Dialog::add_panel(view, screen_width, screen_height);
+    auto panel = DialogPanel::add(view, screen_width, screen_height);
     auto panel_x = static_cast<float>(panel.x);
     auto panel_y = static_cast<float>(panel.y);
     auto panel_width = static_cast<float>(panel.width);
@@ -49,18 +49,11 @@ void DialogBrowser::create(vx::PopUpLayer& layer, float screen_width, float scre
     address.set_x(text_x);
     view.add_child(s_parts->address);
 
-    float button_width = panel_width * 0.36f;
-    float button_height = panel_height * 0.16f;
-    float button_y = panel_y + panel_height - button_height * 1.35f;
-    float gap = panel_width * 0.06f;
-    s_parts->retry = Dialog::panel_button("retry", button_width, button_height);
-    s_parts->retry->set_position(panel_x + panel_width / 2 - gap / 2 - button_width, button_y);
+    auto [retry_button, cancel_button] = DialogPanel::add_button_pair(view, panel, "retry", "cancel");
+    s_parts->retry = retry_button;
     s_parts->retry->triggered.connect([] { retry(); });
-    view.add_child(s_parts->retry);
-    s_parts->cancel = Dialog::panel_button("cancel", button_width, button_height);
-    s_parts->cancel->set_position(panel_x + panel_width / 2 + gap / 2, button_y);
+    s_parts->cancel = cancel_button;
     s_parts->cancel->triggered.connect([] { cancel(); });
-    view.add_child(s_parts->cancel);
 
     update_text();
     s_parts->language_subscription = Locale::subscribe([] { update_text(); });

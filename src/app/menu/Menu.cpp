@@ -7,6 +7,7 @@
 #include "app/menu/CoinDisplay.h"
 #include "app/menu/CoinShop.h"
 #include "app/menu/Dialog.h"
+#include "app/menu/DialogConfirm.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ItemCustom.h"
 #include "app/menu/ItemEquip.h"
@@ -72,6 +73,11 @@ public:
     void update_pax_buttons() override { Menu::update_pax_buttons(); }
     void exit_welcome_mode() override { Menu::exit_welcome_mode(); }
     void close_drawer() override { Menu::close_drawer(); }
+    void signed_out() override
+    {
+        if (s_state.signed_out)
+            s_state.signed_out();
+    }
     void change_current_player(std::string const& id) override { Menu::change_current_player(id); }
     void new_character_mode(nlohmann::json const& info) override { Menu::new_character_mode(info); }
 };
@@ -100,11 +106,13 @@ void Menu::build(Needs const& needs)
     s_state.juggler = &needs.juggler;
     s_state.drawers = &needs.drawers;
     s_state.scroll_bar = needs.scroll_bar;
+    s_state.signed_out = needs.signed_out;
     set_name("menu");
     set_size(sWidth, sHeight);
 
     Popup::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
     DialogLanguage::create(needs.pop_ups, sWidth, sHeight, s_state.pictures);
+    DialogConfirm::create(needs.pop_ups, sWidth, sHeight);
     Dialog::initialize(make_scroll_bar());
     CoinShop::create(needs.pop_ups, s_kit);
 
@@ -573,4 +581,5 @@ void Menu::reset()
     Popup::reset();
     DialogLanguage::reset();
     CoinShop::reset();
+    DialogConfirm::reset();
 }

@@ -56,6 +56,7 @@ class Menu : public vx::Control {
         vx::Juggler* juggler { nullptr };
         vx::Drawers* drawers { nullptr };
         std::function<std::shared_ptr<vx::SimpleScrollBar>()> scroll_bar;
+        std::function<void()> signed_out;
         std::shared_ptr<SideDrawer> side_drawer;
         std::shared_ptr<CoinDisplay> coins;
         std::shared_ptr<MenuWelcome> welcome;
@@ -83,6 +84,9 @@ public:
         StaticPictures const& pictures;
         // Makes a vertical scroll bar for a list or a scrolled text.
         std::function<std::shared_ptr<vx::SimpleScrollBar>()> scroll_bar;
+        // Once the user signed out on this device: takes the menu away for the sign-in. It runs
+        // inside the menu's own touch handling, so it must not destroy the menu at once.
+        std::function<void()> signed_out {};
     };
 
     using Display = MenuState::Display;

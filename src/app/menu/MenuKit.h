@@ -60,6 +60,8 @@ public:
     virtual void update_pax_buttons() = 0;
     virtual void exit_welcome_mode() = 0;
     virtual void close_drawer() = 0;
+    // The user signed out on this device (or the account is gone): back to the sign-in.
+    virtual void signed_out() = 0;
     virtual void change_current_player(std::string const& id) = 0;
     virtual void new_character_mode(nlohmann::json const& info) = 0;
 };

@@ -1,13 +1,17 @@
 #include "app/menu/SideDrawer.h"
 
+#include "app/menu/Dialog.h"
+#include "app/menu/DialogConfirm.h"
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/ImageProfile.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
+#include "app/menu/Popup.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "app/util/TextStyles.h"
+#include "app/util/network/NetworkData.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -59,7 +63,41 @@ SideDrawer::SideDrawer(MenuKit& kit, float width, float height)
         DialogLanguage::show();
         m_kit.close_drawer();
     });
+    m_sign_out = make_entry("logout", profile_height + m_row_height * 2);
+    m_sign_out->triggered.connect([this] { sign_out(); });
+    m_delete = make_entry("delete", profile_height + m_row_height * 3);
+    m_delete->triggered.connect([this] { ask_to_delete(); });
     update_text();
+}
+
+void SideDrawer::sign_out()
+{
+    m_kit.close_drawer();
+    NetworkData::sign_out();
+    m_kit.signed_out();
+}
+
+void SideDrawer::ask_to_delete()
+{
+    m_kit.close_drawer();
+    DialogConfirm::show(Locale::s(Locale::t(DELETE_QUESTION), "\n"), "Delete", [&kit = m_kit] { delete_account(kit); });
+}
+
+// The kit outlives the drawer, which the answer may no longer find.
+void SideDrawer::delete_account(MenuKit& kit)
+{
+    Popup::show(Locale::t("Loading... Please Standby."));
+    NetworkData::delete_player(
+        [&kit] {
+            Popup::hide();
+            kit.signed_out();
+        },
+        [](bool refused) {
+            Popup::hide();
+            // A connection that failed has told the user already.
+            if (refused)
+                Dialog::show(Locale::s(Locale::t(DELETE_FAILED), "\n"));
+        });
 }
 
 std::shared_ptr<vx::Button> SideDrawer::make_entry(std::string const& name, float top)
@@ -86,4 +124,6 @@ void SideDrawer::update_text()
 {
     m_edit->set_label(Locale::t("Edit Character"));
     m_language->set_label(Locale::t("Language"));
+    m_sign_out->set_label(Locale::t("Sign Out"));
+    m_delete->set_label(Locale::t("Delete Account"));
 }

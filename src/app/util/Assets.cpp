@@ -61,6 +61,8 @@ std::vector<std::string> const Assets::static_list {
     "popup_bg::png",
     "scrollbar::png",
     "search_bar::png",
+    "subm_delete_off::png",
+    "subm_delete_on::png",
     "subm_edit_off::png",
     "subm_edit_on::png",
     "subm_faq_off::png",

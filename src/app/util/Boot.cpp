@@ -548,10 +548,21 @@ void Boot::on_facebook_login_clicked()
     });
 }
 
+void Boot::sign_in_again()
+{
+    if (m_phase != Phase::Done)
+        return;
+    show_boot_screen();
+    m_phase = Phase::SignIn;
+    on_facebook_init(false);
+}
+
 void Boot::all_complete()
 {
     Debug::load_stop("Initialize");
-    m_fetch_queue->clear();
+    // A sign-in again has no queue: the content was loaded the first time.
+    if (m_fetch_queue)
+        m_fetch_queue->clear();
     m_fetch_queue.reset();
     m_screen->root->remove_from_parent();
     m_screen->root->dispose();

@@ -40,6 +40,10 @@ public:
     Boot(Boot const&) = delete;
     Boot& operator=(Boot const&) = delete;
 
+    // After a sign-out, once the main interface is gone: the boot screen again at its sign-in,
+    // over the content loaded before; a sign-in hands over as the first time.
+    void sign_in_again();
+
     // The boot of the run, or null.
     static Boot* instance() { return s_instance; }
     Phase phase() const { return m_phase; }

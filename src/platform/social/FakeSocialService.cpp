@@ -23,9 +23,21 @@ void FakeSocialService::sign_in(std::string const& permissions, SignInDone done)
         [done] { done(std::nullopt, "sign-in: no browser could be opened"); });
 }
 
+void FakeSocialService::sign_out()
+{
+    m_calls.push_back({ "sign_out", {}, {} });
+    m_session.reset();
+}
+
 void FakeSocialService::graph(std::string const& path, std::string const& fields, GraphDone done)
 {
     m_calls.push_back({ "graph", path, fields });
+    if (m_revoked) {
+        m_revoked = false;
+        m_session.reset();
+        m_loop.post([done] { done(std::nullopt, "a valid bearer access token is required"); });
+        return;
+    }
     auto it = m_replies.find(path);
     std::optional<nlohmann::json> reply;
     if (it != m_replies.end())

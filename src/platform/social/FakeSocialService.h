@@ -19,6 +19,7 @@ public:
 
     bool native() const override { return m_native; }
     std::optional<SocialSession> session() const override { return m_session; }
+    void sign_out() override;
     void sign_in(std::string const& permissions, SignInDone done) override;
     void graph(std::string const& path, std::string const& fields, GraphDone done) override;
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
@@ -31,6 +32,9 @@ public:
 
     void set_native(bool native) { m_native = native; }
     void set_session(std::optional<SocialSession> session) { m_session = std::move(session); }
+    // The network revokes the session's token: the next graph request is answered 401 and the
+    // session is forgotten, as the web service does.
+    void revoke() { m_revoked = true; }
     // What the next sign-in gives: a session, or nullopt for a declined one.
     void set_sign_in_result(std::optional<SocialSession> session) { m_sign_in_result = std::move(session); }
     // A path without a reply answers with an error.
@@ -56,6 +60,7 @@ public:
 private:
     MainLoop& m_loop;
     bool m_native { false };
+    bool m_revoked { false };
     std::optional<SocialSession> m_session;
     std::optional<SocialSession> m_sign_in_result;
     std::map<std::string, nlohmann::json> m_replies;

@@ -37,7 +37,11 @@ public:
 
     // True for a phone's own social SDK, false for the web sign-in of the desktop.
     virtual bool native() const = 0;
+    // The open session, also one kept from an earlier run, while its token has not lapsed. The
+    // network may still have revoked it: a graph request answered 401 forgets it.
     virtual std::optional<SocialSession> session() const = 0;
+    // Forgets the session on this device, the kept one included; the account stays as it is.
+    virtual void sign_out() = 0;
     // permissions: comma-separated, as "email,publish_actions,user_friends".
     virtual void sign_in(std::string const& permissions, SignInDone done) = 0;
     // A graph path such as "/me/friends"; fields may be empty. The reply is the graph's JSON.

@@ -7,6 +7,9 @@
 #include "platform/core/MainLoop.h"
 #include "platform/device/LinkOpener.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <chrono>
 
 namespace vx {
 
@@ -14,6 +17,8 @@ namespace {
 
 // The dialog's error code when the user closed it unsent.
 constexpr char const* USER_CANCELLED = "4201";
+// The graph's answer to a token that is not (or no longer) valid.
+constexpr int UNAUTHORIZED = 401;
 
 std::string query_of(std::vector<FormField> const& fields)
 {
@@ -50,6 +55,7 @@ WebSocialService::WebSocialService(MainLoop& loop, HttpTransport& transport, Lin
     , m_browser(browser)
     , m_options(std::move(options))
 {
+    restore_session();
 }
 
 WebSocialService::~WebSocialService() = default;
@@ -92,8 +98,10 @@ void WebSocialService::redeem(
             done(std::nullopt, "sign-in: the token exchange failed" + (reason.empty() ? std::string() : ": " + reason));
             return;
         }
+        auto lifetime_s = Json::integer(*reply, "expires_in");
         m_session = SocialSession { Json::text(*reply, "user_id"), Json::text(*reply, "access_token"),
-            split_list(Json::text(*reply, "granted_scopes")) };
+            split_list(Json::text(*reply, "granted_scopes")), lifetime_s > 0 ? now_ms() + lifetime_s * 1000 : 0 };
+        keep_session();
         done(m_session, {});
     });
 }
@@ -103,8 +111,76 @@ std::string WebSocialService::graph_address(std::string const& path) const
     return m_options.graph_url + (path.starts_with('/') ? path.substr(1) : path);
 }
 
-void WebSocialService::finish_graph(HttpResult result, GraphDone const& done) const
+std::optional<SocialSession> WebSocialService::session() const
 {
+    if (m_session && m_session->expires_ms != 0 && m_session->expires_ms <= now_ms())
+        return std::nullopt;
+    return m_session;
+}
+
+void WebSocialService::sign_out()
+{
+    m_session.reset();
+    if (m_options.store)
+        m_options.store->remove(STORE_AREA, STORE_KEY);
+}
+
+std::int64_t WebSocialService::now_ms() const
+{
+    if (m_options.wall_clock_ms)
+        return m_options.wall_clock_ms();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Only a session whose token has a known lapse is kept: one without could never be let go.
+void WebSocialService::keep_session()
+{
+    if (!m_options.store)
+        return;
+    if (m_session->expires_ms == 0)
+        return m_options.store->remove(STORE_AREA, STORE_KEY);
+    nlohmann::json kept { { "user_id", m_session->user_id }, { "access_token", m_session->access_token },
+        { "granted", m_session->granted }, { "expires_ms", m_session->expires_ms } };
+    m_options.store->set(STORE_AREA, STORE_KEY, kept.dump());
+}
+
+// A kept session that lapsed, or that this version cannot read, is dropped.
+void WebSocialService::restore_session()
+{
+    if (!m_options.store)
+        return;
+    auto text = m_options.store->get(STORE_AREA, STORE_KEY);
+    if (!text)
+        return;
+    auto kept = Json::parse(*text);
+    SocialSession session;
+    if (kept && kept->is_object()) {
+        session = SocialSession { Json::text(*kept, "user_id"), Json::text(*kept, "access_token"), {},
+            Json::integer(*kept, "expires_ms") };
+        if (auto const* granted = Json::find(*kept, "granted"); granted && granted->is_array())
+            for (auto const& permission : *granted)
+                if (permission.is_string())
+                    session.granted.insert(permission.get<std::string>());
+    }
+    if (session.user_id.empty() || session.access_token.empty() || session.expires_ms <= now_ms())
+        return m_options.store->remove(STORE_AREA, STORE_KEY);
+    m_session = std::move(session);
+}
+
+void WebSocialService::send_graph(HttpRequest request, GraphDone done)
+{
+    auto token = m_session->access_token;
+    request.headers.emplace_back("Authorization", "Bearer " + token);
+    m_transport.send(
+        std::move(request), [this, token, done](HttpResult result) { finish_graph(std::move(result), token, done); });
+}
+
+void WebSocialService::finish_graph(HttpResult result, std::string const& token, GraphDone const& done)
+{
+    // The network no longer takes the token: the user has to sign in again.
+    if (result.replied && result.status == UNAUTHORIZED && m_session && m_session->access_token == token)
+        sign_out();
     auto reply = result.replied ? Json::parse(result.body) : std::nullopt;
     if (result.ok() && reply) {
         done(std::move(reply), {});
@@ -122,21 +198,19 @@ void WebSocialService::finish_graph(HttpResult result, GraphDone const& done) co
 
 void WebSocialService::graph(std::string const& path, std::string const& fields, GraphDone done)
 {
-    if (!m_session) {
+    if (!session()) {
         m_loop.post([done] { done(std::nullopt, "graph: not signed in"); });
         return;
     }
     auto address = graph_address(path);
     if (!fields.empty())
         address += "?" + query_of({ { "fields", fields } });
-    auto request = HttpRequest::get(address);
-    request.headers.emplace_back("Authorization", "Bearer " + m_session->access_token);
-    m_transport.send(std::move(request), [this, done](HttpResult result) { finish_graph(std::move(result), done); });
+    send_graph(HttpRequest::get(address), std::move(done));
 }
 
 void WebSocialService::post_photo(std::string const& path, Photo photo, GraphDone done)
 {
-    if (!m_session) {
+    if (!session()) {
         m_loop.post([done] { done(std::nullopt, "graph: not signed in"); });
         return;
     }
@@ -144,9 +218,7 @@ void WebSocialService::post_photo(std::string const& path, Photo photo, GraphDon
     for (auto& [name, value] : photo.fields)
         parts.push_back({ name, value, {}, {} });
     parts.push_back({ "image", std::move(photo.jpeg), "emoji.jpg", "image/jpeg" });
-    auto request = HttpRequest::post_multipart(graph_address(path), std::move(parts));
-    request.headers.emplace_back("Authorization", "Bearer " + m_session->access_token);
-    m_transport.send(std::move(request), [this, done](HttpResult result) { finish_graph(std::move(result), done); });
+    send_graph(HttpRequest::post_multipart(graph_address(path), std::move(parts)), std::move(done));
 }
 
 void WebSocialService::app_request(

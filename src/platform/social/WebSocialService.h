@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResult.h"
 #include "platform/social/LoopbackRedirect.h"
 #include "platform/social/SocialService.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,27 +13,40 @@
 namespace vx {
 
 class HttpTransport;
+class KeyValueStore;
 class LinkOpener;
 class MainLoop;
 
 // The desktop's social network: OAuth 2.0 for a native app in the user's own browser
 // (authorization code with PKCE S256, a state check, a loopback redirect), then bearer-token
-// graph requests. The token lives in memory for this run only.
+// graph requests. With a store, the session is kept there for the next runs while its token
+// lasts, as the phones' social libraries keep theirs.
 class WebSocialService final : public SocialService {
 public:
+    // Where a kept session lies in the store: area and key.
+    static constexpr char const* STORE_AREA = "social";
+    static constexpr char const* STORE_KEY = "session";
+
     struct Options {
         std::string app_id;
         // Base of the sign-in pages ("oauth/authorize", "oauth/token", "dialog/apprequests"), ending in "/".
         std::string auth_url;
         // Base of the graph paths, ending in "/".
         std::string graph_url;
+        // Keeps the session between runs; null keeps it for this run only. The store's file must
+        // be the user's alone: it holds the access token.
+        KeyValueStore* store { nullptr };
+        // Wall-clock milliseconds since 1970, which the token's lapse is told by; the system's
+        // clock when empty.
+        std::function<std::int64_t()> wall_clock_ms {};
     };
 
     WebSocialService(MainLoop& loop, HttpTransport& transport, LinkOpener& browser, Options options);
     ~WebSocialService() override;
 
     bool native() const override { return false; }
-    std::optional<SocialSession> session() const override { return m_session; }
+    std::optional<SocialSession> session() const override;
+    void sign_out() override;
     void sign_in(std::string const& permissions, SignInDone done) override;
     void graph(std::string const& path, std::string const& fields, GraphDone done) override;
     void post_photo(std::string const& path, Photo photo, GraphDone done) override;
@@ -52,7 +67,12 @@ private:
     // The handler hears that the page it was told of needs no one to open it any more.
     void withdraw_report();
     void redeem(std::string const& code, std::string const& verifier, std::string const& redirect_uri, SignInDone done);
-    void finish_graph(HttpResult result, GraphDone const& done) const;
+    void finish_graph(HttpResult result, std::string const& token, GraphDone const& done);
+    // Sends a graph request with the session's token as its bearer.
+    void send_graph(HttpRequest request, GraphDone done);
+    void keep_session();
+    void restore_session();
+    std::int64_t now_ms() const;
     std::string graph_address(std::string const& path) const;
 
     MainLoop& m_loop;

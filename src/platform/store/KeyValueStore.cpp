@@ -4,9 +4,29 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vx {
 
 namespace {
+
+// The store holds secrets (the social access token): its file and the log files SQLite keeps
+// beside it are the user's alone, also where an older version made them readable by others.
+// SQLite gives the log files the mode of the database file.
+void make_owner_only(std::string const& path)
+{
+    if (path.empty() || path == ":memory:")
+        return;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    fchmod(fd, 0600);
+    ::close(fd);
+    for (auto const* suffix : { "-wal", "-shm" })
+        chmod((path + suffix).c_str(), 0600);
+}
 
 // Resets a statement on every path so that it never holds a read transaction open.
 struct ResetOnExit {
@@ -28,6 +48,7 @@ void KeyValueStore::StatementFinalizer::operator()(sqlite3_stmt* statement) cons
 KeyValueStore::KeyValueStore(std::string const& path)
     : m_path(path)
 {
+    make_owner_only(path);
     int opened = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // A store that fails to open runs no destructor: the connection is closed here.
     ScopeGuard closing([this] { close(); });

@@ -52,17 +52,17 @@ public:
     static StaticPictures plain_pictures()
     {
         StaticPictures pictures;
-        for (auto const* name :
-            { "tab_bot_off", "tab_bot_on", "tab_bot_emoji_off", "tab_bot_emoji_on", "tab_bot_pax_off", "tab_bot_pax_on",
-                "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_done_off", "tab_bot_done_on", "subm_edit_off",
-                "subm_edit_on", "subm_language_off", "subm_language_on", "loading_profile_pic", "btn_subm", "ico_zeny",
-                "add_zeny_tile", "add_zeny_end", "btn_tick", "btn_green_off", "btn_green_on", "btn_red_off",
-                "btn_red_on", "btn_cross", "tab_equip_base", "tab_emoji_1_off", "tab_emoji_1_on", "tab_emoji_2_off",
-                "tab_emoji_2_on", "tab_emoji_3_off", "tab_emoji_3_on", "emoji_thumb_selected", "emoji_thumb_current",
-                "ico_item_zeny_base", "ico_item_zeny", "edit_bg", "scrollbar", "popup_bg", "btn_close_off",
-                "btn_close_on", "btn_done_off", "btn_done_on", "ico_checkbox", "ico_checkbox_tick", "btn_pax_on",
-                "btn_pax_off", "ico_change", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_selected", "search_bar",
-                "ico_search", "watermark", "ico_facebook", "ico_line", "ico_gallery" })
+        for (auto const* name : { "tab_bot_off", "tab_bot_on", "tab_bot_emoji_off", "tab_bot_emoji_on",
+                 "tab_bot_pax_off", "tab_bot_pax_on", "tab_bot_equip_off", "tab_bot_equip_on", "tab_bot_done_off",
+                 "tab_bot_done_on", "subm_edit_off", "subm_edit_on", "subm_language_off", "subm_language_on",
+                 "subm_logout_off", "subm_logout_on", "subm_delete_off", "subm_delete_on", "loading_profile_pic",
+                 "btn_subm", "ico_zeny", "add_zeny_tile", "add_zeny_end", "btn_tick", "btn_green_off", "btn_green_on",
+                 "btn_red_off", "btn_red_on", "btn_cross", "tab_equip_base", "tab_emoji_1_off", "tab_emoji_1_on",
+                 "tab_emoji_2_off", "tab_emoji_2_on", "tab_emoji_3_off", "tab_emoji_3_on", "emoji_thumb_selected",
+                 "emoji_thumb_current", "ico_item_zeny_base", "ico_item_zeny", "edit_bg", "scrollbar", "popup_bg",
+                 "btn_close_off", "btn_close_on", "btn_done_off", "btn_done_on", "ico_checkbox", "ico_checkbox_tick",
+                 "btn_pax_on", "btn_pax_off", "ico_change", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_selected",
+                 "search_bar", "ico_search", "watermark", "ico_facebook", "ico_line", "ico_gallery" })
             pictures[name] = solid(24, 24, 0x808080FF);
         pictures["tab_equip_on"] = solid(30, 20, 0xFFFFFFFF);
         // The wardrobe's.
@@ -99,6 +99,9 @@ public:
         GameState::config_players["p1"] = "7";
     }
 
+    // How often the menu said the user signed out.
+    int signed_outs = 0;
+
     void make_menu()
     {
         group = std::make_shared<vx::Control>();
@@ -106,7 +109,8 @@ public:
         drawers = std::make_shared<vx::Drawers>(group);
         app.stage.add_child_at(drawers, 0);
         menu = std::make_shared<Menu>(Menu::Needs { WIDTH, HEIGHT, *app.layer, app.stage.juggler(), *drawers, pictures,
-            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
+            [this] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); },
+            [this] { ++signed_outs; } });
         group->add_child(menu);
         frames(1);
     }

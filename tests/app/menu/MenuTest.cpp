@@ -1,4 +1,8 @@
 #include "MenuFixture.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/DialogConfirm.h"
+#include "app/menu/SideDrawer.h"
+#include "app/util/network/Network.h"
 
 #include "app/menu/DialogLanguage.h"
 #include "app/menu/Popup.h"
@@ -200,6 +204,58 @@ TEST_F(MenuTest, TheMenuButtonOpensTheDrawerAndLanguageOpensItsPage)
     EXPECT_FALSE(drawers->is_left_drawer_open());
     run(0.3);
     EXPECT_FLOAT_EQ(group->x(), 0);
+}
+
+TEST_F(MenuTest, TheDrawerSignsOutAndDeletesTheAccountOnlyOnceAskedAndDone)
+{
+    start_in_normal_mode();
+    app.open_session();
+    auto signed_in = [&] {
+        app.social.set_session(vx::SocialSession { "100001", "t", {} });
+        app.store.set("data", "player_id", "7");
+        tap("btn_side_open");
+        run(0.3);
+    };
+
+    signed_in();
+    tap("side_drawer/delete");
+    ASSERT_TRUE(DialogConfirm::is_shown());
+    EXPECT_EQ(find<vx::Label>("dialog_confirm/message").text(), Locale::s(SideDrawer::DELETE_QUESTION, "\n"));
+    EXPECT_EQ(find<vx::Button>("dialog_confirm/confirm").label(), "Delete");
+    tap("dialog_confirm/cancel");
+    EXPECT_FALSE(DialogConfirm::is_shown());
+
+    // Refused: a message, and the user stays signed in.
+    signed_in();
+    tap("side_drawer/delete");
+    app.reply(Network::delete_player_data, false);
+    tap("dialog_confirm/confirm");
+    EXPECT_TRUE(Popup::is_shown());
+    app.settle();
+    EXPECT_FALSE(Popup::is_shown());
+    EXPECT_EQ(Dialog::content(), Locale::s(SideDrawer::DELETE_FAILED, "\n"));
+    EXPECT_EQ(app.sent(Network::delete_player_data), 1u);
+    EXPECT_EQ(signed_outs, 0);
+    EXPECT_TRUE(app.social.session());
+    Dialog::close();
+
+    app.reply(Network::delete_player_data, true);
+    tap("btn_side_open");
+    run(0.3);
+    tap("side_drawer/delete");
+    tap("dialog_confirm/confirm");
+    app.settle();
+    EXPECT_EQ(signed_outs, 1);
+    EXPECT_FALSE(app.social.session());
+    EXPECT_FALSE(app.store.get("data", "player_id"));
+
+    // Signing out asks nothing and leaves the server alone.
+    signed_in();
+    tap("side_drawer/logout");
+    EXPECT_EQ(signed_outs, 2);
+    EXPECT_FALSE(app.social.session());
+    EXPECT_FALSE(app.store.get("data", "player_id"));
+    EXPECT_EQ(app.sent(Network::delete_player_data), 2u);
 }
 
 TEST_F(MenuTest, TheBalanceCountsToTheLatestValueRightAligned)

@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "app/util/Notice.h"
 #include "app/util/network/NetworkData.h"
@@ -159,6 +160,76 @@ TEST_F(NetworkDataTest, TheSignInGateFollowsTheSession)
     NetworkData::facebook_init(gate);
     app.settle();
     EXPECT_EQ(gates, (std::vector<bool> { false, false, true })) << "a session kept from before signs in at once";
+
+    // A kept session the network has revoked since: back to the button, and no word of a failure.
+    std::vector<std::string> shown;
+    Notice::set_handler([&](std::string const& text) { shown.push_back(text); });
+    app.social.set_session(vx::SocialSession { "100001", "t", {} });
+    app.social.revoke();
+    auto sessions_opened = app.sent(Network::start_session);
+    NetworkData::facebook_init(gate);
+    app.settle();
+    EXPECT_EQ(gates.back(), false);
+    EXPECT_EQ(app.sent(Network::start_session), sessions_opened) << "nothing was asked of the game server";
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(NetworkDataTest, SigningOutForgetsTheUserHereAndAnotherUserFindsTheirOwnPlayer)
+{
+    script_social();
+    script_server("7");
+    NetworkData::facebook_simulator_login_complete({ "100001", "t", {} }, [](bool) {});
+    app.settle();
+    ASSERT_EQ(app.store.get("data", "player_id"), "7");
+
+    NetworkData::sign_out();
+    EXPECT_FALSE(app.social.session());
+    EXPECT_FALSE(app.store.get("data", "player_id"));
+    EXPECT_FALSE(app.store.get("data", "fb_id"));
+    EXPECT_TRUE(GameState::player_id.empty() && GameState::fb_id.empty() && GameState::fb_accessToken.empty());
+
+    script_server("7");
+    NetworkData::facebook_simulator_login_complete({ "100001", "t", {} }, [](bool) {});
+    app.settle();
+    EXPECT_EQ(app.sent(Network::check_player_exists), 2u) << "signed out, the user is looked up again";
+
+    // Another user signs in on this device without a sign-out between (the kept sign-in had
+    // lapsed): the player stored for the one before is not theirs.
+    script_server("8");
+    NetworkData::facebook_simulator_login_complete({ "100002", "u", {} }, [](bool) {});
+    app.settle();
+    EXPECT_EQ(app.sent(Network::check_player_exists), 3u);
+    EXPECT_EQ(app.store.get("data", "player_id"), "8");
+    EXPECT_EQ(app.store.get("data", "fb_id"), "100002");
+}
+
+TEST_F(NetworkDataTest, DeletingThePlayerSignsOutOnlyOnceTheServerHasDeletedIt)
+{
+    script_social();
+    script_server("7");
+    NetworkData::facebook_simulator_login_complete({ "100001", "t", {} }, [](bool) {});
+    app.settle();
+    app.social.set_session(vx::SocialSession { "100001", "t", {} });
+    struct Case {
+        char const* name;
+        std::function<void()> script;
+        std::optional<bool> refused;
+    } const cases[] {
+        { "refused", [&] { app.reply(Network::delete_player_data, false); }, true },
+        { "unreachable", [&] { app.fail(Network::delete_player_data, Network::MAX_TRIES); }, false },
+        { "deleted", [&] { app.reply(Network::delete_player_data, true); }, std::nullopt },
+    };
+    for (auto const& c : cases) {
+        c.script();
+        bool deleted = false;
+        std::optional<bool> refused;
+        NetworkData::delete_player([&] { deleted = true; }, [&](bool was_refused) { refused = was_refused; });
+        app.settle();
+        EXPECT_EQ(refused, c.refused) << c.name;
+        EXPECT_EQ(deleted, !c.refused) << c.name;
+        EXPECT_EQ(app.store.get("data", "player_id").has_value(), c.refused.has_value()) << c.name;
+        EXPECT_EQ(app.social.session().has_value(), c.refused.has_value()) << c.name;
+    }
 }
 
 TEST_F(NetworkDataTest, AnInvitationReportsTheSocialNetworksAnswerOrACancelInTheUsersLanguage)

@@ -6,6 +6,7 @@
 #include "platform/device/FakeLinkOpener.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/social/WebSocialService.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,68 @@ TEST_F(WebSocialServiceTest, APermissionRequestAddsToWhatIsGrantedOrKeepsTheSess
     auto const& asked = browser.opened().back();
     EXPECT_NE(asked.find("scope=publish_actions%2Cemail%2C"), std::string::npos) << "what was granted is asked again";
     EXPECT_NE(asked.find("user_friends"), std::string::npos) << asked;
+}
+
+TEST_F(WebSocialServiceTest, ASessionIsKeptForTheNextRunWhileTheNetworkTakesItsToken)
+{
+    vx::KeyValueStore store(":memory:");
+    std::int64_t wall_ms = 1'700'000'000'000;
+    auto options_kept = options(server.base_url());
+    options_kept.store = &store;
+    options_kept.wall_clock_ms = [&] { return wall_ms; };
+    auto run = [&] { return std::make_unique<vx::WebSocialService>(loop, http, browser, options_kept); };
+    auto sign_in_on = [&](vx::WebSocialService& service) {
+        std::optional<vx::SocialSession> session;
+        bool done = false;
+        service.sign_in("email,user_friends", [&](auto given, std::string const&) {
+            session = given;
+            done = true;
+        });
+        EXPECT_TRUE(run_until(loop, [&] { return done; })) << browser.trouble();
+        return session;
+    };
+    auto graph_on = [&](vx::WebSocialService& service) {
+        std::optional<bool> answered;
+        service.graph("/me", "", [&](auto reply, std::string const&) { answered = reply.has_value(); });
+        EXPECT_TRUE(run_until(loop, [&] { return answered.has_value(); }));
+        return answered.value_or(false);
+    };
+
+    auto first = run();
+    auto signed_in = sign_in_on(*first);
+    ASSERT_TRUE(signed_in);
+    EXPECT_EQ(signed_in->expires_ms, wall_ms + vx::SocialStandIn::TOKEN_LIFETIME_MS);
+
+    // The next run has it without a browser, and the network takes its token.
+    auto next = run();
+    ASSERT_TRUE(next->session());
+    EXPECT_EQ(next->session()->access_token, signed_in->access_token);
+    EXPECT_EQ(next->session()->user_id, "100001");
+    EXPECT_EQ(next->session()->granted, signed_in->granted);
+    EXPECT_TRUE(graph_on(*next));
+
+    // Lapsed by the device's clock: gone, and gone from the store for the runs after.
+    wall_ms += vx::SocialStandIn::TOKEN_LIFETIME_MS;
+    EXPECT_FALSE(next->session());
+    EXPECT_FALSE(run()->session());
+    EXPECT_FALSE(store.get(vx::WebSocialService::STORE_AREA, vx::WebSocialService::STORE_KEY));
+
+    // Lapsed by the network's clock only: its 401 forgets the session here and in the store.
+    auto again = run();
+    ASSERT_TRUE(sign_in_on(*again));
+    server.calendar.advance(vx::SocialStandIn::TOKEN_LIFETIME_MS);
+    EXPECT_FALSE(graph_on(*again));
+    EXPECT_FALSE(again->session());
+    EXPECT_FALSE(run()->session());
+
+    // Signing out forgets it too.
+    ASSERT_TRUE(sign_in_on(*again));
+    again->sign_out();
+    EXPECT_FALSE(again->session());
+    EXPECT_FALSE(run()->session());
+
+    // A kept session this version cannot read is dropped.
+    store.set(vx::WebSocialService::STORE_AREA, vx::WebSocialService::STORE_KEY, "{not json");
+    EXPECT_FALSE(run()->session());
+    EXPECT_FALSE(store.get(vx::WebSocialService::STORE_AREA, vx::WebSocialService::STORE_KEY));
 }

@@ -132,3 +132,28 @@ TEST(KeyValueStoreTest, RefusesAFileItCannotUseAndLeavesItAlone)
     auto missing_folder = folder.path() / "no" / "such" / "store.db";
     EXPECT_NE(error_of(missing_folder.string()).find("cannot open"), std::string::npos);
 }
+
+TEST(KeyValueStoreTest, TheFilesAreTheOwnersAloneAlsoWhereAnOlderStoreWasNot)
+{
+    TemporaryFolder folder;
+    auto mode_of = [](std::filesystem::path const& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    auto made = folder.path() / "made.db";
+    KeyValueStore(made.string()).set("social", "session", "secret");
+    EXPECT_EQ(mode_of(made), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    auto older = folder.path() / "older.db";
+    {
+        KeyValueStore store(older.string());
+        store.set("data", "fb_id", "100001");
+        std::filesystem::permissions(older, std::filesystem::perms::all);
+        std::filesystem::permissions(older.string() + "-wal", std::filesystem::perms::all);
+    }
+    KeyValueStore store(older.string());
+    for (auto const* suffix : { "", "-wal" })
+        EXPECT_EQ(
+            mode_of(older.string() + suffix), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << suffix;
+    EXPECT_EQ(store.get("data", "fb_id"), "100001");
+}

@@ -46,6 +46,7 @@ public:
     static inline std::string const buy_emoji = "player_emoji/buy_emoji";
     static inline std::string const rating_zeny = "player/rating_zeny";
     static inline std::string const redeem_receipt = "player_zeny/redeem_receipt";
+    static inline std::string const delete_player_data = "player/delete_player_data";
 
     static constexpr int MAX_TRIES = 3;
 

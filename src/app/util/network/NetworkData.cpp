@@ -46,16 +46,18 @@ nlohmann::json const& list_of(nlohmann::json const& reply)
     return data && data->is_array() ? *data : empty;
 }
 
-// A failed graph request leaves its target empty; nothing is retried.
+// A failed graph request leaves its target empty; nothing is retried. A reply for a user who has
+// signed out since is dropped.
 void graph(std::string const& path, std::string const& fields, std::function<void(nlohmann::json const&)> store)
 {
-    Services::social().graph(
-        path, fields, [path, store](std::optional<nlohmann::json> reply, std::string const& error) {
+    Services::social().graph(path, fields,
+        [path, store, user = GameState::fb_id](std::optional<nlohmann::json> reply, std::string const& error) {
             if (!reply) {
                 vx::Log::warning("social: " + path + " failed: " + error);
                 return;
             }
-            store(*reply);
+            if (user == GameState::fb_id)
+                store(*reply);
         });
 }
 
@@ -80,10 +82,19 @@ void NetworkData::init_services(Callback callback)
 
 void NetworkData::facebook_init(Gate callback)
 {
-    auto session = Services::social().session();
-    if (!session)
+    if (!Services::social().session())
         return callback(false);
-    facebook_simulator_login_complete(*session, std::move(callback));
+    // The network may have revoked a kept token: a refused request forgets the session, and the
+    // user signs in again without being told of a failure. Any other failure leaves the calls
+    // that follow to tell.
+    Services::social().graph("/me", "", [callback](std::optional<nlohmann::json>, std::string const&) {
+        auto session = Services::social().session();
+        if (!session) {
+            vx::Log::info("social: the kept sign-in is no longer valid");
+            return callback(false);
+        }
+        facebook_simulator_login_complete(*session, callback);
+    });
 }
 
 void NetworkData::facebook_login(Gate callback)
@@ -106,7 +117,11 @@ void NetworkData::facebook_simulator_login_complete(vx::SocialSession const& ses
     Assets::loading_text = Locale::t("Loading character data...");
     GameState::fb_accessToken = session.access_token;
     GameState::fb_id = session.user_id;
-    Services::store().set("data", "fb_id", session.user_id);
+    auto& store = Services::store();
+    // A player stored for another social user is not this user's.
+    if (store.get("data", "fb_id") != session.user_id)
+        store.remove("data", "player_id");
+    store.set("data", "fb_id", session.user_id);
     request_social_data();
     database_login([callback] { callback(true); });
 }
@@ -236,6 +251,29 @@ void NetworkData::appRater()
         });
     });
     rating.app_launched();
+}
+
+void NetworkData::sign_out()
+{
+    Services::social().sign_out();
+    auto& store = Services::store();
+    store.remove("data", "player_id");
+    store.remove("data", "fb_id");
+    Network::reset();
+    GameState::fb_accessToken.clear();
+    GameState::fb_id.clear();
+    GameState::player_id.clear();
+}
+
+void NetworkData::delete_player(Callback deleted, std::function<void(bool refused)> failed)
+{
+    Network::call(
+        Network::delete_player_data, nlohmann::json::object(),
+        [deleted](nlohmann::json const&) {
+            sign_out();
+            deleted();
+        },
+        [failed](Network::Failure const& failure) { failed(failure.kind == Network::Failure::Kind::Refused); });
 }
 
 void NetworkData::reset()

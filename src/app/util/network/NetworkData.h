@@ -37,7 +37,8 @@ public:
     // Starts the reachability service where the device has one, then calls `callback` at once.
     static void init_services(Callback callback);
     // `callback(false)` when the user still has to sign in; `callback(true)` once signed in and
-    // the game server session is open. A session kept from before signs in without asking.
+    // the game server session is open. A session kept from before signs in without asking once
+    // the network has answered a profile request with it; one it refuses means signing in again.
     static void facebook_init(Gate callback);
     // The sign-in button: asks the social service for a session with FB_PERMISSIONS. On the
     // phone a refused sign-in changes nothing (the button stays); on the desktop it is
@@ -57,6 +58,12 @@ public:
     static std::string device_id();
     // Arms the rating prompt for this run; choosing "Rate" grants the rating coins.
     static void appRater();
+    // Forgets the user on this device: the social session (the kept token too), the stored
+    // player and social ids and the game server session. The player stays on the server.
+    static void sign_out();
+    // Deletes the user's player and everything of it on the game server; on success signs out,
+    // then `deleted()`. On failure nothing changes here and `failed` gets the call's failure.
+    static void delete_player(Callback deleted, std::function<void(bool refused)> failed);
 
     static void reset();
 
