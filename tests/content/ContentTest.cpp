@@ -563,7 +563,8 @@ TEST(Content, TheSleepersZzzStaysClearOfTheCoinDisplay)
     auto const template_drawing = registered().drawing("emoticon_emoji");
     ASSERT_TRUE(template_drawing);
     vx::Drawing frame = template_drawing->make_drawing();
-    auto const* night = find_record(stream("emoji"), "13");
+    auto const emojis = stream("emoji");
+    auto const* night = find_record(emojis, "13");
     ASSERT_TRUE(night);
     ASSERT_TRUE(frame.goto_frame(night->value("frame_name", "")));
     vx::Bitmap over(OverPlace::EMOJI_WIDTH, OverPlace::EMOJI_HEIGHT);
