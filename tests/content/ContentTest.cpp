@@ -569,6 +569,73 @@ TEST(Content, NothingIsDrawnOverAnAvatarsFace)
     }
 }
 
+// On a phone's screen the coin display covers the frame's top right, from 456 units across and
+// down to 74 (in the frame's units). The night scene's "Zzz" rises beside the sleeper's head,
+// clear of it.
+TEST(Content, TheSleepersZzzStaysClearOfTheCoinDisplay)
+{
+    auto const template_drawing = registered().drawing("emoticon_emoji");
+    ASSERT_TRUE(template_drawing);
+    vx::Drawing frame = template_drawing->make_drawing();
+    auto const emojis = stream("emoji");
+    auto const* night = find_record(emojis, "13");
+    ASSERT_TRUE(night);
+    ASSERT_TRUE(frame.goto_frame(night->value("frame_name", "")));
+    vx::Bitmap over(OverPlace::EMOJI_WIDTH, OverPlace::EMOJI_HEIGHT);
+    for (auto const& child : frame.children())
+        if (child.name() == "fg")
+            child.render(over,
+                vx::Matrix::translation(OverPlace::EMOJI_WIDTH / 2.0, OverPlace::EMOJI_HEIGHT / 2.0)
+                    * child.placement());
+    int drawn = 0;
+    int covered = 0;
+    for (int y = 0; y < OverPlace::EMOJI_HEIGHT; ++y)
+        for (int x = 0; x < OverPlace::EMOJI_WIDTH; ++x) {
+            bool opaque = (over.pixel(x, y) & 0xFF) >= 128;
+            drawn += opaque;
+            covered += opaque && x >= 456 && y < 74;
+        }
+    EXPECT_GT(drawn, 100) << "the Zzz is drawn";
+    EXPECT_EQ(covered, 0) << "pixels under the coin display";
+}
+
+// The far-side limbs and the neck are the skin's own tone in shade: darker, but no greyer, so on
+// the lightest tones they never read as a grey limb beside a skin-coloured one.
+TEST(Content, TheFarSideIsTheSkinsOwnToneInShade)
+{
+    auto middle = [](std::string const& name) {
+        int const index = mannequin().find_picture(name);
+        EXPECT_GE(index, 0) << name;
+        auto const& bitmap = mannequin().pictures()[static_cast<std::size_t>(std::max(index, 0))].bitmap;
+        return bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
+    };
+    // Lightness and saturation as HSL has them, from a pixel of the form 0xRRGGBBAA.
+    struct Tone {
+        double lightness;
+        double saturation;
+    };
+    auto tone = [](std::uint32_t pixel) {
+        double const r = (pixel >> 24 & 0xFF) / 255.0;
+        double const g = (pixel >> 16 & 0xFF) / 255.0;
+        double const b = (pixel >> 8 & 0xFF) / 255.0;
+        double const high = std::max({ r, g, b });
+        double const low = std::min({ r, g, b });
+        double const lightness = (high + low) / 2;
+        double const spread = 1 - std::abs(2 * lightness - 1);
+        return Tone { lightness, spread > 0 ? (high - low) / spread : 0 };
+    };
+    for (int skin = 1; skin <= 5; ++skin) {
+        for (std::string part : { "arm_back_top_", "leg_back_top_" }) {
+            std::string const near = part.substr(0, part.find('_')) + "_front_top_" + std::to_string(skin);
+            SCOPED_TRACE(part + std::to_string(skin));
+            Tone const lit = tone(middle(near));
+            Tone const shaded = tone(middle(part + std::to_string(skin)));
+            EXPECT_LT(shaded.lightness, lit.lightness - 0.05);
+            EXPECT_GT(shaded.saturation, lit.saturation - 0.05);
+        }
+    }
+}
+
 TEST(Content, EveryStaticPictureIsRegistered)
 {
     std::vector<std::string> const STATIC_LIST { "add_zeny_end", "add_zeny_tile", "btn_add_off", "btn_add_on",
@@ -723,7 +790,8 @@ TEST(Content, EveryInterfaceTextIsTranslatedWithItsDirectives)
              "Not enough storage space.%sPlease free some space and retry.", "The picture could not be saved.",
              "Coin Shop", "%s coins", "Buy %s coins for %s?", "You have bought %s coins!",
              "Your purchase is kept, and its coins will be added later.", "The store did not complete the purchase.",
-             "Sign Out", "Delete Account", "Delete", "Your account could not be deleted.%sPlease retry." })
+             "Sign Out", "Delete Account", "Delete", "Your account could not be deleted.%sPlease retry.",
+             "Create your avatar", "You can change your look later under “%s”.", "Skin tone %s" })
         EXPECT_TRUE(keys.contains(key)) << key;
 }
 

@@ -33,26 +33,14 @@ void DialogLanguage::create(
     auto done_on = picture("btn_done_on");
 
     auto& view = parts->screen.view();
-    view.add_child(std::make_shared<vx::Quad>(screen_width, screen_height, 0xFFFFFF));
-
-    float header_height = screen_height / 12;
-    view.add_child(std::make_shared<vx::Quad>(screen_width, header_height, 0x3B5998));
-    auto& title = *parts->title;
-    title.set_name("title");
-    title.set_style(TextStyles::heading(header_height * 0.45f));
-    title.set_size(screen_width, 0);
-    title.set_y(header_height * 0.25f);
-    view.add_child(parts->title);
+    view.add_child(std::make_shared<vx::Quad>(screen_width, screen_height, PopUpScreen::GROUND));
 
     auto close_button = std::make_shared<vx::Button>();
     close_button->set_name("close");
     close_button->set_skin(vx::ButtonState::Up, close_off);
     close_button->set_skin(vx::ButtonState::Down, close_on);
-    close_button->set_size(header_height * 0.8f, header_height * 0.8f);
-    close_button->set_x(header_height * 0.1f);
-    close_button->set_y(header_height * 0.1f);
     close_button->triggered.connect([] { close(); });
-    view.add_child(close_button);
+    float header_height = parts->screen.add_header(parts->title, close_button);
 
     float button_width = screen_width * 0.9f;
     float button_height = screen_height / 11;
@@ -72,7 +60,7 @@ void DialogLanguage::create(
         button->set_icon_size(button_height * 0.5f, button_height * 0.5f);
         button->set_size(button_width, button_height);
         button->set_x((screen_width - button_width) / 2);
-        button->set_y(header_height * 1.5f + static_cast<float>(i) * button_height * 1.25f);
+        button->set_y(header_height + button_height * 0.4f + static_cast<float>(i) * button_height * 1.25f);
         button->triggered.connect([code] {
             Locale::change(code);
             tick();
@@ -112,7 +100,7 @@ void DialogLanguage::tick()
 void DialogLanguage::update_text()
 {
     if (s_state.parts)
-        s_state.parts->title->set_text(Locale::t("Language"));
+        s_state.parts->screen.set_title(Locale::t("Language"));
 }
 
 bool DialogLanguage::is_shown()

@@ -1,8 +1,10 @@
 #include "app/menu/ItemEquip.h"
 
+#include "app/Mannequin.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/menu/PriceBadge.h"
+#include "app/util/Assets.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameConfig/PlayerConfig.h"
@@ -11,6 +13,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
+#include "platform/skeleton/SkeletonFactory.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
@@ -21,6 +24,14 @@ constexpr std::uint32_t DIVIDER = 0xFFFFFF;
 // The marks leave the dividers free, except in the last column, which has no right divider.
 constexpr float MARK_SHARE = 0.98f;
 constexpr float THUMBNAIL_SHARE = 0.75f;
+// The skin picture of the bare head, whose face the face items are shown on.
+constexpr std::string_view FACE = "head_1";
+
+bool is_face_item(Equip const& equip)
+{
+    return equip.cat == "eyebrows" || equip.cat == "eyes" || equip.cat == "mouth" || equip.cat == "facial"
+        || equip.cat == "makeup";
+}
 
 }
 
@@ -43,6 +54,11 @@ void ItemEquip::initialize()
     float side = m_kit.width() / 4 - 1;
     float divider = side / 60;
     set_size(side, side);
+
+    m_face = std::make_shared<vx::Image>(m_kit.picture("equip_thumb_current"));
+    m_face->set_name("face");
+    m_face->set_visible(false);
+    add_child(m_face);
 
     // A stand-in until a thumbnail is drawn, so the cell has a picture object to retexture.
     m_thumbnail = std::make_shared<vx::Image>(m_kit.picture("equip_thumb_current"));
@@ -130,23 +146,28 @@ void ItemEquip::draw_equip(Equip const& equip)
     bPurchased = player && m_wardrobe.is_owned(*player, equip);
 
     float side = explicit_width();
-    std::shared_ptr<vx::Texture> texture;
-    if (equip.drawing && equip.drawing->width() > 0 && equip.drawing->height() > 0) {
-        double scale = std::min(
-            THUMBNAIL_SHARE * side / equip.drawing->width(), THUMBNAIL_SHARE * side / equip.drawing->height());
-        texture = thumbnail_of(equip, static_cast<float>(scale));
-    }
-    if (texture) {
-        float width = static_cast<float>(texture->width());
-        float height = static_cast<float>(texture->height());
-        show_thumbnail(std::move(texture), width, height);
-    } else {
-        m_thumbnail->set_visible(false);
+    m_face->set_visible(false);
+    if (!(is_face_item(equip) && show_on_face(equip))) {
+        std::shared_ptr<vx::Texture> texture;
+        if (equip.drawing && equip.drawing->width() > 0 && equip.drawing->height() > 0) {
+            double scale = std::min(
+                THUMBNAIL_SHARE * side / equip.drawing->width(), THUMBNAIL_SHARE * side / equip.drawing->height());
+            texture = thumbnail_of(equip, static_cast<float>(scale));
+        }
+        if (texture) {
+            float width = static_cast<float>(texture->width());
+            float height = static_cast<float>(texture->height());
+            show_thumbnail(std::move(texture), width, height);
+        } else {
+            m_thumbnail->set_visible(false);
+        }
     }
 
     show_marks(equip);
-    m_badge->set_visible(!bPurchased);
-    if (!bPurchased) {
+    // Nothing to pay for what is owned or free.
+    bool priced = !bPurchased && equip.zeny > 0;
+    m_badge->set_visible(priced);
+    if (priced) {
         m_badge->set_colour(GameState::me && GameState::me->zeny >= equip.zeny ? PRICE_COVERED : PRICE_SHORT);
         m_badge->show_price(equip.zeny);
     }
@@ -160,6 +181,53 @@ void ItemEquip::show_thumbnail(std::shared_ptr<vx::Texture> texture, float width
     m_thumbnail->set_height(height);
     m_thumbnail->set_position((side - width) / 2, (side - height) / 2);
     m_thumbnail->set_visible(true);
+}
+
+bool ItemEquip::show_on_face(Equip const& equip)
+{
+    auto face = face_picture();
+    if (!face || !equip.drawing || equip.drawing->children().empty() || equip.drawing->width() <= 0)
+        return false;
+    // The face children are drawn in the neck's space at one eighth, placed where the neck sits
+    // in the drawing; the head picture is one pixel to the unit with the neck at its pivot.
+    auto const& neck = equip.drawing->children().front();
+    constexpr double EIGHTH = 1.0 / Mannequin::AVATAR_SCALE;
+    vx::Rect head { neck.x() - s_state.face_pivot.x * EIGHTH, neck.y() - s_state.face_pivot.y * EIGHTH,
+        face->width() * EIGHTH, face->height() * EIGHTH };
+    vx::Rect both = head.united(equip.drawing->bounds());
+    float side = explicit_width();
+    auto scale = static_cast<float>(THUMBNAIL_SHARE * side / std::max(both.width, both.height));
+    auto texture = thumbnail_of(equip, scale);
+    if (!texture)
+        return false;
+    // Where the drawing's origin falls in the cell.
+    float origin_x = (side - static_cast<float>(both.width) * scale) / 2 - static_cast<float>(both.x) * scale;
+    float origin_y = (side - static_cast<float>(both.height) * scale) / 2 - static_cast<float>(both.y) * scale;
+    m_face->set_texture(std::move(face));
+    m_face->set_position(origin_x + static_cast<float>(head.x) * scale, origin_y + static_cast<float>(head.y) * scale);
+    m_face->set_width(static_cast<float>(head.width) * scale);
+    m_face->set_height(static_cast<float>(head.height) * scale);
+    m_face->set_visible(true);
+    // The thumbnail is centred on the drawing's origin.
+    float width = static_cast<float>(texture->width());
+    float height = static_cast<float>(texture->height());
+    show_thumbnail(std::move(texture), width, height);
+    m_thumbnail->set_position(origin_x - width / 2, origin_y - height / 2);
+    return true;
+}
+
+std::shared_ptr<vx::Texture> ItemEquip::face_picture()
+{
+    if (!s_state.face && Assets::mannequin_factory) {
+        auto const& pack = Assets::mannequin_factory->pack();
+        int index = pack.find_picture(FACE);
+        if (index >= 0) {
+            auto const& picture = pack.pictures()[static_cast<std::size_t>(index)];
+            s_state.face = vx::Texture::from_bitmap(picture.bitmap);
+            s_state.face_pivot = picture.pivot;
+        }
+    }
+    return s_state.face;
 }
 
 std::shared_ptr<vx::Texture> ItemEquip::thumbnail_of(Equip const& equip, float scale)
@@ -212,7 +280,7 @@ void ItemEquip::changeSelected()
     }
     show_marks(*equip);
     if (is_selected() || (handled && m_kit.state().bCreateMode))
-        m_wardrobe.show_edit_text(std::to_string(equip->id));
+        m_wardrobe.show_edit_text(equip->name());
 }
 
 void ItemEquip::reSelected()

@@ -2,6 +2,8 @@
 
 #include "app/menu/ItemCustom.h"
 
+#include "platform/geometry/Point.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +56,10 @@ private:
         // Equipment id to its thumbnail, kept for the run and shared by every cell (not on Android,
         // where each cell owns the texture of what it shows).
         std::map<std::int64_t, std::shared_ptr<vx::Texture>> cache_texture;
+        // The bare head the face items are shown on, made once from the skeleton pack, and the
+        // point of it that sits on the neck.
+        std::shared_ptr<vx::Texture> face;
+        vx::Point face_pivot;
     };
     static State s_state;
 
@@ -76,10 +82,15 @@ private:
     void draw_skin(Skin const& skin);
     void draw_equip(Equip const& equip);
     void show_thumbnail(std::shared_ptr<vx::Texture> texture, float width, float height);
+    // Eyes, brows, mouths and make-up are shown on a small face, in the place they take on it;
+    // false when the item or the skeleton pack gives nothing to place them by.
+    bool show_on_face(Equip const& equip);
+    static std::shared_ptr<vx::Texture> face_picture();
     void show_marks(Equip const& equip);
     std::shared_ptr<vx::Texture> thumbnail_of(Equip const& equip, float scale);
     std::shared_ptr<vx::Texture> skin_picture(std::int64_t id);
 
+    std::shared_ptr<vx::Image> m_face;
     std::shared_ptr<vx::Image> m_thumbnail;
     std::shared_ptr<vx::Texture> m_own_texture;
     std::shared_ptr<vx::Image> m_worn_mark;

@@ -104,6 +104,8 @@ void MenuEditFlow::make_edit_area()
     kit().state().edit_text->set_position(height / 30, height - text_size * 1.8f);
     area->add_child(kit().state().edit_text);
 
+    make_intro(*area);
+
     auto close = std::make_shared<vx::Button>();
     close->set_name("btn_edit_close");
     close->set_skin(vx::ButtonState::Up, kit().picture("btn_close_off"));
@@ -120,6 +122,41 @@ void MenuEditFlow::make_edit_area()
     kit().state().edit_container = area;
     redress_mannequin();
     lay_out_mannequin(Layout::Welcome);
+}
+
+void MenuEditFlow::make_intro(vx::Control& area)
+{
+    // Left of the avatar, which stands in the middle of the area while it is edited.
+    float height = kit().frame_height() + EDIT_EXTRA;
+    float margin = height / 30;
+    float width = kit().width() * 0.32f - margin;
+    s_state.intro = std::make_shared<vx::Control>();
+    s_state.intro->set_name("edit_intro");
+    s_state.intro->set_touchable(false);
+    s_state.intro->set_visible(false);
+    s_state.intro_title = std::make_shared<vx::Label>(std::string(), TextStyles::greeting(height / 14));
+    s_state.intro_title->set_name("title");
+    s_state.intro_title->set_size(width, 0);
+    s_state.intro_title->set_position(margin, height / 8);
+    s_state.intro->add_child(s_state.intro_title);
+    s_state.intro_hint = std::make_shared<vx::Label>(std::string(), TextStyles::hint(height / 22));
+    s_state.intro_hint->set_name("hint");
+    s_state.intro_hint->set_size(width, 0);
+    s_state.intro_hint->set_x(margin);
+    s_state.intro->add_child(s_state.intro_hint);
+    area.add_child(s_state.intro);
+}
+
+void MenuEditFlow::show_intro(bool shown)
+{
+    s_state.intro->set_visible(shown);
+    if (!shown)
+        return;
+    s_state.intro_title->set_text(Locale::t("Create your avatar"));
+    s_state.intro_hint->set_text(
+        Locale::s(Locale::t("You can change your look later under “%s”."), Locale::t("Edit Character")));
+    auto& title = *s_state.intro_title;
+    s_state.intro_hint->set_y(title.y() + title.layout().height() + title.style().size * 0.5f);
 }
 
 void MenuEditFlow::make_notice()
@@ -291,6 +328,7 @@ void MenuEditFlow::exit_edit_mode(int tab)
         frame->set_visible(true);
     kit().state().group_done->set_visible(false);
     kit().state().edit_container->set_visible(false);
+    show_intro(false);
     if (wardrobe.enable_gender)
         wardrobe.enable_gender(false);
     if (wardrobe.make_room)
@@ -344,6 +382,7 @@ void MenuEditFlow::character_creation_mode()
     // The first avatar cannot be abandoned, and there are no coins to spend yet.
     kit().state().btn_zeny->set_visible(false);
     kit().state().btn_edit_close->set_visible(false);
+    show_intro(true);
     change_current_player("pe");
 }
 

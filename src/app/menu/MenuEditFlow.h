@@ -13,6 +13,7 @@ namespace vx {
 class Control;
 class DelayedCall;
 class Juggler;
+class Label;
 }
 
 // Whose avatar the wardrobe dresses, and the three editing flows: the first own avatar of a
@@ -52,6 +53,10 @@ private:
         std::shared_ptr<vx::DelayedCall> unlock;
         std::weak_ptr<vx::Control> cover;
         vx::Juggler* juggler { nullptr };
+        // What the first avatar's screen is for, beside the avatar.
+        std::shared_ptr<vx::Control> intro;
+        std::shared_ptr<vx::Label> intro_title;
+        std::shared_ptr<vx::Label> intro_hint;
     };
     static State s_state;
 
@@ -93,6 +98,9 @@ private:
 
     void make_edit_area();
     void make_notice();
+    void make_intro(vx::Control& area);
+    // The first avatar's title and hint, in the current language, or hidden.
+    static void show_intro(bool shown);
     static void lay_out_mannequin(Layout layout);
     static void redress_mannequin();
     static void show_notice(std::string const& text);

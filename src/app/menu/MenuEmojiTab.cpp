@@ -14,6 +14,7 @@
 #include "app/util/network/Network.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/List.h"
@@ -94,6 +95,10 @@ void MenuEmojiTab::make_grid()
     grid->set_name("emoji_list");
     grid->set_size(kit().width(), kit().panel_height() - bar);
     grid->set_y(bar);
+    // Under a grid shorter than the panel (few emojis, or a last row cut short) lies the panel.
+    auto background = std::make_shared<vx::Quad>(kit().width(), kit().panel_height() - bar, MenuKit::PANEL);
+    background->set_y(bar);
+    m_panel->add_child(background);
     grid->set_cell_size(cell_width, cell_height);
     grid->set_item_renderer_factory([] { return std::make_shared<ItemEmoji>(kit()); });
     if (auto scroll_bar = kit().make_scroll_bar())

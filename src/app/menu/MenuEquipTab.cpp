@@ -32,8 +32,6 @@ constexpr float GENDER_SHARE = 0.15f;
 constexpr float TAB_SHARE = 0.15f;
 // How much taller the edit area is than the emoji frame, in the frame's units.
 constexpr float EDIT_ROOM = 50;
-// Behind the cells, so that the drawings of dark items stand out.
-constexpr std::uint32_t GRID_BACKGROUND = 0xF4EEF2;
 
 // The five skin tones of the "skin" category, entries the grid points at.
 std::array<ItemEquip::Skin, 5> const SKINS { { { 1 }, { 2 }, { 3 }, { 4 }, { 5 } } };
@@ -101,6 +99,7 @@ void MenuEquipTab::make_strip()
     strip->set_name("tab_equip_container");
     strip->set_size(width, bar);
     strip->set_x(x);
+    strip->set_snap_interval(kit().width() * TAB_SHARE);
     auto tabs = std::make_shared<vx::TabBar>();
     tabs->set_name("tab_equip");
     tabs->set_tab_width(kit().width() * TAB_SHARE);
@@ -120,8 +119,14 @@ void MenuEquipTab::make_strip()
     strip->content().add_child(tabs);
     set_collection(kit().state().collection_me);
     tabs->changed.connect([] {
-        if (kit().state().tab_equip->selected_index() != -1)
-            update_equip_list();
+        int chosen = kit().state().tab_equip->selected_index();
+        if (chosen == -1)
+            return;
+        // A tab tapped at the strip's edge comes into full view.
+        float tab_width = kit().width() * TAB_SHARE;
+        kit().state().tab_equip_container->show_range(
+            static_cast<float>(chosen) * tab_width, static_cast<float>(chosen + 1) * tab_width);
+        update_equip_list();
     });
     strip->add_touch_listener([this](vx::TouchEvent& event) { on_strip_touch(event); });
     m_panel->add_child(strip);
@@ -135,7 +140,8 @@ void MenuEquipTab::make_grid()
     grid->set_name("equip_list");
     grid->set_size(kit().width(), kit().panel_height() - bar);
     grid->set_y(bar);
-    auto background = std::make_shared<vx::Quad>(kit().width(), kit().panel_height() - bar, GRID_BACKGROUND);
+    // Behind the cells, so that the drawings of dark items stand out.
+    auto background = std::make_shared<vx::Quad>(kit().width(), kit().panel_height() - bar, MenuKit::PANEL);
     background->set_y(bar);
     m_panel->add_child(background);
     grid->set_cell_size(side, side);
@@ -388,7 +394,7 @@ void MenuEquipTab::finish_wear(std::int64_t eq_id, std::optional<std::vector<Pla
 
 void MenuEquipTab::choose_skin(std::int64_t id)
 {
-    show_edit_text(std::to_string(id));
+    show_edit_text(Locale::s(Locale::t("Skin tone %s"), id));
     auto* player = selected_player();
     if (!player)
         return;

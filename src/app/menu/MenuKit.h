@@ -26,6 +26,8 @@ public:
     static constexpr int TAB_PAX = 1;
     static constexpr int TAB_EQUIP = 2;
     static constexpr int TAB_DONE = 3;
+    // The light ground of the panels under the emoji frame.
+    static constexpr std::uint32_t PANEL = 0xF4EEF2;
 
     virtual ~MenuKit() = default;
 

@@ -14,6 +14,7 @@
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "app/util/TextStyles.h"
+#include "app/util/custom/PixelMaskDisplayObject.h"
 #include "app/util/network/NetworkData.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Image.h"
@@ -37,7 +38,6 @@ namespace {
 
 std::string const PLACES[] = { "p1", "p2", "p3" };
 constexpr float CENTRES[] = { 0.2f, 0.5f, 0.8f };
-constexpr std::uint32_t PICKER_BACKGROUND = 0xF7F2F5;
 constexpr std::uint32_t PROMPT = 0x9A949A;
 
 // A header row on a white band; the band is lower than the row, so groups stand apart.
@@ -120,10 +120,7 @@ void MenuPaxTab::make_places()
         place.picture = std::make_shared<ImageProfile>(kit().picture("loading_profile_pic"));
         place.picture->set_name("picture_" + key);
         place.picture->set_size(inner, inner);
-        place.picture->set_position(left + (side - inner) / 2, top + (side - inner) / 2);
-        // The button under it takes the touch.
-        place.picture->set_touchable(false);
-        places->add_child(place.picture);
+        places->add_child(rounded(place.picture, inner, left + (side - inner) / 2, top + (side - inner) / 2));
 
         place.mark = std::make_shared<vx::Image>(kit().picture("ico_change"));
         float mark = side / 4;
@@ -171,24 +168,14 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
     float height = kit().height();
     s_state.picker = std::make_unique<PopUpScreen>(pop_ups, "pax_container", width, height);
     auto& picker = s_state.picker->view();
-    picker.add_child(std::make_shared<vx::Quad>(width, height, PICKER_BACKGROUND));
-
-    float header = height / 15;
-    picker.add_child(std::make_shared<vx::Quad>(width, header, ItemPax::ACCENT));
-    m_title = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height / 40));
-    m_title->set_name("title");
-    m_title->set_size(width, 0);
-    picker.add_child(m_title);
+    picker.add_child(std::make_shared<vx::Quad>(width, height, PopUpScreen::GROUND));
 
     auto close = std::make_shared<vx::Button>();
     close->set_name("btn_close");
     close->set_skin(vx::ButtonState::Up, kit().picture("btn_close_off"));
     close->set_skin(vx::ButtonState::Down, kit().picture("btn_close_on"));
-    float side = header * 0.7f;
-    close->set_size(side, side);
-    close->set_position((header - side) / 2, (header - side) / 2);
     close->triggered.connect([] { close_picker(); });
-    picker.add_child(close);
+    float header = s_state.picker->add_header(std::make_shared<vx::Label>(), close);
 
     float bar_width = width * 0.9f;
     float bar_height = height * 0.06f;
@@ -219,7 +206,6 @@ void MenuPaxTab::make_picker(vx::PopUpLayer& pop_ups)
     kit().state().pax_search = search;
     kit().state().pax_container = s_state.picker->shared_view();
 
-    m_title->set_y((header - m_title->layout().height()) / 2);
     make_list(bar_top + bar_height * 1.25f);
 }
 
@@ -244,7 +230,7 @@ void MenuPaxTab::make_list(float top)
 
 void MenuPaxTab::update_text()
 {
-    m_title->set_text(Locale::t("Select a Friend"));
+    s_state.picker->set_title(Locale::t("Select a Friend"));
     kit().state().pax_search->set_prompt(Locale::t("Search for Friend"));
     for (auto const& [key, place] : s_state.places)
         place.edit->set_label(Locale::t("Edit"));
@@ -283,6 +269,23 @@ void MenuPaxTab::update_pax_buttons()
     }
 }
 
+std::shared_ptr<vx::DisplayObject> MenuPaxTab::rounded(
+    std::shared_ptr<ImageProfile> const& picture, float side, float x, float y)
+{
+    // Square profile pictures take the rounded shape of the place button they lie on.
+    auto clip = std::make_shared<PixelMaskDisplayObject>();
+    clip->set_name("clip");
+    auto shape = std::make_shared<vx::Image>(kit().picture("btn_pax_on"));
+    shape->set_width(side);
+    shape->set_height(side);
+    clip->set_mask(shape);
+    clip->add_child(picture);
+    clip->set_position(x, y);
+    // The button under it takes the touch.
+    clip->set_touchable(false);
+    return clip;
+}
+
 MenuPaxTab::Place* MenuPaxTab::place_named(std::string const& key)
 {
     auto found = s_state.places.find(key);
@@ -312,8 +315,9 @@ void MenuPaxTab::fill(std::string const& key)
     } else {
         clear(key);
     }
+    // The place being dressed stands out; the others keep the plain button.
     place->edit->set_skin(vx::ButtonState::Up,
-        kit().picture(key == kit().state().current_selected_player ? "btn_pax_edit_off" : "btn_pax_selected"));
+        kit().picture(key == kit().state().current_selected_player ? "btn_pax_selected" : "btn_pax_edit_off"));
     place->button->set_enabled(true);
 }
 

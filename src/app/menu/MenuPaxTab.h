@@ -15,6 +15,7 @@ class MenuKit;
 namespace vx {
 class Button;
 class Control;
+class DisplayObject;
 class Image;
 class Label;
 class PopUpLayer;
@@ -55,6 +56,9 @@ private:
     void make_places();
     void make_picker(vx::PopUpLayer& pop_ups);
     void make_list(float top);
+    // The picture, `side` square at (x, y), clipped to the place button's rounded shape.
+    static std::shared_ptr<vx::DisplayObject> rounded(
+        std::shared_ptr<ImageProfile> const& picture, float side, float x, float y);
     static void fill(std::string const& place);
     static void clear(std::string const& place);
     static void chosen();
@@ -76,5 +80,4 @@ private:
     static MenuKit& kit();
 
     std::shared_ptr<vx::Control> m_panel;
-    std::shared_ptr<vx::Label> m_title;
 };

@@ -20,6 +20,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
 #include "platform/net/FetchQueue.h"
@@ -51,6 +52,7 @@ std::string const STREAM_EMOJI = "config_stream/emoji";
 std::string const STREAM_TEXT = "config_stream/txt_emoji";
 // Optional: content without it sells no coins.
 std::string const STREAM_COIN_PACK = "config_stream/coin_pack";
+constexpr std::uint32_t STATUS_BAND = 0x7A3F63;
 
 // A pack or stream id only ever names one file directly inside its folder.
 bool plain_id(std::string const& id)
@@ -104,6 +106,7 @@ struct Boot::Screen {
     std::shared_ptr<vx::Container> root;
     std::shared_ptr<vx::Image> picture;
     std::shared_ptr<vx::ProgressBar> bar;
+    std::shared_ptr<vx::Quad> band;
     std::shared_ptr<vx::Label> status;
 };
 
@@ -173,20 +176,31 @@ void Boot::show_boot_screen()
     screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
     screen.root->add_child(screen.bar);
 
+    // A deep band under the white status line gives it its contrast; it shows only with a text,
+    // so the sign-in's screen has no empty band across it.
+    float line_middle = 868.0f / 1280 * height;
+    float band_height = 76 * unit;
+    screen.band = std::make_shared<vx::Quad>(width, band_height, STATUS_BAND);
+    screen.band->set_name("loading_band");
+    screen.band->set_alpha(0.82f);
+    screen.band->set_y(line_middle - band_height / 2);
+    screen.band->set_visible(false);
+    screen.band->set_touchable(false);
+    screen.root->add_child(screen.band);
+
     screen.status = std::make_shared<vx::Label>(std::string(), TextStyles::heading(30 * unit));
     screen.status->set_name("loading_text");
     screen.status->set_size(width, 0);
     screen.status->set_touchable(false);
     screen.root->add_child(screen.status);
 
-    // The status line follows loading_text, which the sign-in and the server link write too. It
-    // sits centred on the loading picture's deep band (y 830 to 906 of 1280), which gives the
-    // white text its contrast.
-    float line_middle = 868.0f / 1280 * height;
+    // The status line follows loading_text, which the sign-in and the server link write too.
     screen.root->add_enter_frame_listener([this, line_middle](vx::EnterFrameEvent const&) {
         auto& status = *m_screen->status;
-        if (status.text() != Assets::loading_text)
+        if (status.text() != Assets::loading_text) {
             status.set_text(Assets::loading_text);
+            m_screen->band->set_visible(!Assets::loading_text.empty());
+        }
         // Centred by the laid-out text, which is there before the label first draws.
         status.set_y(line_middle - status.layout().height() / 2);
     });

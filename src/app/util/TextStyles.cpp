@@ -40,6 +40,11 @@ vx::TextStyle TextStyles::greeting(float size)
     return style(size, true, DARK, vx::TextAlign::Left, true);
 }
 
+vx::TextStyle TextStyles::hint(float size)
+{
+    return style(size, false, DARK, vx::TextAlign::Left, true);
+}
+
 vx::TextStyle TextStyles::caption(float size, std::uint32_t colour)
 {
     return style(size, false, colour, vx::TextAlign::Center);

@@ -20,8 +20,10 @@ public:
     static vx::TextStyle body(float size, std::uint32_t colour);
     // Bold, centred, wrapped: the message dialog's text.
     static vx::TextStyle message(float size);
-    // Bold, wrapped, at the left: the welcome cover's greeting.
+    // Bold, wrapped, at the left: the welcome cover's greeting, the first avatar's title.
     static vx::TextStyle greeting(float size);
+    // Plain, wrapped, at the left: a hint beside a title.
+    static vx::TextStyle hint(float size);
     // Plain, centred: the emoji frame's caption.
     static vx::TextStyle caption(float size, std::uint32_t colour);
     // Bold with a white glow, which keeps a dark price readable on the dark badge.

@@ -51,10 +51,38 @@ void ScrollContainer::scroll_to_start()
 
 void ScrollContainer::stop_scrolling()
 {
+    halt();
+    snap();
+}
+
+void ScrollContainer::halt()
+{
     m_velocity = 0;
     if (!m_dragging)
         set_blocking(false);
     follow_frames(m_touch >= 0);
+}
+
+void ScrollContainer::snap()
+{
+    if (m_snap <= 0 || m_dragging)
+        return;
+    float end = max_scroll_position();
+    float stop = std::round(m_position / m_snap) * m_snap;
+    if (end - m_position < std::abs(stop - m_position))
+        stop = end;
+    set_scroll_position(stop);
+}
+
+void ScrollContainer::show_range(float from, float to)
+{
+    halt();
+    float view = viewport_length();
+    if (from < m_position)
+        set_scroll_position(from);
+    else if (to > m_position + view)
+        // On a stop, so that coming to rest later does not move the range out of view again.
+        set_scroll_position(m_snap > 0 ? std::ceil((to - view) / m_snap) * m_snap : to - view);
 }
 
 void ScrollContainer::set_scroll_bar(std::shared_ptr<SimpleScrollBar> bar)
@@ -155,7 +183,7 @@ void ScrollContainer::on_touch(TouchEvent& event)
         if (!began)
             return;
         // A touch during coasting only stops it; it is not a tap on what lies below.
-        stop_scrolling();
+        halt();
         m_touch = began->id;
         m_start = along(began->location_in(*this));
         m_start_position = m_position;
@@ -188,8 +216,10 @@ void ScrollContainer::on_touch(TouchEvent& event)
             m_velocity = release_velocity();
             if (std::abs(m_velocity) < MIN_VELOCITY)
                 m_velocity = 0;
-            if (m_velocity == 0)
+            if (m_velocity == 0) {
                 set_blocking(false);
+                snap();
+            }
         }
         follow_frames(false);
     }

@@ -38,8 +38,14 @@ public:
     float max_scroll_position();
     // At once, without animation, and stops any coasting.
     void scroll_to_start();
-    // Ends coasting at once where the content is.
+    // Ends coasting at once where the content is, or at the nearest stop when it snaps.
     void stop_scrolling();
+    // When the content comes to rest after a drag or coasting, it moves to the nearest multiple
+    // of `interval` (or to the end), so a strip of equal items never rests on a cut item at its
+    // start. 0, the default, lets it rest anywhere.
+    void set_snap_interval(float interval) { m_snap = interval; }
+    // At once, the least move that brings `from` to `to` along the axis into view.
+    void show_range(float from, float to);
     bool dragging() const { return m_dragging; }
     bool coasting() const { return m_velocity != 0; }
 
@@ -62,6 +68,9 @@ private:
     };
 
     void on_touch(TouchEvent& event);
+    // Ends coasting where the content is.
+    void halt();
+    void snap();
     void on_frame(double seconds);
     void set_blocking(bool blocking);
     void follow_frames(bool follow);
@@ -74,6 +83,7 @@ private:
     std::shared_ptr<Quad> m_blocker;
     float m_position { 0 };
     float m_velocity { 0 };
+    float m_snap { 0 };
     bool m_dragging { false };
     int m_touch { -1 };
     float m_start { 0 };

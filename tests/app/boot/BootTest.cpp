@@ -221,6 +221,26 @@ TEST_F(BootTest, AndroidFreshInstallDownloadsAndRecordsEverythingThenASecondStar
     EXPECT_TRUE(http.downloads().empty());
 }
 
+TEST_F(BootTest, TheSignInScreenHasNoEmptyStatusBand)
+{
+    ASSERT_EQ(start(Common::WINDOWS), Boot::Phase::SignIn);
+    stage.advance_frame(1.0 / 60);
+    stage.render();
+    // Where the status line's band lies while a status shows (y 830 to 906 of 1280), left of
+    // the sign-in button: the loading picture's light ground.
+    auto shot = stage.read_back_buffer(0, 0, WIDTH, HEIGHT);
+    for (int y = HEIGHT * 840 / 1280; y < HEIGHT * 900 / 1280; y += 10) {
+        auto pixel = shot.pixel(WIDTH / 20, y);
+        EXPECT_GT(std::min({ pixel >> 24, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF }), 200u) << "at " << y;
+    }
+    EXPECT_FALSE(vx::TreeSearch::find(stage, "loading_band")->visible());
+
+    // With a status to show, the band comes back behind it.
+    Assets::loading_text = "Please restart Vexamo";
+    stage.advance_frame(1.0 / 60);
+    EXPECT_TRUE(vx::TreeSearch::find(stage, "loading_band")->visible());
+}
+
 TEST_F(BootTest, ANewPathForOnePackRefetchesOnlyThatPack)
 {
     start(Common::ANDROID);

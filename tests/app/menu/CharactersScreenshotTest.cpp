@@ -4,9 +4,13 @@
 
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
+#include "app/menu/Dialog.h"
+#include "app/menu/DialogLanguage.h"
 #include "app/menu/ImageProfile.h"
 #include "app/menu/MenuEditFlow.h"
 #include "app/menu/MenuPaxTab.h"
+#include "app/menu/PopUpScreen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/GroupedList.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
@@ -126,4 +130,96 @@ TEST_F(CharactersScreenshotTest, TheCharactersTabThePickerAndTheEditScreen)
     EXPECT_NE(rgb(edit.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))),
         rgb(tab.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))))
         << "the edit area covers the frame";
+}
+
+namespace {
+
+int distance(std::uint32_t a, std::uint32_t b)
+{
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+// A pack picture's colour at (u, v) of its size.
+std::uint32_t picture_colour(std::string const& name, float u, float v)
+{
+    auto bitmap = vx::PackRegistry::picture_bitmap(name + "::png");
+    return bitmap->pixel(static_cast<int>(static_cast<float>(bitmap->width()) * u),
+               static_cast<int>(static_cast<float>(bitmap->height()) * v))
+        >> 8;
+}
+
+}
+
+TEST_F(CharactersScreenshotTest, TheSelectedPlaceStandsOutAndPicturesTakeTheButtonsShape)
+{
+    tap("tab_emoji/2");
+    tap("emoji_list/41");
+    frame->update_equip();
+    tap("tab_bot/pax");
+    ASSERT_EQ(Menu::current_selected_player, "p1");
+    auto tab = shoot("characters_places.png");
+
+    // Left of the label, where only the button's face shows.
+    auto face_at = [&](std::string const& place) {
+        auto box = Menu::pax_edit_button.at(place)->bounds_in(stage);
+        return rgb(tab.pixel(static_cast<int>(box.x + box.width * 0.08f), static_cast<int>(box.y + box.height / 2)));
+    };
+    EXPECT_LT(distance(face_at("p1"), picture_colour("btn_pax_selected", 0.08f, 0.5f)), 24)
+        << "the selected place's Edit button is the strong one";
+    EXPECT_LT(distance(face_at("p2"), picture_colour("btn_pax_edit_off", 0.08f, 0.5f)), 24)
+        << "the other places keep the plain one";
+
+    // The picture's corner shows the rounded button under it, as with no picture at all.
+    auto box = vx::TreeSearch::find(stage, "panel_pax/places/picture_p2")->bounds_in(stage);
+    int corner_x = static_cast<int>(box.x) + 2;
+    int corner_y = static_cast<int>(box.y) + 2;
+    auto& picture = dynamic_cast<ImageProfile&>(*vx::TreeSearch::find(stage, "panel_pax/places/picture_p2"));
+    picture.set_visible(false);
+    frames(1);
+    auto bare = shoot("characters_places_bare.png");
+    EXPECT_LT(distance(rgb(tab.pixel(corner_x, corner_y)), rgb(bare.pixel(corner_x, corner_y))), 6);
+    auto middle_x = static_cast<int>(box.x + box.width / 2);
+    auto middle_y = static_cast<int>(box.y + box.height / 2);
+    EXPECT_GT(distance(rgb(tab.pixel(middle_x, middle_y)), rgb(bare.pixel(middle_x, middle_y))), 24)
+        << "the picture itself shows";
+}
+
+TEST_F(CharactersScreenshotTest, EveryPopUpHasOneLook)
+{
+    tap("tab_emoji/2");
+    tap("emoji_list/41");
+    tap("tab_bot/pax");
+    tap("panel_pax/places/p2");
+    auto picker = shoot("characters_picker_header.png");
+    auto picker_close = vx::TreeSearch::find(stage, "pax_container/btn_close")->bounds_in(stage);
+    tap("pax_container/btn_close");
+    DialogLanguage::show();
+    frames(2);
+    auto language = shoot("language_header.png");
+    auto language_close = vx::TreeSearch::find(stage, "dialog_language/close")->bounds_in(stage);
+    DialogLanguage::close();
+
+    // On the band right of the title, and at the close buttons' corners, outside their round face.
+    int band_y = static_cast<int>(HEIGHT / 30);
+    auto header = rgb(picker.pixel(static_cast<int>(WIDTH * 0.9f), band_y));
+    EXPECT_LT(distance(header, PopUpScreen::HEADER), 4);
+    EXPECT_LT(distance(rgb(language.pixel(static_cast<int>(WIDTH * 0.9f), band_y)), header), 4)
+        << "the language page's bar is the picker's";
+    auto corner = [](vx::Bitmap const& shot, vx::Rect const& box) {
+        return rgb(shot.pixel(static_cast<int>(box.x) + 1, static_cast<int>(box.y) + 1));
+    };
+    EXPECT_LT(distance(corner(picker, picker_close), header), 40) << "a round close button, not a square";
+    EXPECT_LT(distance(corner(language, language_close), header), 40) << "a round close button, not a square";
+
+    // The message box: a plain white panel with no empty title band at its top.
+    Dialog::show("Hello");
+    frames(2);
+    auto message = shoot("message_panel.png");
+    int panel_top = static_cast<int>((HEIGHT - HEIGHT * 0.4f) / 2);
+    for (int y = panel_top + 12; y < panel_top + 28; y += 4)
+        EXPECT_LT(distance(rgb(message.pixel(static_cast<int>(WIDTH / 2), y)), 0xFFFFFF), 12) << "at " << y;
+    Dialog::close();
 }

@@ -5,8 +5,10 @@
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/TiledImage.h"
 #include "platform/skeleton/SkeletonFactory.h"
 #include "platform/skeletondata/SkeletonPack.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TabBar.h"
 #include "platform/vector/Pack.h"
 #include "platform/vector/PackRegistry.h"
@@ -123,4 +125,58 @@ TEST_F(MenuScreenshotTest, OnAndroidEachCellMakesItsOwnThumbnailAtEveryRedraw)
     frames(1);
     EXPECT_NE(thumbnail.texture(), before);
     EXPECT_TRUE(ItemEmoji::cache_texture.empty());
+}
+
+namespace {
+
+// The share of a rectangle's pixels that are light (every channel above 200).
+double light_share(vx::Bitmap const& shot, vx::Rect const& box)
+{
+    int light = 0;
+    int all = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.bottom()); ++y)
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.right()); ++x) {
+            auto pixel = rgb(shot.pixel(x, y));
+            light += (pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) > 200 && (pixel & 0xFF) > 200;
+            ++all;
+        }
+    return all > 0 ? static_cast<double>(light) / all : 0;
+}
+
+}
+
+TEST_F(MenuScreenshotTest, TheWelcomeCoverHidesTheFrameWhole)
+{
+    // Both points lie on the cover at the same place of its dot pattern, one of them over the
+    // caption's pencil and the black caption band.
+    auto box = vx::TreeSearch::find(stage, "ico_caption_edit")->bounds_in(stage);
+    int x = static_cast<int>(box.x + box.width / 2);
+    int y = static_cast<int>(box.y + box.height / 2);
+    auto welcome = shoot("menu_welcome_cover.png");
+    EXPECT_LT(distance(rgb(welcome.pixel(x, y)), rgb(welcome.pixel(x - 60, y))), 3) << "no ghost of the pencil";
+    EXPECT_LT(
+        distance(rgb(welcome.pixel(x, y)), rgb(welcome.pixel(x, static_cast<int>(Menu::frame_height() * 0.3f)))), 24)
+        << "no shadow of the caption band";
+}
+
+TEST_F(MenuScreenshotTest, TheMenuButtonReadsOnTheNightSceneAlsoOnTrial)
+{
+    tap("emoji_list/13");
+    auto night = shoot("menu_night_trial.png");
+    ASSERT_TRUE(EmojiFrame::watermark->visible());
+    auto box = Menu::btn_side_open->bounds_in(stage);
+    EXPECT_GT(light_share(night, box), 0.35) << "the button stands on a light disc";
+}
+
+TEST_F(MenuScreenshotTest, TheThreePersonGridLiesOnThePanelDownToTheTabs)
+{
+    tap("emoji_list/15");
+    tap("tab_emoji/3");
+    Menu::emoji_list->set_scroll_position(Menu::emoji_list->max_scroll_position());
+    frames(2);
+    auto three = shoot("menu_emoji_three.png");
+    // Just above the tab bar, at the foot of the grid: the panel's ground, not the clear black.
+    int above_tabs = static_cast<int>(HEIGHT - Menu::bar_height()) - 3;
+    for (int x : { 100, 360, 620 })
+        EXPECT_GT(distance(rgb(three.pixel(x, above_tabs)), 0x000000), 100) << "at " << x;
 }

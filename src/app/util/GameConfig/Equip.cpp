@@ -1,5 +1,6 @@
 #include "app/util/GameConfig/Equip.h"
 
+#include "app/util/Locale.h"
 #include "platform/core/Json.h"
 
 #include <algorithm>
@@ -66,6 +67,19 @@ void Equip::look_up_drawing(DrawingLookup const& drawings)
         item_class = std::move(definition);
     } catch (std::exception const&) {
     }
+}
+
+std::string const& Equip::name() const
+{
+    auto const& language = Locale::current_language;
+    std::string const* named = &name_en_US;
+    if (language == "cn" || language == "tw")
+        named = &name_zh_CN;
+    else if (language == "jp")
+        named = &name_jp_JP;
+    else if (language == "th")
+        named = &name_th_TH;
+    return named->empty() ? name_en_US : *named;
 }
 
 std::optional<vx::Bitmap> Equip::bitmapdata(double scale) const

@@ -113,6 +113,10 @@ public:
     std::shared_ptr<vx::DrawingDefinition const> item_class;
     std::optional<vx::Drawing> drawing;
 
+    // The item's name in the current language; the simplified Chinese one for traditional
+    // Chinese, which the catalogue does not name, and the English one where a name is missing.
+    std::string const& name() const;
+
     // A transparent thumbnail of the drawing at scale, centred on the drawing's origin, never
     // below one pixel a side; none without a drawing, for an empty drawing, or past Bitmap::MAX_SIDE.
     std::optional<vx::Bitmap> bitmapdata(double scale = 1) const;
