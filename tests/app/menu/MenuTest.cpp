@@ -195,6 +195,15 @@ TEST_F(MenuTest, TheMenuButtonOpensTheDrawerAndLanguageOpensItsPage)
     run(0.2);
     EXPECT_FLOAT_EQ(group->x(), WIDTH * 0.85f) << "open in 0.25 s";
 
+    // A tap on the part of the menu still in view closes the drawer and touches nothing there.
+    touches.tap(vx::Point { WIDTH * 0.95f, HEIGHT / 2 });
+    run(0.3);
+    EXPECT_FALSE(drawers->is_left_drawer_open());
+    EXPECT_FLOAT_EQ(group->x(), 0);
+    EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EMOJI);
+
+    tap("btn_side_open");
+    run(0.3);
     tap("side_drawer/language");
     EXPECT_TRUE(DialogLanguage::is_shown());
     EXPECT_FALSE(drawers->is_left_drawer_open());
