@@ -15,6 +15,7 @@
 #include "platform/gfx/TiledImage.h"
 #include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/PackRegistry.h"
@@ -91,6 +92,7 @@ EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_b
     create_holders();
     create_caption();
     create_icon(icon);
+    create_hints();
     background->set_clip_rect(vx::Rect { 0, 0, EMOJI_WIDTH, CANVAS_HEIGHT });
     create_mannequins();
     create_watermark(watermark_picture);
@@ -152,6 +154,43 @@ void EmojiFrame::create_icon(std::shared_ptr<vx::Texture> texture)
     ico_caption_edit->set_position(EMOJI_WIDTH - CAPTION_HEIGHT + side / 2, CAPTION_Y + (CAPTION_HEIGHT - side) / 2);
     ico_caption_edit->set_touchable(false);
     add_child(ico_caption_edit);
+}
+
+void EmojiFrame::create_hints()
+{
+    for (auto key : { "p1", "p2", "p3" }) {
+        auto hint = std::make_shared<vx::Label>(std::string(), TextStyles::hint(HINT_TEXT_SIZE));
+        hint->set_name(std::string("hint_") + key);
+        hint->set_size(HINT_WIDTH, 0);
+        // A tap goes through to the avatar, which opens the friend picker.
+        hint->set_touchable(false);
+        hint->set_visible(false);
+        add_child(hint);
+        m_hints[key] = hint;
+    }
+}
+
+void EmojiFrame::update_hints()
+{
+    for (auto const& [key, hint] : m_hints) {
+        bool empty = entry(emoji_holders, key)->visible() && !GameState::player_at(key);
+        hint->set_visible(empty);
+        if (!empty)
+            continue;
+        hint->set_text(Locale::t("Tap to add a friend"));
+        auto avatar = entry(mannequin, key)->display()->bounds_in(*this);
+        hint->set_position(
+            avatar.x + (avatar.width - HINT_WIDTH) / 2, avatar.y + (avatar.height - hint->layout().height()) / 2);
+    }
+}
+
+std::array<std::string, 2> EmojiFrame::friends_standing()
+{
+    auto standing = [](std::string_view place) {
+        auto found = GameState::config_players.find(place);
+        return found == GameState::config_players.end() ? std::string() : found->second;
+    };
+    return { standing("p2"), standing("p3") };
 }
 
 void EmojiFrame::create_watermark(std::shared_ptr<vx::Texture> texture)
@@ -282,17 +321,22 @@ void EmojiFrame::update_equip(std::string_view player)
             avatar->setPose();
         }
         m_avatars_dressed = true;
-        return;
+    } else {
+        auto found = mannequin.find(player);
+        if (found == mannequin.end()) {
+            vx::Log::error("EmojiFrame::update_equip: no avatar for the place \"" + std::string(player) + "\"");
+            return;
+        }
+        found->second->update_equip();
+        found->second->setPose();
+        if (player == "p1" && frame_has("p1_1"))
+            refresh_masked_copy();
     }
-    auto found = mannequin.find(player);
-    if (found == mannequin.end()) {
-        vx::Log::error("EmojiFrame::update_equip: no avatar for the place \"" + std::string(player) + "\"");
-        return;
-    }
-    found->second->update_equip();
-    found->second->setPose();
-    if (player == "p1" && frame_has("p1_1"))
-        refresh_masked_copy();
+    // A place's player changes through here: the names in the caption follow.
+    if (friends_standing() != s_state.caption_friends)
+        update_text();
+    else
+        update_hints();
 }
 
 void EmojiFrame::refresh_masked_copy()
@@ -323,7 +367,9 @@ void EmojiFrame::update_text()
     Emoji const* emoji = current_emoji();
     if (!s_state.instance || !emoji)
         return;
-    caption->set_text(emoji->get_caption());
+    s_state.caption_friends = friends_standing();
+    caption->set_text(emoji->get_caption(CAPTION_STAND_IN));
+    s_state.instance->update_hints();
 }
 
 void EmojiFrame::fit_show_all(float width, float height)

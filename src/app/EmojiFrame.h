@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Container.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@ namespace vx {
 class Drawing;
 class DrawingChild;
 class Image;
+class Label;
 class TextInput;
 class Texture;
 class TiledImage;
@@ -43,6 +45,10 @@ public:
     static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 64 } << 20;
     // The clock step of one frame, by which the avatars move while an emoji is composed.
     static constexpr double FRAME_STEP = 1.0 / 60;
+    // What the caption shows for a placeholder no one fills yet.
+    static constexpr std::string_view CAPTION_STAND_IN = "\u2026";
+    static constexpr float HINT_WIDTH = 220;
+    static constexpr float HINT_TEXT_SIZE = 24;
 
 private:
     // Every class-level member with its starting value; reset() assigns a fresh record.
@@ -53,6 +59,8 @@ private:
         std::shared_ptr<vx::TiledImage> watermark;
         // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
         std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> mannequin;
+        // Who stood in "p2" and "p3" when the caption was made: a change makes it anew.
+        std::array<std::string, 2> caption_friends;
         EmojiFrame* instance { nullptr };
     };
     static State s_state;
@@ -79,7 +87,8 @@ public:
     // The buy-preview look: the watermark over the picture, the icon hidden, the caption
     // locked and grey.
     static void display_watermark(bool value);
-    // The caption of the current emoji in the current language; replaces what the user typed.
+    // The caption of the current emoji in the current language, a stand-in for a place no one
+    // fills; replaces what the user typed.
     static void update_text();
 
     // Uniform scale that shows the whole canvas in width × height, centred across, at the top.
@@ -110,6 +119,10 @@ private:
     void refresh_masked_copy();
     std::shared_ptr<vx::Image> layer_picture(std::string const& layer, vx::DrawingChild const& child);
     bool frame_has(std::string_view child) const;
+    void create_hints();
+    // "Tap to add a friend" over each shown place that no one fills.
+    void update_hints();
+    static std::array<std::string, 2> friends_standing();
 
     // One instance of the template, held at the current emoji's frame.
     std::unique_ptr<vx::Drawing> background_mc;
@@ -117,6 +130,8 @@ private:
     // The "p1_1" holder, the masked copy of the user's avatar.
     std::shared_ptr<PixelMaskDisplayObject> m_masked_copy;
     EmojiLayerCache emoji_cache;
+    // Place key ("p1", "p2", "p3") to its hint; outside `background`, so never shared.
+    std::map<std::string, std::shared_ptr<vx::Label>, std::less<>> m_hints;
     // Whether every avatar has been dressed at least once since the frame was made.
     bool m_avatars_dressed { false };
     Locale::Subscription m_language_subscription;

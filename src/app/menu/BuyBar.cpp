@@ -1,6 +1,7 @@
 #include "app/menu/BuyBar.h"
 
 #include "app/EmojiFrame.h"
+#include "app/menu/Dialog.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/util/Locale.h"
@@ -120,6 +121,11 @@ void BuyBar::lower()
                 enable_tabs(true);
             });
         });
+}
+
+void BuyBar::tell_short_of_coins(std::int64_t missing)
+{
+    Dialog::show(Locale::s(Locale::t("You need %s more coins to buy this."), missing));
 }
 
 void BuyBar::stop()

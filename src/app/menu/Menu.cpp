@@ -128,6 +128,9 @@ void Menu::build(Needs const& needs)
     make_menu_button();
     s_state.side_drawer = std::make_shared<SideDrawer>(s_kit, sWidth * DRAWER_SHARE, sHeight);
     s_state.drawers->set_left_drawer(s_state.side_drawer, sWidth * DRAWER_SHARE);
+    // The shell's cover, which closes the drawer on a tap on the content left in view, is as
+    // large as the shell.
+    s_state.drawers->set_size(sWidth, sHeight);
 
     make_tab_bar();
     make_done_strip();
@@ -160,10 +163,6 @@ void Menu::build(Needs const& needs)
     add_child(btn_side_open);
     add_child(group_player);
 
-    current_selected_player = "p1";
-    auto p1 = GameState::config_players.find("p1");
-    current_selected_player_id = p1 != GameState::config_players.end() ? p1->second : std::string();
-
     btn_done->triggered.connect([] { done_clicked(); });
     s_state.side_drawer->edit().triggered.connect([] { edit_character_mode(); });
     Mannequin::touch_actions.edit_player = [](std::string const& slot) {
@@ -189,6 +188,7 @@ void Menu::build(Needs const& needs)
         }
     };
     update_text();
+    change_current_player("p1");
     start();
 }
 
@@ -317,6 +317,7 @@ void Menu::update_text()
     group_buy->update_text();
     s_state.side_drawer->update_text();
     s_state.pax_tab->update_text();
+    MenuEquipTab::update_text();
     s_state.done_tab->update_text();
 }
 
@@ -505,6 +506,8 @@ bool Menu::places_filled()
 void Menu::tab_changed()
 {
     hide_group_buy();
+    if (tab_equip_container)
+        tab_equip_container->scroll_to_start();
     int index = tab_bot->selected_index();
     if (index < 0)
         return;

@@ -426,6 +426,10 @@ void MenuEditFlow::done_clicked()
 
 void MenuEditFlow::save_first_avatar()
 {
+    if (s_state.first_avatar_saved) {
+        load_first_avatar();
+        return;
+    }
     auto const& me = *GameState::me;
     Network::call(
         Network::update_player_data,
@@ -434,25 +438,46 @@ void MenuEditFlow::save_first_avatar()
         [](nlohmann::json const&) {
             if (!s_state.kit)
                 return;
-            GameState::get_player_config(GameState::fb_id, "p1", [] {
-                if (!s_state.kit)
-                    return;
-                GameState::curr_emoji = GameState::prev_emoji;
-                if (auto* frame = EmojiFrame::instance())
-                    frame->update_emoji();
-                GameState::me->status = "player";
-                Popup::hide();
-                exit_edit_mode(MenuKit::TAB_EMOJI);
-                if (auto reward = Network::login_reward; reward != 0)
-                    Dialog::show(Locale::s(Locale::t("You have received %s coins for logging in today!%s%s / 10"),
-                        reward, "\n", static_cast<double>(reward) / 50));
-            });
+            s_state.first_avatar_saved = true;
+            load_first_avatar();
         },
         // The connection message has been shown; the avatar stays as made, so Done can be tried again.
         [](Network::Failure const&) {
             if (s_state.kit)
                 Popup::hide();
         });
+}
+
+void MenuEditFlow::load_first_avatar()
+{
+    auto not_loaded = [] {
+        if (!s_state.kit)
+            return;
+        Popup::hide();
+        Dialog::show(
+            Locale::s(Locale::t("Your avatar is saved, but it could not be loaded.%sTap Done to try again."), "\n"));
+    };
+    GameState::get_player_config(
+        GameState::fb_id, "p1",
+        [] {
+            if (s_state.kit)
+                first_avatar_loaded();
+        },
+        not_loaded, not_loaded);
+}
+
+void MenuEditFlow::first_avatar_loaded()
+{
+    s_state.first_avatar_saved = false;
+    GameState::curr_emoji = GameState::prev_emoji;
+    // As the emoji tab applies it: composed, and marked in the grid.
+    kit().update_emoji_list();
+    GameState::me->status = "player";
+    Popup::hide();
+    exit_edit_mode(MenuKit::TAB_EMOJI);
+    if (auto reward = Network::login_reward; reward != 0)
+        Dialog::show(Locale::s(Locale::t("You have received %s coins for logging in today!%s%s / 10"), reward, "\n",
+            static_cast<double>(reward) / 50));
 }
 
 void MenuEditFlow::save_friend_avatar()

@@ -57,6 +57,9 @@ private:
         std::shared_ptr<vx::Control> intro;
         std::shared_ptr<vx::Label> intro_title;
         std::shared_ptr<vx::Label> intro_hint;
+        // The first avatar is on the server but the own player could not be loaded after it:
+        // Done loads it again instead of saving twice, which the server refuses.
+        bool first_avatar_saved { false };
     };
     static State s_state;
 
@@ -106,6 +109,8 @@ private:
     static void show_notice(std::string const& text);
     static void run_notice(std::string const& text);
     static void save_first_avatar();
+    static void load_first_avatar();
+    static void first_avatar_loaded();
     static void save_friend_avatar();
     static void friend_saved(nlohmann::json const& data);
     static void lock_menu_button();

@@ -154,6 +154,8 @@ void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
 void MenuEmojiTab::buy(std::string const& id, std::int64_t price)
 {
     if (!GameState::me || GameState::me->zeny < price) {
+        if (GameState::me)
+            BuyBar::tell_short_of_coins(price - GameState::me->zeny);
         withdraw();
         return;
     }

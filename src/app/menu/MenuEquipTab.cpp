@@ -2,6 +2,7 @@
 
 #include "app/EmojiFrame.h"
 #include "app/Mannequin.h"
+#include "app/menu/BuyBar.h"
 #include "app/menu/ItemEquip.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
@@ -10,6 +11,7 @@
 #include "app/util/GameConfig/Equip.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "platform/core/Json.h"
 #include "platform/gfx/Image.h"
@@ -32,6 +34,8 @@ constexpr float GENDER_SHARE = 0.15f;
 constexpr float TAB_SHARE = 0.15f;
 // How much taller the edit area is than the emoji frame, in the frame's units.
 constexpr float EDIT_ROOM = 50;
+// The band that names a friend whose avatar is dressed.
+constexpr std::uint32_t WHOSE_BAND = 0xE2568F;
 
 // The five skin tones of the "skin" category, entries the grid points at.
 std::array<ItemEquip::Skin, 5> const SKINS { { { 1 }, { 2 }, { 3 }, { 4 }, { 5 } } };
@@ -67,6 +71,7 @@ MenuEquipTab::MenuEquipTab(MenuKit& menu_kit)
     make_grid();
     make_gender_button();
     make_strip();
+    make_whose_band();
 }
 
 void MenuEquipTab::make_gender_button()
@@ -150,6 +155,46 @@ void MenuEquipTab::make_grid()
         grid->set_scroll_bar(std::move(scroll_bar));
     kit().state().equip_list = grid;
     m_panel->add_child(grid);
+}
+
+void MenuEquipTab::make_whose_band()
+{
+    float width = kit().width();
+    float height = kit().bar_height() * 0.5f;
+    auto band = std::make_shared<vx::Control>();
+    band->set_name("whose");
+    band->set_size(width, height);
+    auto ground = std::make_shared<vx::Quad>(width, height, WHOSE_BAND);
+    ground->set_alpha(0.85f);
+    band->add_child(ground);
+    s_state.whose_text = std::make_shared<vx::Label>(std::string(), TextStyles::heading(height * 0.55f));
+    s_state.whose_text->set_name("text");
+    s_state.whose_text->set_size(width, 0);
+    band->add_child(s_state.whose_text);
+    // The cells under it still take their taps.
+    band->set_touchable(false);
+    band->set_visible(false);
+    s_state.whose = band;
+    m_panel->add_child(band);
+}
+
+void MenuEquipTab::show_whose(PlayerConfig const& player)
+{
+    auto& band = *s_state.whose;
+    band.set_visible(&player != GameState::me.get());
+    if (!band.visible())
+        return;
+    auto& text = *s_state.whose_text;
+    text.set_text(Locale::s(Locale::t("Dressing %s"), player.portal_name));
+    text.set_y((band.explicit_height() - text.layout().height()) / 2);
+    auto const& grid = *kit().state().equip_list;
+    band.set_y(grid.y() + grid.explicit_height() - band.explicit_height());
+}
+
+void MenuEquipTab::update_text()
+{
+    if (auto const* player = s_state.whose ? selected_player() : nullptr)
+        show_whose(*player);
 }
 
 void MenuEquipTab::on_strip_touch(vx::TouchEvent& event)
@@ -251,6 +296,7 @@ void MenuEquipTab::update_equip_list()
     kit().hide_group_buy();
     player->update_preview_preset("casual");
     refresh_avatar(false);
+    show_whose(*player);
 
     auto& grid = *kit().state().equip_list;
     grid.stop_scrolling();
@@ -427,6 +473,8 @@ void MenuEquipTab::buy(std::int64_t eq_id, std::int64_t price)
 {
     auto* player = selected_player();
     if (!GameState::me || !player || GameState::me->zeny < price) {
+        if (GameState::me && player)
+            BuyBar::tell_short_of_coins(price - GameState::me->zeny);
         withdraw();
         redraw_cells();
         return;

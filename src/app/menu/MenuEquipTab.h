@@ -15,6 +15,7 @@ class MenuKit;
 
 namespace vx {
 class Control;
+class Label;
 class TouchEvent;
 }
 
@@ -54,6 +55,8 @@ public:
     static void withdraw();
     static void redraw_cells();
     static void show_edit_text(std::string const& text);
+    // Relabels the band that names whose avatar is dressed.
+    static void update_text();
 
     static void reset();
 
@@ -61,6 +64,9 @@ private:
     void make_gender_button();
     void make_strip();
     void make_grid();
+    void make_whose_band();
+    // Names the player the grid dresses, unless it is the user.
+    static void show_whose(PlayerConfig const& player);
     // What the cells of the grid ask of this tab.
     static ItemEquip::Wardrobe cell_wardrobe();
     void on_strip_touch(vx::TouchEvent& event);
@@ -82,6 +88,9 @@ private:
     struct State {
         // The menu's kit while the menu exists; null before and after.
         MenuKit* kit { nullptr };
+        // "Dressing <name>" over the foot of the grid while a friend's avatar is dressed.
+        std::shared_ptr<vx::Control> whose;
+        std::shared_ptr<vx::Label> whose_text;
     };
     static State s_state;
 

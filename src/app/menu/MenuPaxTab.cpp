@@ -138,6 +138,13 @@ void MenuPaxTab::make_places()
         place.name->set_position(left - side * 0.075f, top - name_size * 1.6f);
         places->add_child(place.name);
 
+        place.hint = std::make_shared<vx::Label>(std::string(), TextStyles::hint(side / 8));
+        place.hint->set_name("hint_" + key);
+        place.hint->set_size(side * 0.9f, 0);
+        place.hint->set_touchable(false);
+        place.hint->set_visible(false);
+        places->add_child(place.hint);
+
         auto edit_skin = kit().picture("btn_pax_edit_off");
         float edit_width = side * 0.75f;
         float edit_height = edit_width * edit_skin->height() / edit_skin->width();
@@ -226,14 +233,55 @@ void MenuPaxTab::make_list(float top)
     list->changed.connect([] { chosen(); });
     kit().state().pax_container->add_child(list);
     kit().state().pax_list = list;
+    make_nobody_found(top);
+}
+
+void MenuPaxTab::make_nobody_found(float top)
+{
+    float width = kit().width();
+    float row = kit().height() / 12;
+    auto nobody = std::make_shared<vx::Control>();
+    nobody->set_name("nobody");
+    nobody->set_size(width, row * 2.5f);
+    nobody->set_y(top + row * 0.5f);
+    s_state.nobody_text = std::make_shared<vx::Label>(std::string(), TextStyles::heading(row / 4, NAME));
+    s_state.nobody_text->set_name("text");
+    s_state.nobody_text->set_size(width, 0);
+    nobody->add_child(s_state.nobody_text);
+
+    float button_width = width * 0.5f;
+    float button_height = row * 0.8f;
+    auto ground = std::make_shared<vx::Quad>(button_width, button_height, ItemPax::ACCENT);
+    ground->set_position((width - button_width) / 2, row);
+    ground->set_touchable(false);
+    nobody->add_child(ground);
+    auto clear = std::make_shared<vx::Button>();
+    clear->set_name("btn_clear_search");
+    clear->set_label_style(TextStyles::heading(button_height * 0.4f));
+    clear->set_size(button_width, button_height);
+    clear->set_position(ground->x(), ground->y());
+    clear->triggered.connect([] { kit().state().pax_search->set_text({}); });
+    nobody->add_child(clear);
+    s_state.clear_search = clear;
+
+    nobody->set_visible(false);
+    kit().state().pax_container->add_child(nobody);
+    s_state.nobody = nobody;
 }
 
 void MenuPaxTab::update_text()
 {
     s_state.picker->set_title(Locale::t("Select a Friend"));
     kit().state().pax_search->set_prompt(Locale::t("Search for Friend"));
-    for (auto const& [key, place] : s_state.places)
+    for (auto const& [key, place] : s_state.places) {
         place.edit->set_label(Locale::t("Edit"));
+        place.hint->set_text(Locale::t("Tap to add a friend"));
+        auto const& button = *place.button;
+        place.hint->set_position(button.x() + (button.explicit_width() - place.hint->explicit_width()) / 2,
+            button.y() + (button.explicit_height() - place.hint->layout().height()) / 2);
+    }
+    s_state.nobody_text->set_text(Locale::t("No friend matches your search."));
+    s_state.clear_search->set_label(Locale::t("Clear search"));
 }
 
 void MenuPaxTab::update_pax_buttons()
@@ -297,7 +345,8 @@ void MenuPaxTab::fill(std::string const& key)
     auto* place = place_named(key);
     if (!place)
         return;
-    if (auto const* player = GameState::player_at(key)) {
+    auto const* player = GameState::player_at(key);
+    if (player) {
         std::optional<std::string> address;
         if (GameState::fb_me.is_object() && player->portal_id == vx::Json::text(GameState::fb_me, "id")) {
             address = ImageProfile::address_of(GameState::fb_me);
@@ -319,6 +368,7 @@ void MenuPaxTab::fill(std::string const& key)
     place->edit->set_skin(vx::ButtonState::Up,
         kit().picture(key == kit().state().current_selected_player ? "btn_pax_selected" : "btn_pax_edit_off"));
     place->button->set_enabled(true);
+    place->hint->set_visible(!player);
 }
 
 void MenuPaxTab::clear(std::string const& key)
@@ -332,6 +382,7 @@ void MenuPaxTab::clear(std::string const& key)
     place->mark->set_visible(false);
     place->edit->set_enabled(false);
     place->edit->set_visible(false);
+    place->hint->set_visible(false);
 }
 
 void MenuPaxTab::pick_for(std::string const& place)
@@ -371,6 +422,7 @@ void MenuPaxTab::update_pax_list()
         groups.push_back({ Locale::t("Friends with Vexamo"), sorted_by_name(std::move(with_app)) });
     if (!others.empty())
         groups.push_back({ Locale::t("Other Friends"), sorted_by_name(std::move(others)) });
+    s_state.nobody->set_visible(groups.empty() && !search.empty());
     kit().state().pax_list->set_groups(std::move(groups));
     kit().state().pax_list->validate();
     for (auto* row : kit().state().pax_list->renderers())

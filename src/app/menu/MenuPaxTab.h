@@ -51,6 +51,8 @@ private:
         std::shared_ptr<ImageProfile> picture;
         std::shared_ptr<vx::Label> name;
         std::shared_ptr<vx::Image> mark;
+        // "Tap to add a friend" while the place is the emoji's and no one stands there.
+        std::shared_ptr<vx::Label> hint;
     };
 
     void make_places();
@@ -59,6 +61,7 @@ private:
     // The picture, `side` square at (x, y), clipped to the place button's rounded shape.
     static std::shared_ptr<vx::DisplayObject> rounded(
         std::shared_ptr<ImageProfile> const& picture, float side, float x, float y);
+    void make_nobody_found(float top);
     static void fill(std::string const& place);
     static void clear(std::string const& place);
     static void chosen();
@@ -73,6 +76,10 @@ private:
         MenuKit* kit { nullptr };
         std::map<std::string, Place, std::less<>> places;
         std::unique_ptr<PopUpScreen> picker;
+        // Over the list while the search finds nobody: a line saying so and a clear button.
+        std::shared_ptr<vx::Control> nobody;
+        std::shared_ptr<vx::Label> nobody_text;
+        std::shared_ptr<vx::Button> clear_search;
     };
     static State s_state;
 

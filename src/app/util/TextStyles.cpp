@@ -50,6 +50,13 @@ vx::TextStyle TextStyles::caption(float size, std::uint32_t colour)
     return style(size, false, colour, vx::TextAlign::Center);
 }
 
+vx::TextStyle TextStyles::hint(float size)
+{
+    auto hint = style(size, true, WHITE, vx::TextAlign::Center, true);
+    hint.effect = vx::TextEffect { vx::TextEffect::Kind::Outline, 0x222222, size * 0.12f };
+    return hint;
+}
+
 vx::TextStyle TextStyles::price(float size, std::uint32_t colour)
 {
     auto price = label(size, colour);

@@ -29,6 +29,8 @@ public:
     Button();
 
     void set_skin(ButtonState state, std::shared_ptr<Texture> texture);
+    // The picture a state shows, borrowed as above; null when there is none.
+    std::shared_ptr<Texture> const& skin(ButtonState state) const { return pick(m_skins, state); }
     void set_skin_slices(std::optional<Rect> middle);
     // A tint 0xRRGGBB that multiplies every skin picture (not the icon or the label).
     void set_skin_color(std::uint32_t rgb);

@@ -112,12 +112,16 @@ TEST_F(Caption, PlaceholdersTakeThePlayersNamesOnce)
     struct Case {
         char const* text;
         char const* expected;
+        // What the frame shows: a stand-in for every placeholder left.
+        char const* shown;
     };
-    for (auto const& [text, expected] :
-        std::vector<Case> { { "{0} and {1}", "Aiko and {1}" }, { "{0} loves {0}", "Aiko loves {0}" },
-            { "{2}, {1}, {0}", "Mei, {1}, Aiko" }, { "no names", "no names" }, { "", "" } }) {
+    for (auto const& [text, expected, shown] : std::vector<Case> { { "{0} and {1}", "Aiko and {1}", "Aiko and ~" },
+             { "{0} loves {0}", "Aiko loves {0}", "Aiko loves ~" },
+             { "{2}, {1}, {0}", "Mei, {1}, Aiko", "Mei, ~, Aiko" }, { "{1}{1}{2}", "{1}{1}Mei", "~~Mei" },
+             { "no names", "no names", "no names" }, { "", "", "" } }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(caption(text), expected);
+        EXPECT_EQ(Emoji(json { { "caption_en_US", text } }).get_caption("~"), shown);
     }
 }
 
@@ -135,6 +139,8 @@ TEST_F(Caption, NamesGoInLiterally)
     sign_in("{1} $& %s");
     place("p2", "f2", "Ken");
     EXPECT_EQ(caption("{0} / {1}"), "{1} $& %s / Ken");
+    EXPECT_EQ(Emoji(json { { "caption_en_US", "{0} / {2}" } }).get_caption("~"), "{1} $& %s / ~")
+        << "only the configured placeholders are stood in for";
 }
 
 TEST_F(Caption, PlacesWithoutARecordStayUnfilled)

@@ -12,8 +12,12 @@
 #include "platform/gfx/TiledImage.h"
 #include "platform/gfx/Touch.h"
 #include "platform/skeleton/Bone.h"
+#include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonDisplay.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TreeSearch.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/PackRegistry.h"
 
@@ -54,7 +58,8 @@ vx::Point position_of(Mannequin const& avatar)
 
 TEST_F(FrameTest, HoldsTheLayersAndPlacesInTheirStackingOrderWithTheIconOutsideTheCapturedPart)
 {
-    EXPECT_EQ(names_of(*frame), (std::vector<std::string> { "background", "ico_caption_edit" }));
+    EXPECT_EQ(names_of(*frame),
+        (std::vector<std::string> { "background", "ico_caption_edit", "hint_p1", "hint_p2", "hint_p3" }));
     EXPECT_EQ(names_of(*frame->background),
         (std::vector<std::string> { "bg", "p3", "p2", "mg", "p1", "fg2", "p1_1", "fg", "caption", "watermark" }));
     EXPECT_EQ(frame->holder("p1_1_mask")->parent(), nullptr) << "the mask shape is never shown itself";
@@ -111,6 +116,18 @@ TEST_F(FrameTest, ShowsOnlyThePlacesOfTheEmojiAtTheTemplatesPositions)
     auto const& place = template_child("41", "p2");
     EXPECT_EQ(position_of(*EmojiFrame::mannequin.at("p2")),
         (vx::Point { static_cast<float>(place.x() + 360), static_cast<float>(place.y() + 192) }));
+
+    // Composing moves the avatars by one frame's step for each child of the template's frame.
+    Mannequin moved("e");
+    Mannequin kept("e");
+    Assets::skeleton_clock.remove(kept.skeleton());
+    ASSERT_TRUE(moved.skeleton().play("waving"));
+    ASSERT_TRUE(kept.skeleton().play("waving"));
+    vx::Drawing drawing(vx::PackRegistry::drawing("emoticon_emoji"));
+    drawing.goto_frame(Assets::emoji_list.at("51").frame_name);
+    show("51");
+    kept.skeleton().advance(static_cast<double>(drawing.children().size()) * EmojiFrame::FRAME_STEP);
+    EXPECT_NEAR(moved.skeleton().time(), kept.skeleton().time(), 1e-9);
 }
 
 TEST_F(FrameTest, TheFirstEmojiShowsItsAvatarsDressedWhateverItsEquipSet)
@@ -245,6 +262,28 @@ TEST_F(FrameTest, TheCaptionFollowsTheLanguageAndTheEmojiOverWhatWasTyped)
     EXPECT_EQ(caption.text(), "你好！") << "the traditional Chinese caption";
     Locale::change("de");
     EXPECT_EQ(caption.text(), "") << "no caption in this language";
+
+    // A place no one fills: a stand-in, never the placeholder, and a hint over the place. The
+    // names follow a change of place, and only that replaces what was typed.
+    Locale::change("en");
+    auto& hint = *dynamic_cast<vx::Label*>(vx::TreeSearch::find(*frame, "hint_p2"));
+    show("41");
+    EXPECT_EQ(caption.text(), "Aiko and \u2026, best friends!");
+    EXPECT_TRUE(hint.visible());
+    EXPECT_EQ(hint.text(), "Tap to add a friend");
+    EXPECT_FALSE(vx::TreeSearch::find(*frame, "hint_p1")->visible());
+    caption.set_text("typed by hand");
+    frame->update_equip("p1");
+    frame->update_equip("p2");
+    EXPECT_EQ(caption.text(), "typed by hand");
+    stand("p2", "Ben", 0, 1, BOY);
+    frame->update_equip("p2");
+    EXPECT_EQ(caption.text(), "Aiko and Ben, best friends!");
+    EXPECT_FALSE(hint.visible());
+    GameState::config_players.erase("p2");
+    frame->update_equip("p2");
+    EXPECT_EQ(caption.text(), "Aiko and \u2026, best friends!");
+    EXPECT_TRUE(hint.visible());
 }
 
 TEST_F(FrameTest, TypingInTheCaptionStopsAtTwentyThreeCharacters)
@@ -278,9 +317,12 @@ TEST_F(FrameTest, TheBuyPreviewCoversThePictureButNotTheBandAndLocksTheCaption)
     show("13");
     auto plain = capture();
 
+    auto const white = EmojiFrame::caption->text_style().color;
     EmojiFrame::display_watermark(true);
     EXPECT_FALSE(EmojiFrame::caption->enabled());
     EXPECT_FALSE(EmojiFrame::ico_caption_edit->visible());
+    EXPECT_EQ(white, 0xFFFFFFu);
+    EXPECT_EQ(EmojiFrame::caption->text_style().color, 0x999999u) << "grey while locked";
     auto previewed = capture();
     vx::Rect picture { 0, 0, 720, 379 };
     vx::Rect band_clear_of_text { 0, 380, 720, 15 };
@@ -295,6 +337,7 @@ TEST_F(FrameTest, TheBuyPreviewCoversThePictureButNotTheBandAndLocksTheCaption)
     EXPECT_FALSE(tap_caption({ 360, 420 })) << "a locked caption cannot be edited";
 
     EmojiFrame::display_watermark(false);
+    EXPECT_EQ(EmojiFrame::caption->text_style().color, white);
     EXPECT_TRUE(EmojiFrame::caption->enabled());
     EXPECT_TRUE(EmojiFrame::ico_caption_edit->visible());
     EXPECT_EQ(differing_pixels(capture(), plain), 0);

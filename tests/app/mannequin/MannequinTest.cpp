@@ -167,7 +167,8 @@ TEST_F(MannequinTest, AFaceOnlyPlaceWearsTheFaceAndUnderwearUntilTheSetChanges)
         { "body_top_jacket", "body_bot_skirt", "foot_front_shoe", "head_earring", "arm_front_bot_holder" })
         EXPECT_FALSE(shows(place, key)) << key;
 
-    // The editor ignores the emoji's set.
+    // The editor ignores the emoji's sets, the first place's among them, which its id would read.
+    make_current_emoji("face_all", { { "player_1_equip_set", 4 }, { "player_2_equip_set", 4 } });
     stand("pe", Common::FEMALE, 1, OUTFIT);
     Mannequin editor("e");
     editor.update_equip();

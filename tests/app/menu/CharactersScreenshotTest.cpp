@@ -89,6 +89,15 @@ struct CharactersScreenshotTest : MenuScreenFixture {
         settle();
     }
     static std::uint32_t rgb(std::uint32_t rgba) { return rgba >> 8; }
+    // How many pixels of the frame's part of the screen differ between two shots.
+    static int frame_pixels_differing(vx::Bitmap const& a, vx::Bitmap const& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < static_cast<int>(Menu::frame_height()); ++y)
+            for (int x = 0; x < static_cast<int>(WIDTH); ++x)
+                differing += rgb(a.pixel(x, y)) != rgb(b.pixel(x, y));
+        return differing;
+    }
 
     std::shared_ptr<PlayerConfig> me;
 };
@@ -117,7 +126,33 @@ TEST_F(CharactersScreenshotTest, TheCharactersTabThePickerAndTheEditScreen)
     settle();
     shoot("characters_picker_search.png");
     EXPECT_EQ(Menu::pax_list->groups().size(), 1u);
+    Menu::pax_search->set_text("nobody of that name");
+    settle();
+    shoot("characters_picker_nobody.png");
+    EXPECT_TRUE(vx::TreeSearch::find(stage, "pax_container/nobody")->visible());
     tap("pax_container/btn_close");
+
+    // The wardrobe names the friend it dresses; a three-person emoji's empty place asks for one.
+    Menu::change_current_player("p2");
+    tap("tab_bot/equip");
+    frames(120);
+    shoot("characters_wardrobe_friend.png");
+    EXPECT_TRUE(vx::TreeSearch::find(stage, "panel_equip/whose")->visible());
+    tap("tab_bot/emoji");
+    tap("tab_emoji/3");
+    tap("emoji_list/51");
+    tap("tab_bot/pax");
+    frames(120);
+    shoot("characters_empty_place.png");
+    EXPECT_TRUE(vx::TreeSearch::find(stage, "emoji_frame/hint_p3")->visible());
+    EXPECT_TRUE(vx::TreeSearch::find(stage, "panel_pax/places/hint_p3")->visible());
+    auto caption = EmojiFrame::caption->text();
+    EXPECT_EQ(caption.find('{'), std::string::npos) << caption;
+    tap("tab_bot/emoji");
+    tap("tab_emoji/2");
+    tap("emoji_list/41");
+    tap("tab_bot/pax");
+    tab = shoot("characters_tab_again.png");
 
     // What the drawer's "Edit Character" does once the own player is loaded.
     Menu::bEditMode = true;
@@ -130,6 +165,13 @@ TEST_F(CharactersScreenshotTest, TheCharactersTabThePickerAndTheEditScreen)
     EXPECT_NE(rgb(edit.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))),
         rgb(tab.pixel(static_cast<int>(WIDTH / 2), static_cast<int>(Menu::frame_height() * 0.5f))))
         << "the edit area covers the frame";
+
+    // What was changed in the editor shows in the frame once the editor is left.
+    for (auto const* preset : { "casual", "preview" })
+        std::erase_if(me->presets[preset], [](auto const& worn) { return worn.second == 10183; });
+    Menu::exit_edit_mode(Menu::TAB_PAX);
+    frames(20);
+    EXPECT_GT(frame_pixels_differing(shoot("characters_after_edit.png"), tab), 100);
 }
 
 namespace {

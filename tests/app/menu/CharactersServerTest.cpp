@@ -111,8 +111,8 @@ struct CharactersServerTest : MenuServerFixture {
         open_menu();
         if (HasFatalFailure())
             return;
-        // Past the welcome strip's slide.
-        frames(30);
+        // Past the welcome strip's slide and the start's "Editing" notice (1.6 s).
+        frames(100);
         Dialog::close();
     }
     void settle()
@@ -156,6 +156,16 @@ struct CharactersServerTest : MenuServerFixture {
         auto found = GameState::config_players.find(place);
         return found == GameState::config_players.end() ? std::string() : found->second;
     }
+    bool shows(std::string_view path)
+    {
+        auto* found = vx::TreeSearch::find(stage, path);
+        return found && found->visible();
+    }
+    std::string text_of(std::string_view path)
+    {
+        auto* label = dynamic_cast<vx::Label*>(vx::TreeSearch::find(stage, path));
+        return label ? label->text() : "(no label " + std::string(path) + ")";
+    }
     std::string name_on(std::string const& place)
     {
         return dynamic_cast<vx::Label*>(vx::TreeSearch::find(stage, "panel_pax/places/name_" + place))->text();
@@ -186,6 +196,10 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     EXPECT_FALSE(Menu::pax_button["p3"]->enabled());
     EXPECT_EQ(name_on("p1"), "Player 100001");
     EXPECT_FALSE(Menu::pax_edit_button["p2"]->visible()) << "an empty place has no Edit button";
+    EXPECT_TRUE(shows("panel_pax/places/hint_p2")) << "but says what to do";
+    EXPECT_EQ(text_of("panel_pax/places/hint_p2"), "Tap to add a friend");
+    EXPECT_FALSE(shows("panel_pax/places/hint_p1"));
+    EXPECT_FALSE(shows("panel_pax/places/hint_p3")) << "not a place of this emoji";
 
     choose("p2", "100002");
     std::string friend_id = place_of("p2");
@@ -198,7 +212,22 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     EXPECT_EQ(strip(), Categories::Friend);
     EXPECT_EQ(name_on("p2"), "Player 100002");
     EXPECT_TRUE(Menu::pax_edit_button["p2"]->visible());
+    EXPECT_FALSE(shows("panel_pax/places/hint_p2"));
     EXPECT_EQ(Menu::text_player->text(), "Editing Player 100002");
+    // The selected place's Edit button has its own skin.
+    EXPECT_EQ(Menu::pax_edit_button["p2"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_edit_off"));
+    EXPECT_EQ(Menu::pax_edit_button["p1"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_selected"));
+
+    // The picker opened on "p2" and closed leaves "p2" selected: the wardrobe names whom it dresses.
+    Menu::change_current_player("p1");
+    tap("tab_bot/equip");
+    EXPECT_FALSE(shows("panel_equip/whose"));
+    tap("tab_bot/pax");
+    tap("panel_pax/places/p2");
+    tap("pax_container/btn_close");
+    tap("tab_bot/equip");
+    EXPECT_TRUE(shows("panel_equip/whose"));
+    EXPECT_EQ(text_of("panel_equip/whose/text"), "Dressing Player 100002");
 
     // A three-person emoji: moved to "p3", the friend leaves "p2".
     apply_emoji("13");
@@ -229,6 +258,16 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     tap("pax_container/btn_close");
     EXPECT_FALSE(picker_open());
     EXPECT_EQ(place_of("p1"), "") << "closing the picker changes no place";
+
+    // Leaving a three-person emoji with "p3" selected: "p2" when someone stands there, else "p1".
+    for (bool filled : { true, false }) {
+        if (!filled)
+            GameState::config_players.erase("p2");
+        apply_emoji("13");
+        Menu::change_current_player("p3");
+        apply_emoji("12");
+        EXPECT_EQ(Menu::current_selected_player, filled ? "p2" : "p1");
+    }
 }
 
 TEST_F(CharactersServerTest, TheSearchIgnoresCaseInEveryScriptAndTakesSignsLiterally)
@@ -271,7 +310,16 @@ TEST_F(CharactersServerTest, TheSearchIgnoresCaseInEveryScriptAndTakesSignsLiter
         Menu::pax_search->set_text(c.search);
         frames(1);
         EXPECT_EQ(listed(), c.rows) << c.search;
+        EXPECT_EQ(shows("pax_container/nobody"), c.rows.empty()) << c.search;
     }
+    // Nobody found says so, and its button clears the search.
+    Menu::pax_search->set_text("zzz");
+    frames(1);
+    EXPECT_EQ(text_of("pax_container/nobody/text"), "No friend matches your search.");
+    tap("pax_container/nobody/btn_clear_search");
+    EXPECT_EQ(Menu::pax_search->text(), "");
+    EXPECT_FALSE(shows("pax_container/nobody"));
+    EXPECT_EQ(listed(), everyone);
     Menu::pax_search->set_text({});
     EXPECT_EQ(listed(), everyone);
 }

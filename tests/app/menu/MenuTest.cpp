@@ -199,6 +199,15 @@ TEST_F(MenuTest, TheMenuButtonOpensTheDrawerAndLanguageOpensItsPage)
     run(0.2);
     EXPECT_FLOAT_EQ(group->x(), WIDTH * 0.85f) << "open in 0.25 s";
 
+    // A tap on the part of the menu still in view closes the drawer and touches nothing there.
+    touches.tap(vx::Point { WIDTH * 0.95f, HEIGHT / 2 });
+    run(0.3);
+    EXPECT_FALSE(drawers->is_left_drawer_open());
+    EXPECT_FLOAT_EQ(group->x(), 0);
+    EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EMOJI);
+
+    tap("btn_side_open");
+    run(0.3);
     tap("side_drawer/language");
     EXPECT_TRUE(DialogLanguage::is_shown());
     EXPECT_FALSE(drawers->is_left_drawer_open());
@@ -317,6 +326,10 @@ TEST_F(MenuTest, TheGridShowsOnePeopleCountSortedByPrice)
     EXPECT_FLOAT_EQ(cell_22.explicit_height(), WIDTH / 2 * 288 / 540);
     EXPECT_FLOAT_EQ(cell("11").x(), 0) << "two to a row";
     EXPECT_FLOAT_EQ(cell("24").x(), WIDTH / 2 - 1);
+    // The left column leaves its right divider free; the right one has none.
+    float divider = cell_22.explicit_height() / 60;
+    EXPECT_FLOAT_EQ(find<vx::Image>("emoji_list/11/selected").width(), WIDTH / 2 - 1 - divider);
+    EXPECT_FLOAT_EQ(find<vx::Image>("emoji_list/24/selected").width(), WIDTH / 2 - 1);
     EXPECT_TRUE(shows("emoji_list/22/price"));
     EXPECT_EQ(find<vx::Label>("emoji_list/22/price/text").text(), "300");
     EXPECT_FALSE(shows("emoji_list/11/price")) << "free";
@@ -383,7 +396,16 @@ TEST_F(MenuTest, ATrialRaisesTheBarAndCancelReturnsToTheAppliedEmoji)
 TEST_F(MenuTest, ChangingThePeopleCountWithdrawsATrial)
 {
     start_in_normal_mode();
+    // A change of tab from elsewhere (a tap on an avatar) lowers the bar over the tabs.
     tap("emoji_list/23");
+    run(0.35);
+    Menu::tab_bot->set_selected_index(Menu::TAB_PAX);
+    run(0.5);
+    EXPECT_FLOAT_EQ(bar_y(), HEIGHT);
+    tap("tab_bot/emoji");
+    ASSERT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EMOJI);
+
+    tap("emoji_list/24");
     run(0.35);
     tap("tab_emoji/2");
     EXPECT_EQ(GameState::curr_emoji, "21");
@@ -427,11 +449,13 @@ TEST_F(MenuTest, BuyingTakesTheCoinsAndKeepsTheEmoji)
     EXPECT_TRUE(shows("emoji_list/22/selected"));
     EXPECT_FLOAT_EQ(bar_y(), HEIGHT);
 
-    // Short of coins: nothing is sent and the trial is withdrawn.
+    // Short of coins: nothing is sent, the trial is withdrawn and the user hears what is missing.
     tap("emoji_list/23");
     run(0.35);
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown());
+    EXPECT_TRUE(Dialog::is_shown());
+    EXPECT_EQ(Dialog::content(), "You need 300 more coins to buy this.");
     EXPECT_EQ(app.sent(Network::buy_emoji), 1u);
     EXPECT_EQ(GameState::curr_emoji, "22");
     EXPECT_EQ(Menu::emoji_list->selected_index(), grid_index_of("22"));
@@ -509,4 +533,46 @@ TEST_F(MenuTest, AFailedBuyLeavesCoinsAndSelectionAsTheyWere)
         EXPECT_TRUE(shows("emoji_list/24/price"));
         Dialog::close();
     }
+}
+
+TEST_F(MenuTest, AFirstAvatarSavedButNotLoadedSaysSoAndDoneLoadsItAgain)
+{
+    own_player(500, "pending");
+    GameState::fb_id = "100001";
+    make_menu();
+    app.open_session();
+    // Past the welcome strip's slide over the Done strip.
+    run(0.5);
+    ASSERT_TRUE(Menu::bCreateMode);
+    app.reply(Network::update_player_data, true);
+    app.reply(Network::get_player_data, false);
+    tap("group_done/btn_done");
+    app.settle();
+    frames(1);
+    EXPECT_FALSE(Popup::is_shown()) << "no endless \"Creating Character...\"";
+    EXPECT_EQ(Dialog::content(), "Your avatar is saved, but it could not be loaded.\nTap Done to try again.");
+    EXPECT_TRUE(Menu::bCreateMode);
+    Dialog::close();
+
+    // A reply without the player says the same; the save is not sent a second time.
+    app.reply(Network::get_player_data, true, json::object());
+    tap("group_done/btn_done");
+    app.settle();
+    EXPECT_EQ(Dialog::content(), "Your avatar is saved, but it could not be loaded.\nTap Done to try again.");
+    Dialog::close();
+
+    app.reply(Network::get_player_data, true,
+        { { "player_data",
+            { { "player_id", "7" }, { "name", "Aki Sato" }, { "zeny", 500 }, { "status", "player" } } } });
+    tap("group_done/btn_done");
+    app.settle();
+    frames(2);
+    EXPECT_EQ(app.sent(Network::update_player_data), 1u);
+    EXPECT_EQ(app.sent(Network::get_player_data), 3u);
+    EXPECT_FALSE(Menu::bCreateMode);
+    EXPECT_EQ(GameState::me->status, "player");
+    EXPECT_EQ(GameState::curr_emoji, "11");
+    EXPECT_EQ(Menu::tab_bot->selected_index(), Menu::TAB_EMOJI);
+    EXPECT_EQ(Menu::emoji_list->selected_index(), grid_index_of("11")) << "the emoji in the frame is marked";
+    EXPECT_TRUE(shows("emoji_list/11/selected"));
 }

@@ -61,7 +61,8 @@ struct WardrobeScreenshotTest : MenuScreenFixture {
         frames(2);
         Dialog::close();
         Menu::exit_welcome_mode();
-        frames(40);
+        // Past the welcome strip's slide and the start's "Editing" notice (1.6 s).
+        frames(100);
     }
     void category(std::string const& name)
     {

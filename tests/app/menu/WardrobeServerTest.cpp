@@ -19,6 +19,7 @@
 #include "platform/core/SystemClock.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
+#include "platform/gfx/Image.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Drawers.h"
@@ -162,6 +163,14 @@ struct WardrobeServerTest : MenuServerFixture {
         return it == outfit.end() ? 0 : it->second;
     }
     bool bar_raised() const { return Menu::group_buy->y() < HEIGHT - 1; }
+    vx::DisplayObject& find(std::string_view path)
+    {
+        auto* found = vx::TreeSearch::find(stage, path);
+        if (!found)
+            throw std::runtime_error("nothing named " + std::string(path));
+        return *found;
+    }
+    vx::DisplayObject& whose_band() { return find("panel_equip/whose"); }
     void spend_on_server(std::initializer_list<std::int64_t> items)
     {
         auto session = server.client().start_session(player_id, access_token);
@@ -193,6 +202,14 @@ TEST_F(WardrobeServerTest, TheGridListsTheCategoryForTheGenderSortedByPrice)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (std::vector<std::string> { "10002", "10003", "10004", "10005", "10006", "10007", "10163" }))
         << "male and unisex hair only";
+    // The fourth column has no right divider, so its marks take the whole cell.
+    auto order = grid_ids();
+    float side = WIDTH / 4 - 1;
+    auto mark_width
+        = [&](std::size_t index) { return dynamic_cast<vx::Image&>(cell_part(order.at(index), "selected")).width(); };
+    EXPECT_FLOAT_EQ(mark_width(3), side);
+    for (std::size_t index : { 0u, 2u, 4u })
+        EXPECT_FLOAT_EQ(mark_width(index), side * 0.98f) << index;
     category("eyebrows");
     ids = grid_ids();
     std::sort(ids.begin(), ids.end());
@@ -249,8 +266,11 @@ TEST_F(WardrobeServerTest, BuyingForAFriendLeavesTheUsersOutfitAlone)
 {
     start_app();
     auto& me = *GameState::me;
+    EXPECT_FALSE(whose_band().visible()) << "the user's own avatar needs no name";
     auto& friend_ = select_friend();
     EXPECT_EQ(Menu::tab_equip->items(), Menu::collection_friend);
+    EXPECT_TRUE(whose_band().visible());
+    EXPECT_EQ(dynamic_cast<vx::Label&>(find("panel_equip/whose/text")).text(), "Dressing " + friend_.portal_name);
     ASSERT_EQ(friend_.gender, 1);
     ASSERT_EQ(worn(friend_, "top-inner"), 10182);
 
@@ -291,11 +311,13 @@ TEST_F(WardrobeServerTest, BuyingWithExactlyTheBalanceAndPricesColouredByIt)
     EXPECT_EQ(worn(*GameState::me, "top-inner"), 10064);
     EXPECT_EQ(colour("10068"), ItemEquip::PRICE_SHORT) << "redrawn for the new balance";
 
-    // Short of coins: nothing is sent and the try-on ends.
+    // Short of coins: nothing is sent, the try-on ends and the user hears what is missing.
     tap("equip_list/10068");
     frames(20);
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown()) << "nothing sent";
+    EXPECT_EQ(Dialog::content(),
+        "You need " + std::to_string(Assets::eq_list.find(10068)->zeny) + " more coins to buy this.");
     frames(40);
     EXPECT_EQ(worn(*GameState::me, "top-inner", "preview"), 10064);
     EXPECT_FALSE(bar_raised());
@@ -393,6 +415,15 @@ TEST_F(WardrobeServerTest, TheEditorSendsWearingTakingOffSkinAndGender)
     tap("equip_list/3");
     EXPECT_FALSE(Popup::is_shown()) << "a second tap on the chosen skin does nothing";
 
+    // A try-on in the editor marks the edit area; Cancel takes the mark away.
+    category("hair");
+    tap("equip_list/10004");
+    frames(20);
+    EXPECT_TRUE(Menu::edit_watermark->visible());
+    tap("group_buy/cancel");
+    frames(30);
+    EXPECT_FALSE(Menu::edit_watermark->visible());
+
     category("hair");
     tap("equip_list/10163");
     EXPECT_FALSE(Popup::is_shown()) << "the worn hair stays, nothing to send";
@@ -488,7 +519,11 @@ TEST_F(WardrobeServerTest, ComingBackToTheWardrobeStartsAtTheFirstCategory)
     start_app();
     tap("tab_bot/equip");
     category("top");
+    auto& strip = *Menu::tab_equip_container;
+    strip.set_scroll_position(strip.max_scroll_position());
+    ASSERT_GT(strip.scroll_position(), 0);
     tap("tab_bot/emoji");
+    EXPECT_EQ(strip.scroll_position(), 0) << "a tab change scrolls the strip back to its start";
     tap("tab_bot/equip");
     EXPECT_EQ(Menu::tab_equip->selected_index(), 0);
     auto ids = grid_ids();

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,18 +76,33 @@ Emoji::Emoji(nlohmann::json const& config)
 
 std::string Emoji::get_caption() const
 {
+    return filled_caption(std::nullopt);
+}
+
+std::string Emoji::get_caption(std::string_view stand_in) const
+{
+    return filled_caption(stand_in);
+}
+
+std::string Emoji::caption_in_language() const
+{
     auto const& language = Locale::current_language;
-    std::string caption;
     if (language == "en")
-        caption = caption_en_US;
-    else if (language == "cn")
-        caption = caption_zh_CN;
-    else if (language == "tw")
-        caption = caption_zh_TW;
-    else if (language == "jp")
-        caption = caption_jp_JP;
-    else if (language == "th")
-        caption = caption_th_TH;
+        return caption_en_US;
+    if (language == "cn")
+        return caption_zh_CN;
+    if (language == "tw")
+        return caption_zh_TW;
+    if (language == "jp")
+        return caption_jp_JP;
+    if (language == "th")
+        return caption_th_TH;
+    return {};
+}
+
+std::string Emoji::filled_caption(std::optional<std::string_view> stand_in) const
+{
+    std::string caption = caption_in_language();
     if (caption.empty())
         return caption;
 
@@ -101,14 +118,26 @@ std::string Emoji::get_caption() const
     } };
     // Placeholders are found in the caption as configured, so a name that itself holds
     // "{1}" goes in literally. Filling from the back keeps the earlier positions valid.
-    std::vector<std::pair<std::size_t, Fill>> found;
+    struct Found {
+        std::size_t at;
+        std::size_t size;
+        std::string_view text;
+    };
+    std::vector<Found> found;
     for (auto const& fill : fills) {
-        auto at = caption.find(fill.placeholder);
-        if (fill.player && at != std::string::npos)
-            found.emplace_back(at, fill);
+        auto const& placeholder = fill.placeholder;
+        bool first = true;
+        for (auto at = caption.find(placeholder); at != std::string::npos;
+             at = caption.find(placeholder, at + placeholder.size())) {
+            if (first && fill.player)
+                found.push_back({ at, placeholder.size(), fill.player->name });
+            else if (stand_in)
+                found.push_back({ at, placeholder.size(), *stand_in });
+            first = false;
+        }
     }
-    std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.first > b.first; });
-    for (auto const& [at, fill] : found)
-        caption.replace(at, fill.placeholder.size(), fill.player->name);
+    std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) { return a.at > b.at; });
+    for (auto const& [at, size, text] : found)
+        caption.replace(at, size, text);
     return caption;
 }

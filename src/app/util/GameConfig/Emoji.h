@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // One sticker template of the emoji catalogue, built from one object of the emoji
 // configuration. Places: 1 the user, 1_1 the user's masked copy, 2 and 3 the friends.
@@ -84,4 +86,11 @@ public:
     // "{1}" and "{2}" the players of "p2" and "p3", each at its first occurrence only and only
     // when its place is filled. Empty for a language without caption.
     std::string get_caption() const;
+    // The same, with `stand_in` for every placeholder left (an empty place's, or a repeat), so
+    // that no "{1}" ever reaches the screen or a shared picture.
+    std::string get_caption(std::string_view stand_in) const;
+
+private:
+    std::string caption_in_language() const;
+    std::string filled_caption(std::optional<std::string_view> stand_in) const;
 };
