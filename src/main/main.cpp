@@ -92,6 +92,8 @@ int run(std::span<char const* const> arguments)
             channel->handle(line, std::move(answer));
         });
     Startup startup(loop, graphics);
+    if (settings.redraw() == "every-frame")
+        startup.stage().set_redraw(vx::Stage::Redraw::EVERY_FRAME);
     if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },

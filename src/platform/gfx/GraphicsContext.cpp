@@ -131,8 +131,10 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     close_on_failure.dismiss();
     s_current = this;
     // Captures read the back buffer pixel for pixel, so a smaller window draws the screen at
-    // its full size first and shows it scaled.
-    if (m_window_width != m_width || m_window_height != m_height)
+    // its full size first and shows it scaled. A window's own back buffer is undefined after a
+    // swap, and the stage draws only what changed, so every window draws into a kept screen; the
+    // offscreen driver's surface keeps its pixels across swaps.
+    if (!m_headless)
         m_screen = RenderTexture::create(static_cast<float>(m_width), static_cast<float>(m_height), true, 1);
 }
 

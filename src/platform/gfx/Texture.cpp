@@ -9,6 +9,8 @@
 
 namespace vx {
 
+std::uint64_t Texture::s_content_versions = 0;
+
 std::shared_ptr<Texture> Texture::from_bitmap(Bitmap bitmap, float scale)
 {
     if (bitmap.empty())
@@ -45,8 +47,9 @@ Texture::~Texture()
     }
 }
 
-unsigned Texture::make_gl_texture(void const* pixels) const
+unsigned Texture::make_gl_texture(void const* pixels)
 {
+    mark_content_changed();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

@@ -3,6 +3,7 @@
 #include "platform/codec/Bitmap.h"
 #include "platform/gfx/GpuResource.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace vx {
@@ -34,6 +35,9 @@ public:
     bool released() const { return m_released; }
     // The GL texture name; 0 once released or while no context holds it.
     unsigned gl_name() const { return m_name; }
+    // Changes whenever the pixels may have: each upload and each pass drawn into it. Unique
+    // across textures, so that a reused GL name never looks like the picture it replaced.
+    std::uint64_t content_version() const { return m_content_version; }
 
     void lose() override;
     void restore() override;
@@ -42,7 +46,8 @@ public:
 protected:
     Texture(int pixel_width, int pixel_height, float scale);
     // Makes a GL texture of the texture's size from the pixels (null: undefined content).
-    unsigned make_gl_texture(void const* pixels) const;
+    unsigned make_gl_texture(void const* pixels);
+    void mark_content_changed() { m_content_version = ++s_content_versions; }
 
     GraphicsContext* m_context;
     unsigned m_name { 0 };
@@ -55,6 +60,8 @@ private:
     float m_scale;
     bool m_released { false };
     Bitmap m_source;
+    std::uint64_t m_content_version { 0 };
+    static std::uint64_t s_content_versions;
 };
 
 }
