@@ -2,6 +2,9 @@
 
 #include "app/menu/DialogLanguage.h"
 #include "app/util/Assets.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "platform/skeleton/SkeletonClock.h"
 #include "platform/gfx/Quad.h"
 #include "platform/ui/TreeSearch.h"
 
@@ -19,7 +22,8 @@ struct RedrawScreenshotTest : MenuScreenFixture {
         load_sample_content();
         auto me = std::make_shared<PlayerConfig>(nlohmann::json { { "player_data",
             { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 }, { "skin", 2 },
-                { "status", "player" } } } });
+                { "status", "player" } } },
+            { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
         PlayerConfig::Preset outfit;
         for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
             if (auto const* equip = Assets::eq_list.find(id))
@@ -88,14 +92,15 @@ TEST_F(RedrawScreenshotTest, EveryScreenDrawnInPartsIsTheScreenDrawnWhole)
     tap("tab_bot/equip");
     pose_frame();
     expect_same_as_whole("redraw_wardrobe");
-    tap("tab_equip/top");
+    tap("tab_equip/eyes");
     pose_frame();
-    expect_same_as_whole("redraw_wardrobe_top");
+    expect_same_as_whole("redraw_wardrobe_eyes");
     DialogLanguage::show();
     frames(30);
     pose_frame();
     expect_same_as_whole("redraw_language");
-    frames(1);
+    // Once the list has stopped coasting nothing moves, and nothing is drawn.
+    frames(600);
     stage.render();
     auto before = stage.frame_stats().drawn;
     frames(1);
