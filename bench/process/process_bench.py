@@ -44,21 +44,23 @@ def measure(app, seconds):
 
 
 def drag_rate(app):
-    """Frames drawn a second while a finger drags through the emoji list for two seconds."""
+    """Frames drawn a second while a finger drags through the emoji list, one second down and one
+    up, counted from just before each drag to just after it."""
     box = app.channel.must(cmd="find", name="emoji_list")["bounds"]
     x = box["x"] + box["width"] / 2
     top, bottom = box["y"] + box["height"] * 0.2, box["y"] + box["height"] * 0.8
-    first = app.channel.must(cmd="stats")
-    cpu_start = first["cpu_seconds"]
-    for up in (True, False):
-        app.channel.must(cmd="drag", **{"from": [x, bottom if up else top]}, to=[x, top if up else bottom],
-                         duration=1)
-    last = app.channel.must(cmd="stats")
-    wall = last["seconds"] - first["seconds"]
+    frames = late = cpu = wall = 0
+    for start, end in ((bottom, top), (top, bottom)):
+        first = app.channel.must(cmd="stats")
+        app.channel.must(cmd="drag", **{"from": [x, start]}, to=[x, end], duration=1)
+        last = app.channel.must(cmd="stats")
+        frames += last["frames_drawn"] - first["frames_drawn"]
+        late += last["frames_late"] - first["frames_late"]
+        cpu += last["cpu_seconds"] - first["cpu_seconds"]
+        wall += last["seconds"] - first["seconds"]
     app.channel.settle()
-    return {"cpu": 100 * (last["cpu_seconds"] - cpu_start) / wall,
-            "fps": (last["frames_drawn"] - first["frames_drawn"]) / wall,
-            "late": last["frames_late"] - first["frames_late"], "share": 0, "rss": last["resident_bytes"] / 2**20}
+    return {"cpu": 100 * cpu / wall, "fps": frames / wall, "late": late, "share": 0,
+            "rss": last["resident_bytes"] / 2**20}
 
 
 def to_main(app):

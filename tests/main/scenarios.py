@@ -365,10 +365,9 @@ def drag_along(channel, view):
                  duration=0.3)
 
 
-def tours_every_emoji_and_category(run):
+def tour(run, app):
     """Every emoji of every avatar count, then every wardrobe category, brought into view by
-    scrolling; the app's counts of frames and its memory at the end are printed."""
-    app = run.signed_in()
+    scrolling as a user does; answers the app's stats at the end."""
     channel = app.channel
     with open(os.path.join(run.session.options.content, "config_stream", "emoji")) as stream:
         catalogue = json.load(stream)
@@ -389,7 +388,12 @@ def tours_every_emoji_and_category(run):
     tapped = visit_by_scrolling(run, app, "tab_equip_container", ["tab_equip/" + name for name in categories],
                                 drag_along, "categories")
     check(len(tapped) == len(categories), "every wardrobe category was opened: %s" % tapped)
-    stats = channel.must(cmd="stats")
+    return channel.must(cmd="stats")
+
+
+def tours_every_emoji_and_category(run):
+    app = run.signed_in()
+    stats = tour(run, app)
     check(stats["frames_drawn"] > 0 and stats["resident_bytes"] > 0, "the app counts its frames and memory")
     print("tour: %d frames drawn, %d skipped, %d late, %.1f s of processor in %.1f s, %.0f MB resident"
           % (stats["frames_drawn"], stats["frames_skipped"], stats["frames_late"], stats["cpu_seconds"],

@@ -8,6 +8,7 @@
 #include "app/util/GameState.h"
 #include "platform/codec/Png.h"
 #include "platform/core/ProcessUsage.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/FetchQueue.h"
 #include "platform/ui/Button.h"
@@ -285,7 +286,9 @@ ControlChannel::Json ControlChannel::stats() const
 {
     auto const& frames = m_stage.frame_stats();
     auto usage = vx::ProcessUsage::now();
-    return ok({ { "frames_drawn", frames.drawn }, { "frames_skipped", frames.skipped },
+    auto textures = m_stage.context().texture_memory();
+    return ok({ { "textures", textures.textures }, { "texture_bytes", textures.gpu_bytes },
+        { "kept_bitmap_bytes", textures.kept_bytes }, { "frames_drawn", frames.drawn }, { "frames_skipped", frames.skipped },
         { "frames_late", frames.late }, { "pixels_drawn", frames.pixels },
         { "redraw", m_stage.redraw() == vx::Stage::Redraw::CHANGES ? "changes" : "every-frame" },
         { "seconds", m_loop.clock().now_seconds() }, { "cpu_seconds", usage.cpu_seconds },

@@ -40,17 +40,38 @@ std::vector<Rect> FrameDamage::between(
     };
     std::size_t const middle_before = before.size() - head - tail;
     std::size_t const middle_after = after.size() - head - tail;
+    bool const paired = middle_before == middle_after;
+    // The first quad of the new frame after every change: it and those after it are the same
+    // in both frames.
+    std::size_t unchanged_from = head;
     for (std::size_t i = 0; i < std::max(middle_before, middle_after); ++i) {
         // With as many quads on both sides (a pose, a scroll) they pair up one to one.
-        bool paired = middle_before == middle_after;
         if (paired && before[head + i] == after[head + i])
             continue;
         if (i < middle_before)
             add(before[head + i]);
         if (i < middle_after)
             add(after[head + i]);
+        unchanged_from = paired ? head + i + 1 : head + middle_after;
     }
-    return merged(std::move(areas));
+    return merged(uncovered(std::move(areas), after, unchanged_from));
+}
+
+// An area that an unchanged opaque quad drawn after every change covers shows that quad, as it
+// did before: the avatars behind a full-screen page move without anything to draw.
+std::vector<Rect> FrameDamage::uncovered(
+    std::vector<Rect> areas, std::vector<Painter::DrawnQuad> const& after, std::size_t unchanged_from)
+{
+    std::vector<Rect> covers;
+    for (std::size_t i = unchanged_from; i < after.size(); ++i)
+        if (after[i].covers)
+            covers.push_back(after[i].covered_box());
+    if (covers.empty())
+        return areas;
+    std::erase_if(areas, [&](Rect const& area) {
+        return std::any_of(covers.begin(), covers.end(), [&](Rect const& cover) { return cover.intersected(area) == area; });
+    });
+    return areas;
 }
 
 std::vector<Rect> FrameDamage::merged(std::vector<Rect> areas)

@@ -18,6 +18,11 @@ public:
     static std::vector<Rect> between(
         std::vector<Painter::DrawnQuad> const& before, std::vector<Painter::DrawnQuad> const& after, Rect const& bounds);
 
+    // Drops the areas wholly inside the box of a quad, from `unchanged_from` on, that covers
+    // what lies under it.
+    static std::vector<Rect> uncovered(
+        std::vector<Rect> areas, std::vector<Painter::DrawnQuad> const& after, std::size_t unchanged_from);
+
     // Rectangles that meet (or nearly do: merging costs less than a second pass) become their
     // union, until none do; more than MAX_AREAS become one box.
     static std::vector<Rect> merged(std::vector<Rect> areas);

@@ -5,6 +5,7 @@
 #include "platform/gfx/GpuResource.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/RenderTexture.h"
+#include "platform/gfx/Texture.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -232,6 +233,20 @@ Bitmap GraphicsContext::read_pixels(int x, int y, int width, int height) const
         std::memcpy(bitmap.row(bottom), swap.data(), swap.size());
     }
     return bitmap;
+}
+
+GraphicsContext::TextureMemory GraphicsContext::texture_memory() const
+{
+    TextureMemory memory;
+    for (auto const* resource : m_resources) {
+        auto const* texture = dynamic_cast<Texture const*>(resource);
+        if (!texture || texture->released())
+            continue;
+        ++memory.textures;
+        memory.gpu_bytes += static_cast<std::size_t>(texture->pixel_width()) * static_cast<std::size_t>(texture->pixel_height()) * 4;
+        memory.kept_bytes += texture->kept_bytes();
+    }
+    return memory;
 }
 
 GraphicsContext::BackBuffer GraphicsContext::back_buffer() const

@@ -89,6 +89,14 @@ public:
     void remove_resource(GpuResource* resource) { m_resources.erase(resource); }
     // Textures and render textures alive in this context; what a leak check counts.
     std::size_t resource_count() const { return m_resources.size(); }
+    struct TextureMemory {
+        std::size_t textures { 0 };
+        // What the textures take on the GPU (in main memory on a software renderer).
+        std::size_t gpu_bytes { 0 };
+        // What they keep in main memory besides, to be made again.
+        std::size_t kept_bytes { 0 };
+    };
+    TextureMemory texture_memory() const;
 
 private:
     void make_gl_context();

@@ -266,7 +266,7 @@ void Painter::draw_texture_region(
     Matrix m = m_state.back().transform * local;
     Point const corners[4] = { m.apply(Point { area.x, area.y }), m.apply(Point { area.right(), area.y }),
         m.apply(Point { area.x, area.bottom() }), m.apply(Point { area.right(), area.bottom() }) };
-    add_quad(texture.gl_name(), texture.content_version(), corners, uv, tint, alpha);
+    add_quad(texture.gl_name(), texture.content_version(), texture.opaque(), corners, uv, tint, alpha);
 }
 
 void Painter::fill_rect(Rect const& area, Matrix const& local, std::uint32_t color, float alpha)
@@ -275,10 +275,10 @@ void Painter::fill_rect(Rect const& area, Matrix const& local, std::uint32_t col
     Point const corners[4] = { m.apply(Point { area.x, area.y }), m.apply(Point { area.right(), area.y }),
         m.apply(Point { area.x, area.bottom() }), m.apply(Point { area.right(), area.bottom() }) };
     // The white texture never changes.
-    add_quad(m_white_texture, 0, corners, { 0, 0, 1, 1 }, color, alpha);
+    add_quad(m_white_texture, 0, true, corners, { 0, 0, 1, 1 }, color, alpha);
 }
 
-void Painter::add_quad(unsigned texture, std::uint64_t version, Point const (&corners)[4], Rect const& uv,
+void Painter::add_quad(unsigned texture, std::uint64_t version, bool opaque, Point const (&corners)[4], Rect const& uv,
     std::uint32_t tint, float alpha)
 {
     if (!m_target || alpha <= 0)
@@ -297,8 +297,15 @@ void Painter::add_quad(unsigned texture, std::uint64_t version, Point const (&co
             static_cast<float>(uvs[i].x), static_cast<float>(uvs[i].y), { color[0], color[1], color[2], color[3] } };
     if (m_recording) {
         auto& quad = m_record.emplace_back(
-            DrawnQuad { {}, texture, version, state.blend_mode, state.color_matrix, state.scissor });
+            DrawnQuad { {}, texture, version, state.blend_mode, state.color_matrix, state.scissor, false });
         std::copy(std::begin(vertices), std::end(vertices), std::begin(quad.corners));
+        // The source replaces the target where the blend takes all of an opaque source.
+        bool replaces = state.blend_mode->source() == BlendFactor::One
+            && (state.blend_mode->destination() == BlendFactor::OneMinusSrcAlpha
+                || state.blend_mode->destination() == BlendFactor::Zero);
+        bool upright = vertices[0].y == vertices[1].y && vertices[2].y == vertices[3].y && vertices[0].x == vertices[2].x
+            && vertices[1].x == vertices[3].x;
+        quad.covers = opaque && color[3] == 255 && replaces && !state.color_matrix && upright;
         return;
     }
     batch_quad(texture, state.blend_mode, state.color_matrix, state.scissor, vertices);
@@ -333,6 +340,18 @@ Rect Painter::DrawnQuad::pixel_box() const
     }
     Rect box { std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
         std::ceil(bottom) - std::floor(top) };
+    return scissor ? box.intersected(*scissor) : box;
+}
+
+Rect Painter::DrawnQuad::covered_box() const
+{
+    if (!covers)
+        return {};
+    double left = std::ceil(std::min(corners[0].x, corners[1].x));
+    double right = std::floor(std::max(corners[0].x, corners[1].x));
+    double top = std::ceil(std::min(corners[0].y, corners[2].y));
+    double bottom = std::floor(std::max(corners[0].y, corners[2].y));
+    Rect box { left, top, right - left, bottom - top };
     return scissor ? box.intersected(*scissor) : box;
 }
 

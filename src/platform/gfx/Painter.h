@@ -52,9 +52,13 @@ public:
         std::optional<ColorMatrixFilter::Values> color_matrix;
         // In target pixels, top-left origin.
         std::optional<Rect> scissor;
+        // An upright rectangle that replaces what lies under it.
+        bool covers { false };
 
         // The whole pixels it can touch, cut to its scissor.
         Rect pixel_box() const;
+        // The whole pixels it sets alone, whatever lay there: empty unless it covers.
+        Rect covered_box() const;
         bool operator==(DrawnQuad const&) const = default;
     };
 
@@ -160,7 +164,7 @@ private:
 
     static long vertex_buffer_bytes();
     State fresh_state() const;
-    void add_quad(unsigned texture, std::uint64_t version, Point const (&corners)[4], Rect const& uv,
+    void add_quad(unsigned texture, std::uint64_t version, bool opaque, Point const (&corners)[4], Rect const& uv,
         std::uint32_t tint, float alpha);
     // Into the pending batch, which is flushed first when its texture or state differ.
     void batch_quad(unsigned texture, BlendMode const* blend_mode,

@@ -35,7 +35,21 @@ Texture::Texture(Bitmap bitmap, float scale)
     : Texture(bitmap.width(), bitmap.height(), scale)
 {
     m_source = std::move(bitmap);
+    set_opaque(m_source);
     m_name = make_gl_texture(m_source.data());
+}
+
+void Texture::set_opaque(Bitmap const& pixels)
+{
+    m_opaque = true;
+    for (int y = 0; y < pixels.height() && m_opaque; ++y) {
+        std::uint8_t const* row = pixels.row(y);
+        for (int x = 0; x < pixels.width(); ++x)
+            if (row[x * 4 + 3] != 0xFF) {
+                m_opaque = false;
+                break;
+            }
+    }
 }
 
 Texture::~Texture()

@@ -34,6 +34,9 @@ TEST(FrameDamage, TheQuadsThatDifferGiveTheirOldAndNewBoxes)
     auto const a = quad_at(0, 0, 10);
     auto const b = quad_at(50, 50, 10);
     auto const c = quad_at(80, 0, 10);
+    auto page = quad_at(0, 0, 100);
+    page.covers = true;
+    auto see_through = quad_at(0, 0, 100);
     struct Case {
         char const* what;
         std::vector<Painter::DrawnQuad> before;
@@ -49,6 +52,9 @@ TEST(FrameDamage, TheQuadsThatDifferGiveTheirOldAndNewBoxes)
         { "one more in the middle", { a, c }, { a, b, c }, { { 50, 50, 10, 10 } } },
         { "one fewer at the end", { a, b, c }, { a, b }, { { 80, 0, 10, 10 } } },
         { "off the screen counts only inside", { a }, { a, quad_at(95, 95, 10) }, { { 95, 95, 5, 5 } } },
+        { "under a page that replaces it, a move shows nothing", { a, page }, { quad_at(3, 3, 10), page }, {} },
+        { "under a page that only blends over it, it does", { a, see_through }, { quad_at(3, 3, 10), see_through },
+            { { 0, 0, 13, 13 } } },
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(test.what);
