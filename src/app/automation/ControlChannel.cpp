@@ -261,9 +261,8 @@ void ControlChannel::drag(Json const& request, Reply reply)
 {
     vx::Point from = stage_point(request, "from", m_stage);
     vx::Point to = stage_point(request, "to", m_stage);
-    double duration = request.contains("duration")
-        ? optional_number(request, "duration", 0, MAX_DRAG_SECONDS)
-        : DEFAULT_DRAG_SECONDS;
+    double duration = request.contains("duration") ? optional_number(request, "duration", 0, MAX_DRAG_SECONDS)
+                                                   : DEFAULT_DRAG_SECONDS;
     m_stage.inject_touch(0, vx::TouchPhase::Began, from);
     auto start = m_loop.clock().now();
     auto id = std::make_shared<vx::TimerId>(0);
@@ -288,8 +287,8 @@ ControlChannel::Json ControlChannel::stats() const
     auto usage = vx::ProcessUsage::now();
     auto textures = m_stage.context().texture_memory();
     return ok({ { "textures", textures.textures }, { "texture_bytes", textures.gpu_bytes },
-        { "kept_bitmap_bytes", textures.kept_bytes }, { "frames_drawn", frames.drawn }, { "frames_skipped", frames.skipped },
-        { "frames_late", frames.late }, { "pixels_drawn", frames.pixels },
+        { "kept_bitmap_bytes", textures.kept_bytes }, { "frames_drawn", frames.drawn },
+        { "frames_skipped", frames.skipped }, { "frames_late", frames.late }, { "pixels_drawn", frames.pixels },
         { "redraw", m_stage.redraw() == vx::Stage::Redraw::CHANGES ? "changes" : "every-frame" },
         { "seconds", m_loop.clock().now_seconds() }, { "cpu_seconds", usage.cpu_seconds },
         { "resident_bytes", usage.resident_bytes } });

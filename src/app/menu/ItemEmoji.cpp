@@ -9,10 +9,10 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
-#include "platform/gfx/GeneratedTexture.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>

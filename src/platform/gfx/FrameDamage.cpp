@@ -69,7 +69,8 @@ std::vector<Rect> FrameDamage::uncovered(
     if (covers.empty())
         return areas;
     std::erase_if(areas, [&](Rect const& area) {
-        return std::any_of(covers.begin(), covers.end(), [&](Rect const& cover) { return cover.intersected(area) == area; });
+        return std::any_of(
+            covers.begin(), covers.end(), [&](Rect const& cover) { return cover.intersected(area) == area; });
     });
     return areas;
 }

@@ -15,8 +15,8 @@ public:
     // Beyond this many rectangles they are merged into one box.
     static constexpr std::size_t MAX_AREAS = 8;
 
-    static std::vector<Rect> between(
-        std::vector<Painter::DrawnQuad> const& before, std::vector<Painter::DrawnQuad> const& after, Rect const& bounds);
+    static std::vector<Rect> between(std::vector<Painter::DrawnQuad> const& before,
+        std::vector<Painter::DrawnQuad> const& after, Rect const& bounds);
 
     // Drops the areas wholly inside the box of a quad, from `unchanged_from` on, that covers
     // what lies under it.

@@ -243,7 +243,8 @@ GraphicsContext::TextureMemory GraphicsContext::texture_memory() const
         if (!texture || texture->released())
             continue;
         ++memory.textures;
-        memory.gpu_bytes += static_cast<std::size_t>(texture->pixel_width()) * static_cast<std::size_t>(texture->pixel_height()) * 4;
+        memory.gpu_bytes
+            += static_cast<std::size_t>(texture->pixel_width()) * static_cast<std::size_t>(texture->pixel_height()) * 4;
         memory.kept_bytes += texture->kept_bytes();
     }
     return memory;

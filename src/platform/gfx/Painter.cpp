@@ -8,8 +8,8 @@
 
 #include <GLES2/gl2.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -303,8 +303,8 @@ void Painter::add_quad(unsigned texture, std::uint64_t version, bool opaque, Poi
         bool replaces = state.blend_mode->source() == BlendFactor::One
             && (state.blend_mode->destination() == BlendFactor::OneMinusSrcAlpha
                 || state.blend_mode->destination() == BlendFactor::Zero);
-        bool upright = vertices[0].y == vertices[1].y && vertices[2].y == vertices[3].y && vertices[0].x == vertices[2].x
-            && vertices[1].x == vertices[3].x;
+        bool upright = vertices[0].y == vertices[1].y && vertices[2].y == vertices[3].y
+            && vertices[0].x == vertices[2].x && vertices[1].x == vertices[3].x;
         quad.covers = opaque && color[3] == 255 && replaces && !state.color_matrix && upright;
         return;
     }

@@ -384,8 +384,8 @@ int Stage::process_events()
             if (event.wheel.which == SDL_TOUCH_MOUSEID || m_paused)
                 break;
             float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            inject_wheel(m_context->window_to_screen(static_cast<float>(event.wheel.mouseX),
-                             static_cast<float>(event.wheel.mouseY)),
+            inject_wheel(m_context->window_to_screen(
+                             static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
                 event.wheel.preciseX * flip, event.wheel.preciseY * flip);
             break;
         }

@@ -30,7 +30,10 @@ public:
     int pixel_height() const { return m_pixel_height; }
     float scale() const { return m_scale; }
     // The pixels kept in main memory to make the texture again after a lost context.
-    std::size_t kept_bytes() const { return static_cast<std::size_t>(m_source.stride()) * static_cast<std::size_t>(m_source.height()); }
+    std::size_t kept_bytes() const
+    {
+        return static_cast<std::size_t>(m_source.stride()) * static_cast<std::size_t>(m_source.height());
+    }
 
     // Frees the GPU memory and the kept source now; the texture then draws nothing.
     virtual void release();

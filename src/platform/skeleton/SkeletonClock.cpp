@@ -89,8 +89,8 @@ void SkeletonClock::advance(double seconds)
 
 std::optional<double> SkeletonClock::seconds_to_next_pose(Skeleton const& skeleton) const
 {
-    auto entry = std::find_if(
-        m_skeletons.begin(), m_skeletons.end(), [&](Entry const& e) { return e.skeleton == &skeleton; });
+    auto entry
+        = std::find_if(m_skeletons.begin(), m_skeletons.end(), [&](Entry const& e) { return e.skeleton == &skeleton; });
     if (entry == m_skeletons.end() || !moving(skeleton))
         return std::nullopt;
     double const rate = frame_rate(skeleton);

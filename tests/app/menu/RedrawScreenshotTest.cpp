@@ -4,8 +4,8 @@
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
-#include "platform/skeleton/SkeletonClock.h"
 #include "platform/gfx/Quad.h"
+#include "platform/skeleton/SkeletonClock.h"
 #include "platform/ui/TreeSearch.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,11 @@ struct RedrawScreenshotTest : MenuScreenFixture {
     void SetUp() override
     {
         load_sample_content();
-        auto me = std::make_shared<PlayerConfig>(nlohmann::json { { "player_data",
-            { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 }, { "skin", 2 },
-                { "status", "player" } } },
-            { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
+        auto me = std::make_shared<PlayerConfig>(
+            nlohmann::json { { "player_data",
+                                 { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 },
+                                     { "skin", 2 }, { "status", "player" } } },
+                { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
         PlayerConfig::Preset outfit;
         for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
             if (auto const* equip = Assets::eq_list.find(id))

@@ -219,7 +219,6 @@ TEST(SkeletonClock, AdvancesChildSkeletons)
     EXPECT_EQ(head.time(), 0.5);
 }
 
-
 TEST(SkeletonClock, APackFrameRateMovesWholeFramesAndTellsWhenTheNextIsDue)
 {
     std::string document = CHAIN;
