@@ -51,7 +51,7 @@ void Stage::start(MainLoop& loop, double frames_per_second)
     stop();
     m_loop = &loop;
     m_last_frame = loop.clock().now();
-    m_juggler_time = m_last_frame;
+    m_juggler_time = m_last_due = m_last_frame;
     m_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / frames_per_second));
     if (m_redraw == Redraw::EVERY_FRAME) {
         m_timer = loop.call_every(m_interval, [this] { run_frame(); });
@@ -117,8 +117,8 @@ void Stage::request_frame_at(Duration when)
     // Resuming asks for the next one.
     if (m_paused)
         return;
-    if (m_last_frame)
-        when = std::max(when, *m_last_frame + m_interval);
+    if (m_last_due)
+        when = std::max(when, *m_last_due + m_interval);
     if (m_frame_due && *m_frame_due <= when)
         return;
     if (m_timer)
@@ -152,6 +152,7 @@ void Stage::run_frame()
     if (due && now - *due > m_interval)
         ++m_stats.late;
     if (m_redraw == Redraw::CHANGES) {
+        m_last_due = due.value_or(now);
         m_timer.reset();
         m_frame_due.reset();
     }

@@ -138,8 +138,10 @@ private:
     MainLoop* m_loop { nullptr };
     Duration m_interval { 0 };
     std::optional<TimerId> m_timer;
-    // When the armed frame is due.
+    // When the armed frame is due, and when the last one was: frames keep to the grid of the
+    // rate from there, so a late one does not push every later one back.
     std::optional<Duration> m_frame_due;
+    std::optional<Duration> m_last_due;
     std::optional<Duration> m_last_frame;
     // The time the juggler has been advanced to; it can run ahead of the last frame.
     std::optional<Duration> m_juggler_time;
