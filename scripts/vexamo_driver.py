@@ -116,16 +116,28 @@ class App:
     """One run of `vexamo --headless --control 127.0.0.1:0` with a settings file; the user's
     folders (cache, data, documents, desktop) live under `work`, so a second run finds them."""
 
-    def __init__(self, binary, settings, work, log=True):
+    def __init__(self, binary, settings, work, log=True, window=False):
         settings_file = os.path.join(work, "settings.json")
         with open(settings_file, "w") as out:
             json.dump(settings, out)
-        environment = dict(os.environ, HOME=work, SDL_VIDEODRIVER="offscreen",
-                           XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "share"),
-                           XDG_CACHE_HOME=os.path.join(work, "cache-home"))
+        environment = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                           XDG_DATA_HOME=os.path.join(work, "share"), XDG_CACHE_HOME=os.path.join(work, "cache-home"))
+        command = [binary, "--control", "127.0.0.1:0", "--settings", settings_file]
+        # A window needs a display (xvfb-run gives one); its pages are answered by the stand-in
+        # browser, so the desktop's own browser is told to do nothing. Otherwise the offscreen driver.
+        if window:
+            quiet = os.path.join(work, "no-browser")
+            os.makedirs(quiet, exist_ok=True)
+            opener = os.path.join(quiet, "xdg-open")
+            with open(opener, "w") as out:
+                out.write("#!/bin/sh\nexit 0\n")
+            os.chmod(opener, 0o755)
+            environment["PATH"] = quiet + os.pathsep + environment.get("PATH", "")
+        else:
+            environment["SDL_VIDEODRIVER"] = "offscreen"
+            command.insert(1, "--headless")
         self.work = work
-        self.process = subprocess.Popen([binary, "--headless", "--control", "127.0.0.1:0", "--settings", settings_file],
-                                        stdout=subprocess.PIPE, text=True, env=environment)
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, text=True, env=environment)
         first = self.process.stdout.readline().split()
         check(len(first) == 2 and first[0] == "control" and first[1].startswith("127.0.0.1:"),
               "the app's first line names its channel, got %r" % first)
@@ -188,12 +200,12 @@ class Session:
         self.back_end = BackEnd(self.options.server, self.options.content,
                                 os.path.join(self.work, "server-%d" % self.back_ends))
 
-    def start_app(self, log=True, folder=None, settings=None):
-        """An app on this back end; `folder` gives another user's device its own folders, and
-        `settings` adds to the ones that point the app at the back end."""
+    def start_app(self, log=True, folder=None, settings=None, window=False):
+        """An app on this back end; `folder` gives another user's device its own folders,
+        `settings` further keys of its settings file, `window` a real window instead of none."""
         work = os.path.join(self.work, folder) if folder else self.work
         os.makedirs(work, exist_ok=True)
-        app = App(self.options.app, dict(self.back_end.settings(work), **(settings or {})), work, log)
+        app = App(self.options.app, dict(self.back_end.settings(work), **(settings or {})), work, log, window)
         self.apps.append(app)
         return app
 

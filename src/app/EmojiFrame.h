@@ -41,8 +41,10 @@ public:
     static constexpr int CAPTION_MAX_CHARS = 23;
     static constexpr float CAPTION_TEXT_SIZE = 26;
     static constexpr float WATERMARK_ALPHA = 0.14f;
-    // Layer pictures kept beyond this many texture bytes go, least recently used first.
-    static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 64 } << 20;
+    // Layer pictures kept beyond this many texture bytes go, least recently used first. Small:
+    // on a software renderer texture bytes are main memory, and a dropped layer is drawn again
+    // in a few milliseconds.
+    static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 16 } << 20;
     // The clock step of one frame, by which the avatars move while an emoji is composed.
     static constexpr double FRAME_STEP = 1.0 / 60;
     // What the caption shows for a placeholder no one fills yet.

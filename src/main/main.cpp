@@ -97,6 +97,8 @@ int run(std::span<char const* const> arguments)
             channel->handle(line, std::move(answer));
         });
     auto& startup = launch.start(graphics);
+    if (settings.redraw() == "every-frame")
+        startup.stage().set_redraw(vx::Stage::Redraw::EVERY_FRAME);
     if (socket) {
         channel.emplace(startup.stage(), loop,
             ControlChannel::Hooks { .pending_requests = [&http] { return http.pending(); },

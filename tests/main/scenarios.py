@@ -658,7 +658,92 @@ def in_firefox(run):
     in_a_real_browser(run, Firefox)
 
 
-SCENARIOS = {function.__name__: function for function in (signs_in, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
+
+
+def inside(box, around):
+    """Whether `box` lies wholly within `around`, where a user's finger can reach all of it."""
+    return (box["x"] >= around["x"] - 1 and box["y"] >= around["y"] - 1
+            and box["x"] + box["width"] <= around["x"] + around["width"] + 1
+            and box["y"] + box["height"] <= around["y"] + around["height"] + 1)
+
+
+def cells_in_view(channel, parent, names):
+    """The names whose cells lie wholly inside the parent's view, in the order given."""
+    view = channel.must(cmd="find", name=parent)["bounds"]
+    shown = []
+    for name in names:
+        reply = channel.ask(cmd="find", name="%s/%s" % (parent, name))
+        if reply.get("ok") and reply.get("visible") and inside(reply["bounds"], view):
+            shown.append(name)
+    return shown, view
+
+
+def visit_by_scrolling(run, app, parent, names, turn, what):
+    """Taps every name of a scrolled list, bringing the rest into view as a user does: a wheel
+    turn or a finger dragging the view along. Returns the names tapped."""
+    channel = app.channel
+    tapped = []
+    for _ in range(4 * len(names) + 4):
+        shown, view = cells_in_view(channel, parent, names)
+        for name in shown:
+            if name not in tapped:
+                channel.tap("%s/%s" % (parent, name))
+                tapped.append(name)
+        if len(tapped) == len(names):
+            break
+        turn(channel, view)
+        channel.settle()
+    run.shot(app, what)
+    return tapped
+
+
+def wheel_down(channel, view):
+    channel.must(cmd="wheel", x=view["x"] + view["width"] / 2, y=view["y"] + view["height"] / 2, dy=-1)
+
+
+def drag_along(channel, view):
+    y = view["y"] + view["height"] / 2
+    channel.must(cmd="drag", **{"from": [view["x"] + view["width"] * 0.8, y]}, to=[view["x"] + view["width"] * 0.3, y],
+                 duration=0.3)
+
+
+def tour(run, app):
+    """Every emoji of every avatar count, then every wardrobe category, brought into view by
+    scrolling as a user does; answers the app's stats at the end."""
+    channel = app.channel
+    with open(os.path.join(run.session.options.content, "config_stream", "emoji")) as stream:
+        catalogue = json.load(stream)
+    for count in ("0", "1", "2"):
+        channel.tap("tab_emoji/%d" % (int(count) + 1))
+        wanted = [emoji["id"] for emoji in catalogue if emoji["avatar_count"] == count]
+        tapped = visit_by_scrolling(run, app, "emoji_list", wanted, wheel_down, "emojis-%s" % count)
+        check(sorted(tapped) == sorted(wanted), "every emoji for %s friends was tapped: %s" % (count, tapped))
+        if channel.visible("group_buy/cancel"):
+            channel.tap("group_buy/cancel")
+    channel.tap("tab_emoji/1")
+    channel.tap("emoji_list/11")
+    channel.tap("tab_bot/equip")
+    check(channel.state()["tab"] == "equip", "the wardrobe opens for the user's own emoji")
+    # "skin" joins them only while an avatar is edited.
+    categories = ["hair", "eyebrows", "eyes", "mouth", "facial", "makeup", "top", "bottom", "onepiece", "feet",
+                  "accessories", "swimwear", "diving"]
+    tapped = visit_by_scrolling(run, app, "tab_equip_container", ["tab_equip/" + name for name in categories],
+                                drag_along, "categories")
+    check(len(tapped) == len(categories), "every wardrobe category was opened: %s" % tapped)
+    return channel.must(cmd="stats")
+
+
+def tours_every_emoji_and_category(run):
+    app = run.signed_in()
+    stats = tour(run, app)
+    check(stats["frames_drawn"] > 0 and stats["resident_bytes"] > 0, "the app counts its frames and memory")
+    print("tour: %d frames drawn, %d skipped, %d late, %.1f s of processor in %.1f s, %.0f MB resident"
+          % (stats["frames_drawn"], stats["frames_skipped"], stats["frames_late"], stats["cpu_seconds"],
+             stats["seconds"], stats["resident_bytes"] / 2**20))
+    app.quit()
+
+
+SCENARIOS = {function.__name__: function for function in (signs_in, tours_every_emoji_and_category, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
                                                            shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar,

@@ -8,6 +8,8 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "platform/codec/Png.h"
+#include "platform/core/ProcessUsage.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
 #include "platform/net/FetchQueue.h"
 #include "platform/text/Utf8.h"
@@ -30,6 +32,9 @@ class Refusal : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Notches of one wheel request; a real wheel gives a few at a time.
+constexpr double MAX_WHEEL_NOTCHES = 100;
 
 nlohmann::json ok(nlohmann::json reply = nlohmann::json::object())
 {
@@ -98,6 +103,30 @@ vx::Rect stage_box(vx::DisplayObject& object, vx::Stage& stage)
     return { left, top, right - left, bottom - top };
 }
 
+// A number field from `low` to `high`; 0 when absent.
+float optional_number(nlohmann::json const& request, char const* key, double low, double high)
+{
+    auto it = request.find(key);
+    if (it == request.end())
+        return 0;
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < low || it->get<double>() > high)
+        throw Refusal(std::string("\"") + key + "\" must be a number from " + std::to_string(static_cast<int>(low))
+            + " to " + std::to_string(static_cast<int>(high)));
+    return it->get<float>();
+}
+
+// A point [x, y] of the stage under `key`.
+vx::Point stage_point(nlohmann::json const& request, char const* key, vx::Stage const& stage)
+{
+    auto it = request.find(key);
+    if (it == request.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        throw Refusal(std::string("\"") + key + "\" must be a point [x, y]");
+    vx::Point at { (*it)[0].get<double>(), (*it)[1].get<double>() };
+    if (!(at.x >= 0 && at.y >= 0 && at.x < stage.stage_width() && at.y < stage.stage_height()))
+        throw Refusal(std::string("\"") + key + "\" is outside the stage");
+    return at;
+}
+
 vx::Duration seconds(double value)
 {
     return std::chrono::duration_cast<vx::Duration>(std::chrono::duration<double>(value));
@@ -129,11 +158,17 @@ void ControlChannel::handle(std::string_view line, Reply reply)
             return wait(request, reply);
         if (command == "idle")
             return idle(request, reply);
+        if (command == "drag")
+            return drag(request, reply);
         Json answer;
         if (command == "find")
             answer = find(request);
         else if (command == "tap")
             answer = tap(request);
+        else if (command == "wheel")
+            answer = wheel(request);
+        else if (command == "stats")
+            answer = stats();
         else if (command == "type")
             answer = type(request);
         else if (command == "screenshot")
@@ -186,7 +221,7 @@ ControlChannel::Json ControlChannel::find(Json const& request) const
     return ok(reply);
 }
 
-ControlChannel::Json ControlChannel::tap(Json const& request)
+vx::Point ControlChannel::point_of(Json const& request) const
 {
     vx::Point at;
     if (request.contains("name")) {
@@ -199,14 +234,66 @@ ControlChannel::Json ControlChannel::tap(Json const& request)
         auto x = request.find("x");
         auto y = request.find("y");
         if (x == request.end() || y == request.end() || !x->is_number() || !y->is_number())
-            throw Refusal("a tap needs \"name\", or \"x\" and \"y\"");
+            throw Refusal("a " + request.value("cmd", std::string()) + " needs \"name\", or \"x\" and \"y\"");
         at = { x->get<float>(), y->get<float>() };
     }
     if (!(at.x >= 0 && at.y >= 0 && at.x < m_stage.stage_width() && at.y < m_stage.stage_height()))
         throw Refusal("the point is outside the stage");
+    return at;
+}
+
+ControlChannel::Json ControlChannel::tap(Json const& request)
+{
+    vx::Point at = point_of(request);
     m_stage.inject_touch(0, vx::TouchPhase::Began, at);
     m_stage.inject_touch(0, vx::TouchPhase::Ended, at);
     return ok({ { "x", at.x }, { "y", at.y } });
+}
+
+ControlChannel::Json ControlChannel::wheel(Json const& request)
+{
+    vx::Point at = point_of(request);
+    float dx = optional_number(request, "dx", -MAX_WHEEL_NOTCHES, MAX_WHEEL_NOTCHES);
+    float dy = optional_number(request, "dy", -MAX_WHEEL_NOTCHES, MAX_WHEEL_NOTCHES);
+    m_stage.inject_wheel(at, dx, dy);
+    return ok({ { "x", at.x }, { "y", at.y } });
+}
+
+void ControlChannel::drag(Json const& request, Reply reply)
+{
+    vx::Point from = stage_point(request, "from", m_stage);
+    vx::Point to = stage_point(request, "to", m_stage);
+    double duration = request.contains("duration") ? optional_number(request, "duration", 0, MAX_DRAG_SECONDS)
+                                                   : DEFAULT_DRAG_SECONDS;
+    m_stage.inject_touch(0, vx::TouchPhase::Began, from);
+    auto start = m_loop.clock().now();
+    auto id = std::make_shared<vx::TimerId>(0);
+    *id = m_loop.call_every(seconds(1 / DRAG_STEPS_PER_SECOND), [this, id, start, from, to, duration, reply] {
+        double elapsed = std::chrono::duration<double>(m_loop.clock().now() - start).count();
+        double share = duration > 0 ? std::min(1.0, elapsed / duration) : 1.0;
+        vx::Point at { from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share };
+        m_stage.inject_touch(0, vx::TouchPhase::Moved, at);
+        if (share < 1)
+            return;
+        m_loop.cancel(*id);
+        m_polls.erase(*id);
+        m_stage.inject_touch(0, vx::TouchPhase::Ended, to);
+        reply(ok({ { "from", { from.x, from.y } }, { "to", { to.x, to.y } } }).dump());
+    });
+    m_polls.insert(*id);
+}
+
+ControlChannel::Json ControlChannel::stats() const
+{
+    auto const& frames = m_stage.frame_stats();
+    auto usage = vx::ProcessUsage::now();
+    auto textures = m_stage.context().texture_memory();
+    return ok({ { "textures", textures.textures }, { "texture_bytes", textures.gpu_bytes },
+        { "kept_bitmap_bytes", textures.kept_bytes }, { "frames_drawn", frames.drawn },
+        { "frames_skipped", frames.skipped }, { "frames_late", frames.late }, { "pixels_drawn", frames.pixels },
+        { "redraw", m_stage.redraw() == vx::Stage::Redraw::CHANGES ? "changes" : "every-frame" },
+        { "seconds", m_loop.clock().now_seconds() }, { "cpu_seconds", usage.cpu_seconds },
+        { "resident_bytes", usage.resident_bytes } });
 }
 
 ControlChannel::Json ControlChannel::type(Json const& request)

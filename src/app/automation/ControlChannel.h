@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/MainLoop.h"
+#include "platform/geometry/Point.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +36,10 @@ public:
     static constexpr double POLL_SECONDS = 0.02;
     static constexpr double DEFAULT_TIMEOUT = 10;
     static constexpr double MAX_TIMEOUT = 600;
+    // A drag moves the touch once per frame of this rate, as a finger seen by the screen does.
+    static constexpr double DRAG_STEPS_PER_SECOND = 60;
+    static constexpr double DEFAULT_DRAG_SECONDS = 0.3;
+    static constexpr double MAX_DRAG_SECONDS = 10;
 
     ControlChannel(vx::Stage& stage, vx::MainLoop& loop, Hooks hooks);
     ~ControlChannel();
@@ -53,6 +58,11 @@ private:
 
     Json find(Json const& request) const;
     Json tap(Json const& request);
+    Json wheel(Json const& request);
+    Json stats() const;
+    void drag(Json const& request, Reply reply);
+    // The request's "name" (the control's middle) or its "x" and "y", checked to be on the stage.
+    vx::Point point_of(Json const& request) const;
     Json type(Json const& request);
     Json screenshot(Json const& request);
     Json state() const;

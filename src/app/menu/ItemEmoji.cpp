@@ -10,6 +10,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
@@ -127,8 +128,10 @@ std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
     }
     std::shared_ptr<vx::Texture> texture;
     try {
-        if (auto bitmap = emoji.thumbnail.empty() ? std::nullopt : vx::PackRegistry::picture_bitmap(emoji.thumbnail))
-            texture = vx::Texture::from_bitmap(std::move(*bitmap));
+        // Decoded from its pack again after a lost context rather than kept twice in memory.
+        if (!emoji.thumbnail.empty() && vx::PackRegistry::picture(emoji.thumbnail))
+            texture = vx::GeneratedTexture::create(
+                [name = emoji.thumbnail] { return vx::PackRegistry::picture_bitmap(name).value_or(vx::Bitmap()); });
     } catch (std::exception const& error) {
         vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
     }

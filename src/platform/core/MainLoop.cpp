@@ -40,6 +40,8 @@ void MainLoop::post(std::function<void()> callback)
         m_posted.push_back(std::move(callback));
     }
     m_post_signal.notify_one();
+    if (Waiter* waiter = m_waiter.load())
+        waiter->wake();
 }
 
 TimerId MainLoop::call_after(Duration delay, std::function<void()> callback)
@@ -83,8 +85,10 @@ void MainLoop::run_posted()
         std::lock_guard lock(m_post_mutex);
         batch.swap(m_posted);
     }
-    for (auto& callback : batch)
+    for (auto& callback : batch) {
+        ++m_callbacks_run;
         callback();
+    }
 }
 
 bool MainLoop::run_next_due(Duration limit)
@@ -102,6 +106,7 @@ bool MainLoop::run_next_due(Duration limit)
     } else {
         m_timers.erase(id);
     }
+    ++m_callbacks_run;
     callback();
     return true;
 }
@@ -128,16 +133,31 @@ void MainLoop::run()
         run_pending();
         if (m_quit)
             break;
-        std::unique_lock lock(m_post_mutex);
-        if (!m_posted.empty())
-            continue;
-        if (m_queue.empty()) {
-            m_post_signal.wait(lock);
-        } else {
-            Duration wait = m_queue.begin()->first - m_clock->now();
-            if (wait > Duration::zero())
-                m_post_signal.wait_for(lock, wait);
-        }
+        if (m_before_sleep)
+            m_before_sleep();
+        sleep_until_next();
+    }
+}
+
+void MainLoop::sleep_until_next()
+{
+    std::optional<Duration> timeout;
+    if (!m_queue.empty()) {
+        timeout = m_queue.begin()->first - m_clock->now();
+        if (*timeout <= Duration::zero())
+            return;
+    }
+    std::unique_lock lock(m_post_mutex);
+    if (!m_posted.empty() || m_quit)
+        return;
+    if (Waiter* waiter = m_waiter.load()) {
+        // A post after this point wakes the waiter, which does not lose the wake-up.
+        lock.unlock();
+        waiter->wait(timeout);
+    } else if (timeout) {
+        m_post_signal.wait_for(lock, *timeout);
+    } else {
+        m_post_signal.wait(lock);
     }
 }
 
@@ -145,6 +165,8 @@ void MainLoop::quit()
 {
     m_quit = true;
     m_post_signal.notify_one();
+    if (Waiter* waiter = m_waiter.load())
+        waiter->wake();
 }
 
 void MainLoop::advance(Duration step)
@@ -153,12 +175,19 @@ void MainLoop::advance(Duration step)
         throw std::logic_error("MainLoop::advance: needs a manual clock");
     Duration target = m_manual->now() + step;
     run_posted();
+    auto settle = [this] {
+        if (m_before_sleep)
+            m_before_sleep();
+        run_posted();
+    };
+    settle();
     while (!m_queue.empty() && m_queue.begin()->first <= target) {
         Duration due = m_queue.begin()->first;
         if (due > m_manual->now())
             m_manual->set(due);
         run_next_due(target);
         run_posted();
+        settle();
     }
     m_manual->set(target);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,25 @@ public:
     // timers run in time order and read their own due time from the clock.
     void advance(Duration step);
 
+    // Posted callbacks and timers run so far, counted as each one starts.
+    std::uint64_t callbacks_run() const { return m_callbacks_run; }
+    // Runs whenever the loop has run what was due and is about to sleep (or, with a manual clock,
+    // to move time on). It may set timers; the stage schedules its next frame here.
+    void set_before_sleep(std::function<void()> hook) { m_before_sleep = std::move(hook); }
+
+    // How the real-clock loop sleeps. The default waits for a post or the next timer; a window
+    // system that delivers its own events supplies one that also wakes for them.
+    class Waiter {
+    public:
+        virtual ~Waiter() = default;
+        // Returns after `timeout` (none: no limit), or earlier when woken or an event came.
+        virtual void wait(std::optional<Duration> timeout) = 0;
+        // Called from any thread after a post.
+        virtual void wake() = 0;
+    };
+    // Null goes back to the default.
+    void set_waiter(Waiter* waiter) { m_waiter = waiter; }
+
 private:
     struct Timer {
         std::function<void()> callback;
@@ -62,6 +82,7 @@ private:
     TimerId add_timer(Duration due, Duration interval, bool repeating, std::function<void()> callback);
     void run_posted();
     bool run_next_due(Duration limit);
+    void sleep_until_next();
 
     Clock* m_clock;
     ManualClock* m_manual;
@@ -69,6 +90,9 @@ private:
     std::map<TimerId, Timer> m_timers;
     TimerId m_next_id { 1 };
     std::atomic<bool> m_quit { false };
+    std::uint64_t m_callbacks_run { 0 };
+    std::function<void()> m_before_sleep;
+    std::atomic<Waiter*> m_waiter { nullptr };
 
     mutable std::mutex m_post_mutex;
     std::condition_variable m_post_signal;

@@ -13,7 +13,7 @@ namespace vx {
 
 namespace {
 
-enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path };
+enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path, Redraw };
 
 struct Key {
     char const* name;
@@ -38,6 +38,7 @@ std::span<Key const> keys()
         { "device", Kind::Device, "desktop" },
         { "screen_width", Kind::ScreenSide, 720 },
         { "screen_height", Kind::ScreenSide, 1280 },
+        { "redraw", Kind::Redraw, "changes" },
         { "ca_bundle", Kind::Path, "" },
         { "cache_dir", Kind::Path, "" },
         { "data_dir", Kind::Path, "" },
@@ -90,6 +91,10 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
     case Kind::Device:
         if (text != "desktop" && text != "android" && text != "ios")
             return "must be \"desktop\", \"android\" or \"ios\"";
+        return std::nullopt;
+    case Kind::Redraw:
+        if (text != "changes" && text != "every-frame")
+            return "must be \"changes\" or \"every-frame\"";
         return std::nullopt;
     case Kind::Path:
         if (!text.empty() && !std::filesystem::path(text).is_absolute())

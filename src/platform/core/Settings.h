@@ -52,6 +52,8 @@ public:
     // The simulated device's screen in pixels; the stage has one unit per pixel of it.
     int screen_width() const { return m_values.at("screen_width").get<int>(); }
     int screen_height() const { return m_values.at("screen_height").get<int>(); }
+    // "changes" (draw what changed, when it did) or "every-frame" (the whole screen each frame).
+    std::string redraw() const { return m_values.at("redraw").get<std::string>(); }
     // Empty: the system's certificate store.
     std::string const& ca_bundle() const { return text("ca_bundle"); }
     // Empty: the standard folder.

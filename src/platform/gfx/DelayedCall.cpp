@@ -1,11 +1,20 @@
 #include "platform/gfx/DelayedCall.h"
 
+#include <algorithm>
+
 namespace vx {
 
 DelayedCall::DelayedCall(double delay, std::function<void()> callback)
     : m_delay(delay)
     , m_callback(std::move(callback))
 {
+}
+
+std::optional<double> DelayedCall::seconds_to_next_change() const
+{
+    if (m_done)
+        return std::nullopt;
+    return std::max(0.0, m_delay - m_elapsed);
 }
 
 void DelayedCall::advance_time(double seconds)

@@ -13,6 +13,7 @@ public:
 
     double delay() const { return m_delay; }
     bool is_complete() const override { return m_done; }
+    std::optional<double> seconds_to_next_change() const override;
     void advance_time(double seconds) override;
 
 private:

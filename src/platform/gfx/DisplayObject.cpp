@@ -130,6 +130,7 @@ void DisplayObject::dispose()
 {
     m_touch_listeners.clear();
     m_enter_frame_listeners.clear();
+    m_wheel_listeners.clear();
 }
 
 ListenerId DisplayObject::add_touch_listener(std::function<void(TouchEvent&)> listener)
@@ -144,8 +145,15 @@ ListenerId DisplayObject::add_enter_frame_listener(std::function<void(EnterFrame
     return s_next_listener++;
 }
 
+ListenerId DisplayObject::add_wheel_listener(std::function<void(WheelEvent&)> listener)
+{
+    m_wheel_listeners.push_back({ s_next_listener, std::move(listener) });
+    return s_next_listener++;
+}
+
 void DisplayObject::remove_listener(ListenerId id)
 {
+    std::erase_if(m_wheel_listeners, [id](auto const& l) { return l.id == id; });
     std::erase_if(m_touch_listeners, [id](auto const& l) { return l.id == id; });
     std::erase_if(m_enter_frame_listeners, [id](auto const& l) { return l.id == id; });
 }
@@ -157,6 +165,16 @@ void DisplayObject::dispatch_touch(TouchEvent& event)
     event.set_current_target(this);
     for (auto const& listener : listeners)
         listener.call(event);
+}
+
+void DisplayObject::dispatch_wheel(WheelEvent& event)
+{
+    auto listeners = m_wheel_listeners;
+    for (auto const& listener : listeners) {
+        if (event.taken)
+            return;
+        listener.call(event);
+    }
 }
 
 void DisplayObject::dispatch_enter_frame(EnterFrameEvent const& event)

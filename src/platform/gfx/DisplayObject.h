@@ -4,6 +4,7 @@
 #include "platform/geometry/Rect.h"
 #include "platform/gfx/EnterFrameEvent.h"
 #include "platform/gfx/TouchEvent.h"
+#include "platform/gfx/WheelEvent.h"
 
 #include <cstdint>
 #include <functional>
@@ -119,12 +120,15 @@ public:
     ListenerId add_touch_listener(std::function<void(TouchEvent&)> listener);
     // Enter-frame listeners run once per frame while the object is on a stage.
     ListenerId add_enter_frame_listener(std::function<void(EnterFrameEvent const&)> listener);
+    // Wheel listeners run for turns over the object or inside it, until one takes the turn.
+    ListenerId add_wheel_listener(std::function<void(WheelEvent&)> listener);
     void remove_listener(ListenerId id);
     bool has_enter_frame_listeners() const { return !m_enter_frame_listeners.empty(); }
 
     // Called by the stage.
     void dispatch_touch(TouchEvent& event);
     void dispatch_enter_frame(EnterFrameEvent const& event);
+    void dispatch_wheel(WheelEvent& event);
 
 protected:
     // The box around what the object draws, with its own space mapped through `to_space`.
@@ -155,6 +159,7 @@ private:
 
     std::vector<Listener<TouchEvent&>> m_touch_listeners;
     std::vector<Listener<EnterFrameEvent const&>> m_enter_frame_listeners;
+    std::vector<Listener<WheelEvent&>> m_wheel_listeners;
     static ListenerId s_next_listener;
 };
 

@@ -22,6 +22,7 @@ GeneratedTexture::GeneratedTexture(Bitmap const& first, Generator generator, flo
     : Texture(first.width(), first.height(), scale)
     , m_generator(std::move(generator))
 {
+    set_opaque(first);
     m_name = make_gl_texture(first.data());
 }
 

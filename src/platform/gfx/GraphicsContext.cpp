@@ -5,6 +5,7 @@
 #include "platform/gfx/GpuResource.h"
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/RenderTexture.h"
+#include "platform/gfx/Texture.h"
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
@@ -131,8 +132,10 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     close_on_failure.dismiss();
     s_current = this;
     // Captures read the back buffer pixel for pixel, so a smaller window draws the screen at
-    // its full size first and shows it scaled.
-    if (m_window_width != m_width || m_window_height != m_height)
+    // its full size first and shows it scaled. A window's own back buffer is undefined after a
+    // swap, and the stage draws only what changed, so every window draws into a kept screen; the
+    // offscreen driver's surface keeps its pixels across swaps.
+    if (!m_headless)
         m_screen = RenderTexture::create(static_cast<float>(m_width), static_cast<float>(m_height), true, 1);
 }
 
@@ -230,6 +233,21 @@ Bitmap GraphicsContext::read_pixels(int x, int y, int width, int height) const
         std::memcpy(bitmap.row(bottom), swap.data(), swap.size());
     }
     return bitmap;
+}
+
+GraphicsContext::TextureMemory GraphicsContext::texture_memory() const
+{
+    TextureMemory memory;
+    for (auto const* resource : m_resources) {
+        auto const* texture = dynamic_cast<Texture const*>(resource);
+        if (!texture || texture->released())
+            continue;
+        ++memory.textures;
+        memory.gpu_bytes
+            += static_cast<std::size_t>(texture->pixel_width()) * static_cast<std::size_t>(texture->pixel_height()) * 4;
+        memory.kept_bytes += texture->kept_bytes();
+    }
+    return memory;
 }
 
 GraphicsContext::BackBuffer GraphicsContext::back_buffer() const

@@ -74,8 +74,8 @@ public:
     // A region of the back buffer, in stage units from the top-left, top row first.
     // Throws std::invalid_argument for a region outside the back buffer.
     Bitmap read_pixels(int x, int y, int width, int height) const;
-    // Where the stage draws: the window's own back buffer, or the screen-sized one that a
-    // fitted window shows scaled down.
+    // Where the stage draws: the offscreen surface, or for a window the screen-sized buffer it
+    // shows (scaled down when fitted). Either keeps its pixels from one frame to the next.
     struct BackBuffer {
         unsigned framebuffer { 0 };
         int width { 0 };
@@ -89,6 +89,14 @@ public:
     void remove_resource(GpuResource* resource) { m_resources.erase(resource); }
     // Textures and render textures alive in this context; what a leak check counts.
     std::size_t resource_count() const { return m_resources.size(); }
+    struct TextureMemory {
+        std::size_t textures { 0 };
+        // What the textures take on the GPU (in main memory on a software renderer).
+        std::size_t gpu_bytes { 0 };
+        // What they keep in main memory besides, to be made again.
+        std::size_t kept_bytes { 0 };
+    };
+    TextureMemory texture_memory() const;
 
 private:
     void make_gl_context();
@@ -100,7 +108,7 @@ private:
     int m_window_width;
     int m_window_height;
     bool m_headless;
-    // Only for a fitted window: the screen-sized back buffer.
+    // Only for a window: the screen-sized back buffer that keeps the last frame.
     std::shared_ptr<RenderTexture> m_screen;
     int m_generation { 0 };
     std::unique_ptr<Painter> m_painter;

@@ -9,8 +9,11 @@ namespace vx {
 
 void Juggler::add(std::shared_ptr<Animatable> object)
 {
-    if (object && !contains(object.get()))
-        m_objects.push_back(std::move(object));
+    if (!object || contains(object.get()))
+        return;
+    if (m_before_add)
+        m_before_add();
+    m_objects.push_back(std::move(object));
 }
 
 void Juggler::remove(Animatable const* object)
@@ -67,6 +70,19 @@ std::shared_ptr<DelayedCall> Juggler::delayed_call(double delay, std::function<v
     auto call = std::make_shared<DelayedCall>(delay, std::move(callback));
     add(call);
     return call;
+}
+
+std::optional<double> Juggler::seconds_to_next_change() const
+{
+    std::optional<double> soonest;
+    for (auto const& object : m_objects) {
+        if (!object)
+            continue;
+        auto next = object->seconds_to_next_change();
+        if (next && (!soonest || *next < *soonest))
+            soonest = next;
+    }
+    return soonest;
 }
 
 void Juggler::advance_time(double seconds)

@@ -18,6 +18,9 @@ class Juggler : public Animatable {
 public:
     // Adding an object that is already there does nothing.
     void add(std::shared_ptr<Animatable> object);
+    // Runs before each object is added, so that an owner that advances it only now and then can
+    // first bring it up to the present: a new object's time starts when it is added.
+    void set_before_add(std::function<void()> hook) { m_before_add = std::move(hook); }
     void remove(Animatable const* object);
     bool contains(Animatable const* object) const;
     // Removes every tween whose target is `target`.
@@ -35,10 +38,13 @@ public:
     // Seconds advanced so far.
     double elapsed_time() const { return m_elapsed; }
     void advance_time(double seconds) override;
+    // The soonest of its objects'; none when it holds nothing.
+    std::optional<double> seconds_to_next_change() const override;
 
 private:
     std::vector<std::shared_ptr<Animatable>> m_objects;
     double m_elapsed { 0 };
+    std::function<void()> m_before_add;
 };
 
 }

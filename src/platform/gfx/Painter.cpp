@@ -8,9 +8,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace vx {
 
@@ -263,7 +266,7 @@ void Painter::draw_texture_region(
     Matrix m = m_state.back().transform * local;
     Point const corners[4] = { m.apply(Point { area.x, area.y }), m.apply(Point { area.right(), area.y }),
         m.apply(Point { area.x, area.bottom() }), m.apply(Point { area.right(), area.bottom() }) };
-    add_quad(texture.gl_name(), corners, uv, tint, alpha);
+    add_quad(texture.gl_name(), texture.content_version(), texture.opaque(), corners, uv, tint, alpha);
 }
 
 void Painter::fill_rect(Rect const& area, Matrix const& local, std::uint32_t color, float alpha)
@@ -271,35 +274,118 @@ void Painter::fill_rect(Rect const& area, Matrix const& local, std::uint32_t col
     Matrix m = m_state.back().transform * local;
     Point const corners[4] = { m.apply(Point { area.x, area.y }), m.apply(Point { area.right(), area.y }),
         m.apply(Point { area.x, area.bottom() }), m.apply(Point { area.right(), area.bottom() }) };
-    add_quad(m_white_texture, corners, { 0, 0, 1, 1 }, color, alpha);
+    // The white texture never changes.
+    add_quad(m_white_texture, 0, true, corners, { 0, 0, 1, 1 }, color, alpha);
 }
 
-void Painter::add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha)
+void Painter::add_quad(unsigned texture, std::uint64_t version, bool opaque, Point const (&corners)[4], Rect const& uv,
+    std::uint32_t tint, float alpha)
 {
     if (!m_target || alpha <= 0)
         return;
     State const& state = m_state.back();
     if (state.scissor && state.scissor->empty())
         return;
-    bool same = m_batch.quads > 0 && m_batch.texture == texture && m_batch.blend_mode == state.blend_mode
-        && m_batch.color_matrix == state.color_matrix && m_batch.scissor == state.scissor;
-    if (!same) {
-        flush();
-        m_batch.texture = texture;
-        m_batch.blend_mode = state.blend_mode;
-        m_batch.color_matrix = state.color_matrix;
-        m_batch.scissor = state.scissor;
-    }
     auto level = [alpha](float value) { return static_cast<std::uint8_t>(std::lround(value * alpha * 255)); };
     std::uint8_t const color[4]
         = { level(channel(tint, 16)), level(channel(tint, 8)), level(channel(tint, 0)), level(1) };
     Point const uvs[4] = { { uv.x, uv.y }, { uv.right(), uv.y }, { uv.x, uv.bottom() }, { uv.right(), uv.bottom() } };
+    Vertex vertices[4];
     // Geometry is worked out in double; the GPU takes single precision.
     for (int i = 0; i < 4; ++i)
-        m_vertices.push_back({ static_cast<float>(corners[i].x), static_cast<float>(corners[i].y),
-            static_cast<float>(uvs[i].x), static_cast<float>(uvs[i].y), { color[0], color[1], color[2], color[3] } });
+        vertices[i] = { static_cast<float>(corners[i].x), static_cast<float>(corners[i].y),
+            static_cast<float>(uvs[i].x), static_cast<float>(uvs[i].y), { color[0], color[1], color[2], color[3] } };
+    if (m_recording) {
+        auto& quad = m_record.emplace_back(
+            DrawnQuad { {}, texture, version, state.blend_mode, state.color_matrix, state.scissor, false });
+        std::copy(std::begin(vertices), std::end(vertices), std::begin(quad.corners));
+        // The source replaces the target where the blend takes all of an opaque source.
+        bool replaces = state.blend_mode->source() == BlendFactor::One
+            && (state.blend_mode->destination() == BlendFactor::OneMinusSrcAlpha
+                || state.blend_mode->destination() == BlendFactor::Zero);
+        bool upright = vertices[0].y == vertices[1].y && vertices[2].y == vertices[3].y
+            && vertices[0].x == vertices[2].x && vertices[1].x == vertices[3].x;
+        quad.covers = opaque && color[3] == 255 && replaces && !state.color_matrix && upright;
+        return;
+    }
+    batch_quad(texture, state.blend_mode, state.color_matrix, state.scissor, vertices);
+}
+
+void Painter::batch_quad(unsigned texture, BlendMode const* blend_mode,
+    std::optional<ColorMatrixFilter::Values> const& color_matrix, std::optional<Rect> const& scissor,
+    Vertex const (&corners)[4])
+{
+    bool same = m_batch.quads > 0 && m_batch.texture == texture && m_batch.blend_mode == blend_mode
+        && m_batch.color_matrix == color_matrix && m_batch.scissor == scissor;
+    if (!same) {
+        flush();
+        m_batch.texture = texture;
+        m_batch.blend_mode = blend_mode;
+        m_batch.color_matrix = color_matrix;
+        m_batch.scissor = scissor;
+    }
+    m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
     if (++m_batch.quads == MAX_QUADS)
         flush();
+}
+
+Rect Painter::DrawnQuad::pixel_box() const
+{
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (auto const& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    Rect box { std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+        std::ceil(bottom) - std::floor(top) };
+    return scissor ? box.intersected(*scissor) : box;
+}
+
+Rect Painter::DrawnQuad::covered_box() const
+{
+    if (!covers)
+        return {};
+    double left = std::ceil(std::min(corners[0].x, corners[1].x));
+    double right = std::floor(std::max(corners[0].x, corners[1].x));
+    double top = std::ceil(std::min(corners[0].y, corners[2].y));
+    double bottom = std::floor(std::max(corners[0].y, corners[2].y));
+    Rect box { left, top, right - left, bottom - top };
+    return scissor ? box.intersected(*scissor) : box;
+}
+
+void Painter::begin_recording(Target const& target)
+{
+    if (m_recording)
+        throw std::logic_error("Painter::begin_recording: a recording is under way");
+    begin_target(target, std::nullopt);
+    m_recording = true;
+    m_record.clear();
+}
+
+std::vector<Painter::DrawnQuad> Painter::end_recording()
+{
+    if (!m_recording)
+        throw std::logic_error("Painter::end_recording: nothing is being recorded");
+    m_recording = false;
+    end_target();
+    return std::exchange(m_record, {});
+}
+
+void Painter::replay(std::vector<DrawnQuad> const& quads, Rect const& area, std::uint32_t clear_rgba)
+{
+    if (!m_target || area.empty())
+        return;
+    flush();
+    clear_area(area, clear_rgba);
+    for (auto const& quad : quads) {
+        Rect cut = quad.scissor ? quad.scissor->intersected(area) : area;
+        if (cut.empty() || quad.pixel_box().intersected(cut).empty())
+            continue;
+        batch_quad(quad.texture, quad.blend_mode, quad.color_matrix, cut, quad.corners);
+    }
+    flush();
 }
 
 void Painter::flush()
@@ -411,17 +497,21 @@ void Painter::bind_target() const
 void Painter::begin_target(Target const& target, std::optional<std::uint32_t> clear_rgba)
 {
     flush();
-    m_saved.push_back({ m_target, m_state_base });
+    m_saved.push_back({ m_target, m_state_base, m_recording });
     m_target = target;
+    m_recording = false;
     m_state_base = m_state.size();
     m_state.push_back(fresh_state());
     bind_target();
-    if (clear_rgba) {
-        apply_scissor(std::nullopt);
-        glClearColor(
-            channel(*clear_rgba, 24), channel(*clear_rgba, 16), channel(*clear_rgba, 8), channel(*clear_rgba, 0));
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (clear_rgba)
+        clear_area(std::nullopt, *clear_rgba);
+}
+
+void Painter::clear_area(std::optional<Rect> const& area, std::uint32_t clear_rgba)
+{
+    apply_scissor(area);
+    glClearColor(channel(clear_rgba, 24), channel(clear_rgba, 16), channel(clear_rgba, 8), channel(clear_rgba, 0));
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Painter::end_target()
@@ -432,6 +522,7 @@ void Painter::end_target()
     m_state.erase(m_state.begin() + static_cast<std::ptrdiff_t>(m_state_base), m_state.end());
     m_target = m_saved.back().target;
     m_state_base = m_saved.back().state_base;
+    m_recording = m_saved.back().recording;
     m_saved.pop_back();
     if (m_target)
         bind_target();

@@ -36,6 +36,32 @@ public:
         bool is_back_buffer { true };
     };
 
+    struct Vertex {
+        float x, y, u, v;
+        // Premultiplied tint times alpha.
+        std::uint8_t color[4];
+        bool operator==(Vertex const&) const = default;
+    };
+    // One quad as it was drawn, with everything that decides its pixels: what a frame's record
+    // holds, so that two frames can be compared and a part of one drawn again.
+    struct DrawnQuad {
+        Vertex corners[4];
+        unsigned texture { 0 };
+        std::uint64_t texture_version { 0 };
+        BlendMode const* blend_mode { nullptr };
+        std::optional<ColorMatrixFilter::Values> color_matrix;
+        // In target pixels, top-left origin.
+        std::optional<Rect> scissor;
+        // An upright rectangle that replaces what lies under it.
+        bool covers { false };
+
+        // The whole pixels it can touch, cut to its scissor.
+        Rect pixel_box() const;
+        // The whole pixels it sets alone, whatever lay there: empty unless it covers.
+        Rect covered_box() const;
+        bool operator==(DrawnQuad const&) const = default;
+    };
+
     Painter();
     ~Painter() override;
     Painter(Painter const&) = delete;
@@ -76,6 +102,15 @@ public:
     void end_target();
     bool drawing() const { return m_target.has_value(); }
 
+    // Like begin_target, but the quads drawn into this target are kept instead of sent to GL;
+    // render textures drawn meanwhile are drawn at once as usual.
+    void begin_recording(Target const& target);
+    // Ends the recording target and hands over what was drawn into it, in order.
+    std::vector<DrawnQuad> end_recording();
+    // Into the current target: clears `area` (target pixels) to `clear_rgba` and draws there the
+    // recorded quads that meet it, so that the area's pixels are those of drawing them all.
+    void replay(std::vector<DrawnQuad> const& quads, Rect const& area, std::uint32_t clear_rgba);
+
     // GL draw calls since the counter was last reset (batching is seen here).
     int draw_calls() const { return m_draw_calls; }
     void reset_draw_calls() { m_draw_calls = 0; }
@@ -102,13 +137,9 @@ private:
     struct Saved {
         std::optional<Target> target;
         std::size_t state_base { 0 };
+        bool recording { false };
     };
 
-    struct Vertex {
-        float x, y, u, v;
-        // Premultiplied tint times alpha.
-        std::uint8_t color[4];
-    };
     struct Uniforms {
         int to_clip { -1 };
         int texture { -1 };
@@ -133,7 +164,13 @@ private:
 
     static long vertex_buffer_bytes();
     State fresh_state() const;
-    void add_quad(unsigned texture, Point const (&corners)[4], Rect const& uv, std::uint32_t tint, float alpha);
+    void add_quad(unsigned texture, std::uint64_t version, bool opaque, Point const (&corners)[4], Rect const& uv,
+        std::uint32_t tint, float alpha);
+    // Into the pending batch, which is flushed first when its texture or state differ.
+    void batch_quad(unsigned texture, BlendMode const* blend_mode,
+        std::optional<ColorMatrixFilter::Values> const& color_matrix, std::optional<Rect> const& scissor,
+        Vertex const (&corners)[4]);
+    void clear_area(std::optional<Rect> const& area, std::uint32_t clear_rgba);
     void apply_blend(BlendMode const& mode);
     void apply_scissor(std::optional<Rect> const& scissor);
     void apply_program();
@@ -143,6 +180,8 @@ private:
     void delete_gl_objects();
 
     std::optional<Target> m_target;
+    bool m_recording { false };
+    std::vector<DrawnQuad> m_record;
     // The states of every target begun, each target's above its predecessor's, so that a pass
     // reuses the storage of the ones before; the current target's start at m_state_base.
     std::vector<State> m_state;

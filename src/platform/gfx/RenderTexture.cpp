@@ -70,6 +70,7 @@ void RenderTexture::begin_pass(bool clear_first)
 {
     if (!m_context || m_framebuffer == 0)
         throw std::logic_error("RenderTexture: drawing into a released texture");
+    mark_content_changed();
     m_context->painter().begin_target(target(), clear_first ? std::optional<std::uint32_t>(0) : std::nullopt);
 }
 

@@ -1,11 +1,14 @@
 #include "platform/gfx/Stage.h"
 
 #include "platform/core/ScopeGuard.h"
+#include "platform/gfx/FrameDamage.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Painter.h"
+#include "platform/gfx/SdlEventWaiter.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -15,6 +18,7 @@ Stage::Stage(GraphicsContext& context)
     : m_context(&context)
 {
     set_name("stage");
+    m_juggler.set_before_add([this] { catch_up_juggler(); });
 }
 
 Stage::~Stage()
@@ -32,57 +36,222 @@ float Stage::stage_height() const
     return static_cast<float>(m_context->height());
 }
 
+namespace {
+
+Duration from_seconds(double seconds)
+{
+    // Rounded up: a frame a microsecond early would find its delayed call not yet due.
+    return std::chrono::ceil<Duration>(std::chrono::duration<double>(seconds));
+}
+
+}
+
 void Stage::start(MainLoop& loop, double frames_per_second)
 {
     stop();
     m_loop = &loop;
     m_last_frame = loop.clock().now();
-    auto interval = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / frames_per_second));
-    m_timer = loop.call_every(interval, [this] { run_frame(); });
+    m_juggler_time = m_last_due = m_last_frame;
+    m_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / frames_per_second));
+    if (m_redraw == Redraw::EVERY_FRAME) {
+        m_timer = loop.call_every(m_interval, [this] { run_frame(); });
+        return;
+    }
+    m_seen_callbacks = loop.callbacks_run();
+    loop.set_before_sleep([this] { before_sleep(); });
+    if (!m_context->headless()) {
+        m_waiter = std::make_unique<SdlEventWaiter>([this] {
+            if (process_events() > 0)
+                request_frame();
+        });
+        if (m_waiter->usable())
+            loop.set_waiter(m_waiter.get());
+    }
+    request_frame();
 }
 
 void Stage::stop()
 {
     // The loop may be gone already when the stage outlives it.
-    if (m_timer && m_loop && MainLoop::exists() && &MainLoop::current() == m_loop)
-        m_loop->cancel(*m_timer);
+    bool loop_alive = m_loop && MainLoop::exists() && &MainLoop::current() == m_loop;
+    if (loop_alive) {
+        if (m_timer)
+            m_loop->cancel(*m_timer);
+        if (m_redraw == Redraw::CHANGES) {
+            m_loop->set_before_sleep(nullptr);
+            m_loop->set_waiter(nullptr);
+        }
+    }
+    m_waiter.reset();
     m_timer.reset();
+    m_frame_due.reset();
+    m_loop = nullptr;
+}
+
+void Stage::set_redraw(Redraw redraw)
+{
+    if (redraw == m_redraw)
+        return;
+    MainLoop* loop = m_loop;
+    stop();
+    m_redraw = redraw;
+    if (loop)
+        start(*loop, 1.0 / std::chrono::duration<double>(m_interval).count());
+}
+
+void Stage::resume()
+{
+    m_paused = false;
+    request_frame();
+}
+
+void Stage::request_frame_in(double seconds)
+{
+    if (!m_loop || m_redraw == Redraw::EVERY_FRAME)
+        return;
+    request_frame_at(m_loop->clock().now() + from_seconds(std::max(0.0, seconds)));
+}
+
+void Stage::request_frame_at(Duration when)
+{
+    // Resuming asks for the next one.
+    if (m_paused)
+        return;
+    if (m_last_due)
+        when = std::max(when, *m_last_due + m_interval);
+    if (m_frame_due && *m_frame_due <= when)
+        return;
+    if (m_timer)
+        m_loop->cancel(*m_timer);
+    m_frame_due = when;
+    m_timer = m_loop->call_after(when - m_loop->clock().now(), [this] { run_frame(); });
+}
+
+void Stage::before_sleep()
+{
+    if (m_loop->callbacks_run() == m_seen_callbacks)
+        return;
+    m_seen_callbacks = m_loop->callbacks_run();
+    request_frame();
+}
+
+void Stage::schedule_after_frame()
+{
+    m_seen_callbacks = m_loop->callbacks_run();
+    if (auto next = m_juggler.seconds_to_next_change())
+        request_frame_in(*next);
 }
 
 void Stage::run_frame()
 {
+    MainLoop& loop = m_loop ? *m_loop : MainLoop::current();
+    Duration now = loop.clock().now();
+    std::optional<Duration> due = m_frame_due;
+    if (m_redraw == Redraw::EVERY_FRAME && m_last_frame)
+        due = *m_last_frame + m_interval;
+    if (due && now - *due > m_interval)
+        ++m_stats.late;
+    if (m_redraw == Redraw::CHANGES) {
+        m_last_due = due.value_or(now);
+        m_timer.reset();
+        m_frame_due.reset();
+    }
     process_events();
     if (m_paused)
         return;
-    MainLoop& loop = m_loop ? *m_loop : MainLoop::current();
-    Duration now = loop.clock().now();
-    double seconds = m_last_frame ? std::chrono::duration<double>(now - *m_last_frame).count() : 0.0;
-    m_last_frame = now;
-    advance_frame(seconds);
-    render();
-    m_context->present();
+    auto since = [now](std::optional<Duration> then) {
+        return then ? std::chrono::duration<double>(now - *then).count() : 0.0;
+    };
+    double seconds = since(m_last_frame);
+    double juggler_seconds = since(m_juggler_time);
+    m_last_frame = m_juggler_time = now;
+    advance_frame(seconds, juggler_seconds);
+    bool drawn = render();
+    if (drawn || m_present_wanted)
+        m_context->present();
+    m_present_wanted = false;
+    if (m_redraw == Redraw::CHANGES && m_loop)
+        schedule_after_frame();
 }
 
 void Stage::advance_frame(double seconds)
 {
-    if (m_paused)
-        return;
-    m_juggler.advance_time(seconds);
-    broadcast_enter_frame(EnterFrameEvent { seconds });
+    advance_frame(seconds, seconds);
 }
 
-void Stage::render()
+void Stage::advance_frame(double seconds, double juggler_seconds)
 {
     if (m_paused)
         return;
+    m_advancing = true;
+    ScopeGuard done([this] { m_advancing = false; });
+    m_juggler.advance_time(juggler_seconds);
+    broadcast_enter_frame(EnterFrameEvent { seconds });
+}
+
+// Without it a delayed call made after a long still spell would be given that spell at the next
+// frame and run at once. Inside a frame the juggler is up to date already.
+void Stage::catch_up_juggler()
+{
+    if (!m_loop || m_redraw == Redraw::EVERY_FRAME)
+        return;
+    // What joins wants its first frame.
+    request_frame();
+    Duration now = m_loop->clock().now();
+    if (m_advancing || m_paused || !m_juggler_time || now <= *m_juggler_time)
+        return;
+    double seconds = std::chrono::duration<double>(now - *m_juggler_time).count();
+    m_juggler_time = now;
+    m_advancing = true;
+    ScopeGuard done([this] { m_advancing = false; });
+    m_juggler.advance_time(seconds);
+}
+
+bool Stage::kept_frame_valid() const
+{
+    return !m_kept_frame_spoiled && m_drawn_generation == m_context->generation() && m_drawn_color == m_color;
+}
+
+bool Stage::render()
+{
+    if (m_paused)
+        return false;
     Painter& painter = m_context->painter();
-    painter.begin_target(back_buffer_target(), (m_color << 8) | 0xFF);
+    Painter::Target target = back_buffer_target();
+    std::vector<Painter::DrawnQuad> quads;
+    painter.begin_recording(target);
+    {
+        ScopeGuard end_recording([&] { quads = painter.end_recording(); });
+        Container::render(painter, 1);
+    }
+    Rect whole { 0, 0, static_cast<double>(target.pixel_width), static_cast<double>(target.pixel_height) };
+    std::vector<Rect> areas;
+    if (m_redraw == Redraw::EVERY_FRAME || !kept_frame_valid())
+        areas = { whole };
+    else
+        areas = FrameDamage::between(m_last_quads, quads, whole);
+    m_last_quads = std::move(quads);
+    if (areas.empty()) {
+        ++m_stats.skipped;
+        return false;
+    }
+    painter.begin_target(target, std::nullopt);
     ScopeGuard end_target([&] { painter.end_target(); });
-    Container::render(painter, 1);
+    for (auto const& area : areas) {
+        painter.replay(m_last_quads, area, (m_color << 8) | 0xFF);
+        m_stats.pixels += static_cast<std::uint64_t>(area.width * area.height);
+    }
+    m_drawn_generation = m_context->generation();
+    m_drawn_color = m_color;
+    m_kept_frame_spoiled = false;
+    ++m_stats.drawn;
+    return true;
 }
 
 void Stage::draw_to_back_buffer(DisplayObject& object, Matrix const& transform, float alpha, std::uint32_t clear_rgba)
 {
+    // The kept frame is drawn over: the next render starts from nothing.
+    m_kept_frame_spoiled = true;
     Painter& painter = m_context->painter();
     painter.begin_target(back_buffer_target(), clear_rgba);
     ScopeGuard end_target([&] { painter.end_target(); });
@@ -169,10 +338,23 @@ void Stage::dispatch_touches()
     }
 }
 
-void Stage::process_events()
+void Stage::inject_wheel(Point global, float dx, float dy)
 {
+    WheelEvent event { global, dx, dy, false };
+    std::vector<std::shared_ptr<DisplayObject>> keep;
+    for (DisplayObject* object = hit_test(global); object && !event.taken; object = object->parent()) {
+        if (auto held = object->weak_from_this().lock())
+            keep.push_back(std::move(held));
+        object->dispatch_wheel(event);
+    }
+}
+
+int Stage::process_events()
+{
+    int count = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        ++count;
         switch (event.type) {
         case SDL_QUIT:
             if (m_quit_handler)
@@ -194,7 +376,20 @@ void Stage::process_events()
                 m_activation.deactivate();
             else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
                 m_activation.activate();
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                m_present_wanted = true;
+            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                m_kept_frame_spoiled = true;
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID || m_paused)
+                break;
+            float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            inject_wheel(m_context->window_to_screen(
+                             static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+                event.wheel.preciseX * flip, event.wheel.preciseY * flip);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Fingers come as finger events; SDL's mouse copies of them are dropped.
@@ -237,6 +432,7 @@ void Stage::process_events()
             break;
         }
     }
+    return count;
 }
 
 }

@@ -9,6 +9,8 @@
 
 namespace vx {
 
+std::uint64_t Texture::s_content_versions = 0;
+
 std::shared_ptr<Texture> Texture::from_bitmap(Bitmap bitmap, float scale)
 {
     if (bitmap.empty())
@@ -33,7 +35,21 @@ Texture::Texture(Bitmap bitmap, float scale)
     : Texture(bitmap.width(), bitmap.height(), scale)
 {
     m_source = std::move(bitmap);
+    set_opaque(m_source);
     m_name = make_gl_texture(m_source.data());
+}
+
+void Texture::set_opaque(Bitmap const& pixels)
+{
+    m_opaque = true;
+    for (int y = 0; y < pixels.height() && m_opaque; ++y) {
+        std::uint8_t const* row = pixels.row(y);
+        for (int x = 0; x < pixels.width(); ++x)
+            if (row[x * 4 + 3] != 0xFF) {
+                m_opaque = false;
+                break;
+            }
+    }
 }
 
 Texture::~Texture()
@@ -45,8 +61,9 @@ Texture::~Texture()
     }
 }
 
-unsigned Texture::make_gl_texture(void const* pixels) const
+unsigned Texture::make_gl_texture(void const* pixels)
 {
+    mark_content_changed();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);

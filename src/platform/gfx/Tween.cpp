@@ -65,6 +65,13 @@ double Tween::current_time() const
     return std::clamp(m_elapsed - m_delay, 0.0, m_duration);
 }
 
+std::optional<double> Tween::seconds_to_next_change() const
+{
+    if (m_complete)
+        return std::nullopt;
+    return std::max(0.0, m_delay - m_elapsed);
+}
+
 void Tween::advance_time(double seconds)
 {
     if (m_complete || seconds < 0)

@@ -39,6 +39,8 @@ public:
     // Seconds since the end of the delay, at most the duration.
     double current_time() const;
     bool is_complete() const override { return m_complete; }
+    // The rest of the delay, then 0 until it completes.
+    std::optional<double> seconds_to_next_change() const override;
 
     void advance_time(double seconds) override;
 

@@ -1,8 +1,10 @@
 #include "platform/skeleton/SkeletonDisplay.h"
 
 #include "platform/gfx/Painter.h"
+#include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/Skeleton.h"
+#include "platform/skeleton/SkeletonClock.h"
 #include "platform/skeleton/SkeletonFactory.h"
 
 namespace vx {
@@ -85,6 +87,18 @@ void SkeletonDisplay::render(Painter& painter, float parent_alpha)
         Texture const& page = factory.page_texture(atlas.place(quad.picture).page);
         painter.draw_texture_region(page, quad.area, atlas.uv(quad.picture), quad.place, alpha, quad.tint);
     });
+    ask_for_next_pose();
+}
+
+// Only a skeleton that is drawn asks: one hidden or off the stage moves on time without frames.
+void SkeletonDisplay::ask_for_next_pose() const
+{
+    auto const* clock = SkeletonClock::of(*m_skeleton);
+    Stage* on = clock ? stage() : nullptr;
+    if (!on)
+        return;
+    if (auto next = clock->seconds_to_next_pose(*m_skeleton))
+        on->request_frame_in(*next);
 }
 
 DisplayObject* SkeletonDisplay::hit_test(Point local)

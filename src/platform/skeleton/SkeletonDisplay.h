@@ -23,6 +23,8 @@ protected:
     Rect bounds_through(Matrix const& to_space) const override;
 
 private:
+    void ask_for_next_pose() const;
+
     Skeleton* m_skeleton;
 };
 

@@ -28,6 +28,7 @@ struct NumberRange {
 constexpr NumberRange ANY_NUMBER { -SkeletonPack::MAX_NUMBER, SkeletonPack::MAX_NUMBER };
 constexpr NumberRange SCALE { -SkeletonPack::MAX_SCALE, SkeletonPack::MAX_SCALE };
 constexpr NumberRange TIME { 0, SkeletonPack::MAX_NUMBER };
+constexpr NumberRange FRAME_RATE { 0, SkeletonPack::MAX_FRAME_RATE };
 
 std::string in_quotes(std::string_view text)
 {
@@ -67,7 +68,8 @@ public:
     void read(json const& document)
     {
         expect_object(document, "the document");
-        check_keys(document, "", { "pictures", "skeletons" });
+        check_keys(document, "", { "frame_rate", "pictures", "skeletons" });
+        m_pack.m_frame_rate = number(document, "frame_rate", "", 0, FRAME_RATE);
         if (auto const* table = Json::find(document, "pictures"))
             read_pictures(*table, "pictures");
         auto const* table = Json::find(document, "skeletons");

@@ -37,6 +37,7 @@ public:
     // Largest magnitude of a position, angle or time; scales are bounded by MAX_SCALE.
     static constexpr double MAX_NUMBER = 1e6;
     static constexpr double MAX_SCALE = 1e3;
+    static constexpr double MAX_FRAME_RATE = 240;
 
     // `name` is only used in errors. Throws SkeletonError naming the pack, the entry and the
     // place in skeleton.json of the first problem.
@@ -45,6 +46,9 @@ public:
     std::string const& name() const { return m_name; }
     std::vector<Picture> const& pictures() const { return m_pictures; }
     std::vector<SkeletonData> const& skeletons() const { return m_skeletons; }
+    // Poses per second the animations were made at; 0 when the pack names none (every advance
+    // then shows a new pose).
+    double frame_rate() const { return m_frame_rate; }
     // -1 when there is no such skeleton or picture.
     int find_skeleton(std::string_view skeleton_name) const;
     int find_picture(std::string_view picture_name) const;
@@ -55,6 +59,7 @@ private:
     std::string m_name;
     std::vector<Picture> m_pictures;
     std::vector<SkeletonData> m_skeletons;
+    double m_frame_rate { 0 };
 };
 
 }

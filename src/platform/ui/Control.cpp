@@ -1,5 +1,7 @@
 #include "platform/ui/Control.h"
 
+#include "platform/gfx/Stage.h"
+
 namespace vx {
 
 Control::Control()
@@ -41,6 +43,9 @@ void Control::invalidate()
     // Only a marked control listens to frames, so idle controls cost nothing per frame.
     if (m_frame_listener == 0)
         m_frame_listener = add_enter_frame_listener([this](EnterFrameEvent const&) { validate(); });
+    // Marked in the middle of a frame (coasting, a cell redrawn), it is updated in the next.
+    if (Stage* on = stage())
+        on->request_frame();
 }
 
 void Control::validate()

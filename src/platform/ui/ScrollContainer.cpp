@@ -26,6 +26,7 @@ ScrollContainer::ScrollContainer(ScrollDirection direction)
     set_covers_size(true);
     add_child(m_blocker);
     add_touch_listener([this](TouchEvent& event) { on_touch(event); });
+    add_wheel_listener([this](WheelEvent& event) { on_wheel(event); });
 }
 
 void ScrollContainer::set_scroll_position(float position)
@@ -223,6 +224,22 @@ void ScrollContainer::on_touch(TouchEvent& event)
         }
         follow_frames(false);
     }
+}
+
+void ScrollContainer::on_wheel(WheelEvent& event)
+{
+    if (!enabled() || m_dragging)
+        return;
+    // A strip that runs across takes a plain wheel too, as desktop strips do.
+    float notches = m_direction == ScrollDirection::Horizontal && event.dx != 0 ? -event.dx : event.dy;
+    if (notches == 0)
+        return;
+    stop_scrolling();
+    float before = m_position;
+    // Turning away from the user goes back towards the start.
+    set_scroll_position(m_position - notches * WHEEL_STEP * viewport_length());
+    // At its end the turn goes on to a list around this one.
+    event.taken = m_position != before;
 }
 
 void ScrollContainer::on_frame(double seconds)

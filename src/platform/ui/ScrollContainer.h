@@ -25,6 +25,8 @@ public:
     static constexpr float MIN_VELOCITY = 20;
     // What is left of the speed after a millisecond of coasting.
     static constexpr float DECELERATION = 0.998f;
+    // How far one notch of the mouse wheel scrolls, as a share of the view's length.
+    static constexpr float WHEEL_STEP = 0.2f;
 
     explicit ScrollContainer(ScrollDirection direction = ScrollDirection::Vertical);
 
@@ -71,6 +73,7 @@ private:
     // Ends coasting where the content is.
     void halt();
     void snap();
+    void on_wheel(WheelEvent& event);
     void on_frame(double seconds);
     void set_blocking(bool blocking);
     void follow_frames(bool follow);

@@ -2,9 +2,11 @@
 
 #include "app/network/AppServices.h"
 #include "platform/codec/Png.h"
+#include "platform/gfx/Quad.h"
 #include "platform/store/TemporaryFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollContainer.h"
 #include "platform/ui/TextInput.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +98,15 @@ TEST_F(ControlChannelTest, AnswersEachRequestOrRefusesItWithAReason)
             { { "ok", false }, { "error", "\"state\" must be \"visible\" or \"gone\"" } } },
         { R"({"cmd":"idle","timeout":-1})", { { "ok", false } } },
         { R"({"cmd":"screenshot"})", { { "ok", false }, { "error", "\"path\" must be a text" } } },
+        { R"({"cmd":"wheel","name":"go","dy":-1})", { { "ok", true }, { "x", 70.0 }, { "y", 50.0 } } },
+        { R"({"cmd":"wheel","x":1,"y":1,"dy":"up"})",
+            { { "ok", false }, { "error", "\"dy\" must be a number from -100 to 100" } } },
+        { R"({"cmd":"wheel"})", { { "ok", false }, { "error", "a wheel needs \"name\", or \"x\" and \"y\"" } } },
+        { R"({"cmd":"drag","from":[1,1]})", { { "ok", false }, { "error", "\"to\" must be a point [x, y]" } } },
+        { R"({"cmd":"drag","from":[1,1],"to":[9000,1]})",
+            { { "ok", false }, { "error", "\"to\" is outside the stage" } } },
+        { R"({"cmd":"drag","from":[1,1],"to":[2,2],"duration":60})",
+            { { "ok", false }, { "error", "\"duration\" must be a number from 0 to 10" } } },
         { R"({"cmd":"screenshot","path":"/no/such/folder/x.png"})",
             { { "ok", false }, { "error", "cannot write /no/such/folder/x.png" } } },
     };
@@ -107,6 +118,42 @@ TEST_F(ControlChannelTest, AnswersEachRequestOrRefusesItWithAReason)
     // The tap at the button's middle went through the touch path and triggered it.
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(quit);
+}
+
+TEST_F(ControlChannelTest, DragMovesATouchOncePerFrameAndStatsCountTheFramesDrawn)
+{
+    // A strip that scrolls when dragged across.
+    auto strip = std::make_shared<vx::ScrollContainer>(vx::ScrollDirection::Horizontal);
+    strip->set_size(200, 50);
+    strip->set_position(0, 200);
+    strip->content().add_child(std::make_shared<vx::Quad>(1000, 50));
+    app.stage.add_child(strip);
+    app.stage.start(app.loop);
+    app.loop.advance(std::chrono::milliseconds(100));
+    auto before = ask(R"({"cmd":"stats"})");
+
+    answers.clear();
+    send(R"({"cmd":"drag","from":[180,220],"to":[30,220],"duration":0.5})");
+    EXPECT_TRUE(answers.empty()) << "it answers once the touch is up";
+    app.loop.advance(std::chrono::milliseconds(600));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].value("ok", false), true);
+    EXPECT_GT(strip->scroll_position(), 100) << "the strip followed the finger";
+
+    auto after = ask(R"({"cmd":"stats"})");
+    auto drawn = after.value("frames_drawn", 0) - before.value("frames_drawn", 0);
+    // About one frame for each 1/60 s of moves, and none while nothing moves.
+    EXPECT_GE(drawn, 25);
+    EXPECT_LE(drawn, 40);
+    app.loop.advance(std::chrono::seconds(5));
+    auto still = ask(R"({"cmd":"stats"})");
+    EXPECT_EQ(still.value("frames_drawn", 0), ask(R"({"cmd":"stats"})").value("frames_drawn", 0));
+    for (auto const* key : { "frames_skipped", "frames_late", "pixels_drawn", "cpu_seconds", "resident_bytes",
+             "texture_bytes", "kept_bitmap_bytes" })
+        EXPECT_TRUE(still.contains(key)) << key;
+    EXPECT_GT(still.value("resident_bytes", 0.0), 0);
+    EXPECT_EQ(still.value("redraw", ""), "changes");
+    app.stage.stop();
 }
 
 TEST_F(ControlChannelTest, StateNamesTheBrowserPageWhileItWaitsOutsideTheSignInToo)

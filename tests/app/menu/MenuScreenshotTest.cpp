@@ -41,21 +41,7 @@ struct MenuScreenshotTest : MenuScreenFixture {
     {
         load_sample_content();
 
-        auto me = std::make_shared<PlayerConfig>(
-            nlohmann::json { { "player_data",
-                                 { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 },
-                                     { "skin", 1 }, { "status", "player" } } },
-                { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
-        PlayerConfig::Preset outfit;
-        for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
-            if (auto const* equip = Assets::eq_list.find(id))
-                outfit[equip->type] = id;
-        me->presets["casual"] = me->presets["preview"] = outfit;
-        GameState::player_id = "7";
-        GameState::me = me;
-        GameState::config_list["7"] = me;
-        GameState::config_players["p1"] = "7";
-        GameState::prev_emoji = "11";
+        SampleContent::stand_user_in_outfit();
         std::string const portrait = "http://127.0.0.1:9/social/pictures/100001.png";
         GameState::fb_me = { { "name", "Aiko Tanaka" }, { "picture", { { "data", { { "url", portrait } } } } } };
         auto bytes = SampleContent::read(SampleContent::folder() / "social" / "pictures" / "100001.png");

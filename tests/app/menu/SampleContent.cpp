@@ -1,6 +1,8 @@
 #include "SampleContent.h"
 
 #include "app/util/Assets.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
 #include "app/util/Locale.h"
 #include "platform/gfx/Texture.h"
 #include "platform/skeleton/SkeletonFactory.h"
@@ -60,4 +62,23 @@ StaticPictures SampleContent::static_pictures()
             pictures[name.substr(0, name.size() - suffix.size())]
                 = vx::Texture::from_bitmap(*vx::PackRegistry::picture_bitmap(name));
     return pictures;
+}
+
+void SampleContent::stand_user_in_outfit(int skin)
+{
+    auto me = std::make_shared<PlayerConfig>(
+        nlohmann::json { { "player_data",
+                             { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 },
+                                 { "skin", skin }, { "status", "player" } } },
+            { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
+    PlayerConfig::Preset outfit;
+    for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
+        if (auto const* equip = Assets::eq_list.find(id))
+            outfit[equip->type] = id;
+    me->presets["casual"] = me->presets["preview"] = outfit;
+    GameState::player_id = "7";
+    GameState::me = me;
+    GameState::config_list["7"] = me;
+    GameState::config_players["p1"] = "7";
+    GameState::prev_emoji = "11";
 }

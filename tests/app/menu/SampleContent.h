@@ -27,4 +27,7 @@ public:
     // Every picture of the packs whose entry name ends in "::png", by the name before it. Needs a
     // graphics context.
     static StaticPictures static_pictures();
+    // The user Aiko (player "7", 1250 coins, the emoji "15" owned) in place "p1", wearing and
+    // owning her sailor outfit of the sample catalogue, with "11" as the previous emoji. After load().
+    static void stand_user_in_outfit(int skin = 1);
 };

@@ -73,21 +73,7 @@ public:
 
         SampleContent::load();
         pictures = SampleContent::static_pictures();
-        auto me = std::make_shared<PlayerConfig>(
-            nlohmann::json { { "player_data",
-                                 { { "player_id", "7" }, { "name", "Aiko Tanaka" }, { "zeny", 1250 }, { "gender", 1 },
-                                     { "skin", 1 }, { "status", "player" } } },
-                { "player_emoji", nlohmann::json::array({ { { "emoji_id", 15 } } }) } });
-        PlayerConfig::Preset outfit;
-        for (std::int64_t id : { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 })
-            if (auto const* equip = Assets::eq_list.find(id))
-                outfit[equip->type] = id;
-        me->presets["casual"] = me->presets["preview"] = outfit;
-        GameState::player_id = "7";
-        GameState::me = me;
-        GameState::config_list["7"] = me;
-        GameState::config_players["p1"] = "7";
-        GameState::prev_emoji = "11";
+        SampleContent::stand_user_in_outfit();
 
         stage.add_child(layer);
         Dialog::create(*layer, m_width, m_height);

@@ -60,10 +60,11 @@ TEST_F(StageFrameTest, APausedStageRunsNoFrameAndTheNextCoversTheTimeAway)
     stage->advance_frame(1);
     EXPECT_EQ(passed.size(), 1u);
     EXPECT_EQ(delayed, 0);
+    // Resuming asks for a frame at once; it is given the whole time since the one before.
     stage->resume();
     loop.advance(100ms);
     ASSERT_EQ(passed.size(), 2u);
-    EXPECT_NEAR(passed[1], 2.1, 1e-9);
+    EXPECT_NEAR(passed[1], 2.0, 1e-9);
     EXPECT_EQ(delayed, 1);
 
     stage->stop();

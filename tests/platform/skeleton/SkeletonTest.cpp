@@ -219,5 +219,44 @@ TEST(SkeletonClock, AdvancesChildSkeletons)
     EXPECT_EQ(head.time(), 0.5);
 }
 
+TEST(SkeletonClock, APackFrameRateMovesWholeFramesAndTellsWhenTheNextIsDue)
+{
+    std::string document = CHAIN;
+    document.insert(1, R"("frame_rate": 20, )");
+    auto factory = test::factory_of(document);
+    auto skeleton = factory->build("chain");
+    SkeletonClock clock;
+    clock.add(*skeleton);
+    EXPECT_EQ(clock.seconds_to_next_pose(*skeleton), std::nullopt) << "standing at rest";
+
+    skeleton->play("move");
+    EXPECT_NEAR(clock.seconds_to_next_pose(*skeleton).value(), 0.05, 1e-9);
+    // Display frames of 1/60 s: the pose moves at every third, by a whole frame of 1/20 s.
+    std::vector<double> times;
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(1.0 / 60);
+        times.push_back(skeleton->time());
+    }
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(times[i], i < 2 ? 0.0 : i < 5 ? 0.05 : 0.1, 1e-9) << "after " << i + 1 << " frames";
+    EXPECT_NEAR(clock.seconds_to_next_pose(*skeleton).value(), 0.05, 1e-6);
+    clock.advance(0.01);
+    EXPECT_NEAR(clock.seconds_to_next_pose(*skeleton).value(), 0.04, 1e-6);
+    // A long step keeps time; what is left over counts towards the next frame.
+    clock.advance(0.34);
+    EXPECT_NEAR(skeleton->time(), 0.45, 1e-6);
+    EXPECT_NEAR(clock.seconds_to_next_pose(*skeleton).value(), 0.05, 1e-6);
+
+    // Played to its end, an animation that does not loop asks for no more frames.
+    skeleton->play("once");
+    clock.advance(2);
+    EXPECT_EQ(clock.seconds_to_next_pose(*skeleton), std::nullopt);
+    // Without a rate every advance is a new pose.
+    auto free = test::factory_of(CHAIN)->build("chain");
+    clock.add(*free);
+    free->play("move");
+    EXPECT_EQ(clock.seconds_to_next_pose(*free), 0.0);
+}
+
 }
 }

@@ -362,6 +362,43 @@ TEST_F(ControlsTest, ScrollContainerCoastsAndStopsAtOnce)
     EXPECT_FALSE(scroller->coasting());
 }
 
+TEST_F(ControlsTest, TheWheelScrollsTheListUnderItAndPassesOnAtItsEnd)
+{
+    // A horizontal strip inside a vertical list, both longer than their views.
+    auto outer = std::make_shared<ScrollContainer>();
+    outer->set_size(200, 200);
+    outer->content().add_child(std::make_shared<Quad>(200, 1000));
+    auto strip = std::make_shared<ScrollContainer>(ScrollDirection::Horizontal);
+    strip->set_size(200, 50);
+    strip->content().add_child(std::make_shared<Quad>(500, 50));
+    outer->content().add_child(strip);
+    stage->add_child(outer);
+    frame();
+
+    // Turning towards the user goes on down the list; a fifth of the view per notch.
+    stage->inject_wheel({ 100, 150 }, 0, -2);
+    EXPECT_FLOAT_EQ(outer->scroll_position(), 80);
+    // Over the strip, which has moved up by as much, a plain turn scrolls the strip.
+    outer->set_scroll_position(0);
+    frame();
+    stage->inject_wheel({ 100, 20 }, 0, -1);
+    EXPECT_FLOAT_EQ(strip->scroll_position(), 40);
+    EXPECT_FLOAT_EQ(outer->scroll_position(), 0);
+    // At the strip's start a turn back goes on to the list, which is at its start too: nothing.
+    strip->set_scroll_position(0);
+    stage->inject_wheel({ 100, 20 }, 0, 1);
+    EXPECT_FLOAT_EQ(outer->scroll_position(), 0);
+    // Past the strip's end the turn moves the list instead.
+    strip->set_scroll_position(strip->max_scroll_position());
+    stage->inject_wheel({ 100, 20 }, 0, -1);
+    EXPECT_FLOAT_EQ(strip->scroll_position(), 300);
+    EXPECT_FLOAT_EQ(outer->scroll_position(), 40);
+    // A disabled list lets the turn pass.
+    outer->set_enabled(false);
+    stage->inject_wheel({ 100, 150 }, 0, -1);
+    EXPECT_FLOAT_EQ(outer->scroll_position(), 40);
+}
+
 TEST_F(ControlsTest, DrawersOpenCloseAndToggleOverTime)
 {
     auto content = std::make_shared<Quad>(WIDTH, HEIGHT, 0x404040);
