@@ -159,7 +159,7 @@ void EmojiFrame::create_icon(std::shared_ptr<vx::Texture> texture)
 void EmojiFrame::create_hints()
 {
     for (auto key : { "p1", "p2", "p3" }) {
-        auto hint = std::make_shared<vx::Label>(std::string(), TextStyles::hint(HINT_TEXT_SIZE));
+        auto hint = std::make_shared<vx::Label>(std::string(), TextStyles::frame_hint(HINT_TEXT_SIZE));
         hint->set_name(std::string("hint_") + key);
         hint->set_size(HINT_WIDTH, 0);
         // A tap goes through to the avatar, which opens the friend picker.

@@ -125,7 +125,9 @@ void BuyBar::lower()
 
 void BuyBar::tell_short_of_coins(std::int64_t missing)
 {
-    Dialog::show(Locale::s(Locale::t("You need %s more coins to buy this."), missing));
+    // The coin display opens the shop.
+    Dialog::show(Locale::s(
+        Locale::t("You need %s more coins to buy this.%sTap your coins at the top to buy more."), missing, "\n"));
 }
 
 void BuyBar::stop()

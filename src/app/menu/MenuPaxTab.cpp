@@ -138,7 +138,7 @@ void MenuPaxTab::make_places()
         place.name->set_position(left - side * 0.075f, top - name_size * 1.6f);
         places->add_child(place.name);
 
-        place.hint = std::make_shared<vx::Label>(std::string(), TextStyles::hint(side / 8));
+        place.hint = std::make_shared<vx::Label>(std::string(), TextStyles::frame_hint(side / 8));
         place.hint->set_name("hint_" + key);
         place.hint->set_size(side * 0.9f, 0);
         place.hint->set_touchable(false);

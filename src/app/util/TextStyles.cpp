@@ -50,7 +50,7 @@ vx::TextStyle TextStyles::caption(float size, std::uint32_t colour)
     return style(size, false, colour, vx::TextAlign::Center);
 }
 
-vx::TextStyle TextStyles::hint(float size)
+vx::TextStyle TextStyles::frame_hint(float size)
 {
     auto hint = style(size, true, WHITE, vx::TextAlign::Center, true);
     hint.effect = vx::TextEffect { vx::TextEffect::Kind::Outline, 0x222222, size * 0.12f };

@@ -27,7 +27,7 @@ public:
     // Plain, centred: the emoji frame's caption.
     static vx::TextStyle caption(float size, std::uint32_t colour);
     // Bold, centred, wrapped, white on a dark rim, readable on any picture: hints over the frame.
-    static vx::TextStyle hint(float size);
+    static vx::TextStyle frame_hint(float size);
     // Bold with a white glow, which keeps a dark price readable on the dark badge.
     static vx::TextStyle price(float size, std::uint32_t colour);
 };

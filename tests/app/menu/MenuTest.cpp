@@ -455,7 +455,7 @@ TEST_F(MenuTest, BuyingTakesTheCoinsAndKeepsTheEmoji)
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown());
     EXPECT_TRUE(Dialog::is_shown());
-    EXPECT_EQ(Dialog::content(), "You need 300 more coins to buy this.");
+    EXPECT_EQ(Dialog::content(), "You need 300 more coins to buy this.\nTap your coins at the top to buy more.");
     EXPECT_EQ(app.sent(Network::buy_emoji), 1u);
     EXPECT_EQ(GameState::curr_emoji, "22");
     EXPECT_EQ(Menu::emoji_list->selected_index(), grid_index_of("22"));

@@ -317,7 +317,8 @@ TEST_F(WardrobeServerTest, BuyingWithExactlyTheBalanceAndPricesColouredByIt)
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown()) << "nothing sent";
     EXPECT_EQ(Dialog::content(),
-        "You need " + std::to_string(Assets::eq_list.find(10068)->zeny) + " more coins to buy this.");
+        "You need " + std::to_string(Assets::eq_list.find(10068)->zeny)
+            + " more coins to buy this.\nTap your coins at the top to buy more.");
     frames(40);
     EXPECT_EQ(worn(*GameState::me, "top-inner", "preview"), 10064);
     EXPECT_FALSE(bar_raised());
