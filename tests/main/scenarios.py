@@ -177,6 +177,10 @@ def buys_coins_for_an_emoji(run):
     check(before < price, "%d coins are too few for emoji %s at %d" % (before, wanted, price))
     buy_emoji(channel, tab, wanted)
     check(channel.state()["balance"] == before and price_of(channel, wanted) > 0, "the buy was withdrawn")
+    told = channel.state()["dialog"] or ""
+    check("%d more coins" % (price - before) in told and "Tap your coins" in told,
+          "the missing coins and the way to more are told: %r" % told)
+    channel.tap("dialog/ok")
 
     channel.tap("btn_zeny")
     check(channel.visible("coin_shop/coins_500"), "the coin display opens the shop")

@@ -214,9 +214,9 @@ TEST_F(CharactersServerTest, AFriendWhoPlaysIsPlacedAndMovedBetweenPlaces)
     EXPECT_TRUE(Menu::pax_edit_button["p2"]->visible());
     EXPECT_FALSE(shows("panel_pax/places/hint_p2"));
     EXPECT_EQ(Menu::text_player->text(), "Editing Player 100002");
-    // The selected place's Edit button has its own skin.
-    EXPECT_EQ(Menu::pax_edit_button["p2"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_edit_off"));
-    EXPECT_EQ(Menu::pax_edit_button["p1"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_selected"));
+    // The selected place's Edit button stands out; the others are plain.
+    EXPECT_EQ(Menu::pax_edit_button["p2"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_selected"));
+    EXPECT_EQ(Menu::pax_edit_button["p1"]->skin(vx::ButtonState::Up), pictures.at("btn_pax_edit_off"));
 
     // The picker opened on "p2" and closed leaves "p2" selected: the wardrobe names whom it dresses.
     Menu::change_current_player("p1");

@@ -147,7 +147,11 @@ TEST_F(MenuScreenshotTest, TheWelcomeCoverHidesTheFrameWhole)
 
 TEST_F(MenuScreenshotTest, TheMenuButtonReadsOnTheNightSceneAlsoOnTrial)
 {
-    tap("emoji_list/13");
+    // The start's "Editing" notice covers the top bar for a while.
+    frames(120);
+    // The night scene is the three-person "Night out"; its price makes the tap a trial.
+    tap("tab_emoji/3");
+    tap("emoji_list/54");
     auto night = shoot("menu_night_trial.png");
     ASSERT_TRUE(EmojiFrame::watermark->visible());
     auto box = Menu::btn_side_open->bounds_in(stage);

@@ -296,15 +296,16 @@ TEST_F(ShareTest, TheDesktopTagsEveryFilledSocialPlace)
     open(Common::WINDOWS);
     GameState::curr_emoji = "41";
     GameState::config_fb_players["p1"] = "100001";
+    auto const& emoji = Assets::emoji_list.at("41");
     EXPECT_EQ(MenuDoneTab::tags(),
-        nlohmann::json::parse(
-            R"([{"tag_uid":"100001","x":42,"y":)" + std::to_string(Assets::emoji_list.at("41").player_1_tag_y) + "}]"));
+        nlohmann::json::parse(R"([{"tag_uid":"100001","x":)" + std::to_string(emoji.player_1_tag_x)
+            + R"(,"y":)" + std::to_string(emoji.player_1_tag_y) + "}]"));
     GameState::config_fb_players["p2"] = "100002";
     GameState::config_fb_players["p3"] = "100003";
     auto tags = MenuDoneTab::tags();
     ASSERT_EQ(tags.size(), 2u) << "a place the emoji does not have is not tagged";
     EXPECT_EQ(tags[1]["tag_uid"], "100002");
-    EXPECT_EQ(tags[1]["x"], 58);
+    EXPECT_EQ(tags[1]["x"], emoji.player_2_tag_x);
 }
 
 namespace {
