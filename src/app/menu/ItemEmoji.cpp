@@ -1,6 +1,7 @@
 #include "app/menu/ItemEmoji.h"
 
 #include "app/EmojiFrame.h"
+#include "app/menu/EmojiPicks.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/menu/PriceBadge.h"
@@ -13,6 +14,8 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gfx/TouchEvent.h"
+#include "platform/ui/Button.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
@@ -75,6 +78,26 @@ void ItemEmoji::initialize()
     m_badge = std::make_shared<PriceBadge>(m_kit, width / 2, height, PRICE_COLOUR);
     m_badge->set_y(height - divider - m_badge->base_height());
     add_child(m_badge);
+    make_heart(width, height);
+}
+
+void ItemEmoji::make_heart(float cell_width, float cell_height)
+{
+    float side = cell_height / 4;
+    m_heart = std::make_shared<vx::Button>();
+    m_heart->set_name("favourite");
+    m_heart->set_icon(vx::ButtonState::Up, m_kit.picture("ico_favourite_off"));
+    m_heart->set_icon(vx::ButtonState::SelectedUp, m_kit.picture("ico_favourite_on"));
+    m_heart->set_icon_size(side * 0.7f, side * 0.7f);
+    m_heart->set_size(side, side);
+    m_heart->set_position(cell_width - side - cell_height / 60, 0);
+    m_heart->triggered.connect([this] {
+        if (auto const* emoji = data().get<Emoji>())
+            m_heart->set_selected(EmojiPicks::toggle_favourite(emoji->id));
+    });
+    // A tap on the heart marks the emoji; it does not choose it.
+    m_heart->add_touch_listener([](vx::TouchEvent& event) { event.stop_propagation(); });
+    add_child(m_heart);
 }
 
 void ItemEmoji::commitData()
@@ -111,6 +134,7 @@ void ItemEmoji::commitData()
     }
 
     show_marks();
+    m_heart->set_selected(EmojiPicks::is_favourite(emoji->id));
     m_badge->set_visible(!bPurchased);
     if (!bPurchased) {
         m_badge->show_price(emoji->zeny);
@@ -150,6 +174,7 @@ void ItemEmoji::changeSelected()
         if (bPurchased) {
             m_kit.hide_group_buy();
             GameState::prev_emoji = GameState::curr_emoji = emoji->id;
+            EmojiPicks::applied(emoji->id);
             if (auto* frame = EmojiFrame::instance())
                 frame->update_emoji();
             update_buttons();

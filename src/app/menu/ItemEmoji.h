@@ -12,13 +12,14 @@ class PriceBadge;
 class MenuKit;
 
 namespace vx {
+class Button;
 class Image;
 class Quad;
 class Texture;
 }
 
 // A cell of the emoji grid: the template's thumbnail, white dividers, the in-use and trial
-// marks, and a price badge while the emoji is not owned. Selecting an owned emoji applies it;
+// marks, the favourite heart, and a price badge while the emoji is not owned. Selecting an owned emoji applies it;
 // selecting another one starts a trial with the buy bar.
 class ItemEmoji : public ItemCustom {
     // Every class-level member with its starting value; reset() assigns a fresh record.
@@ -50,6 +51,7 @@ protected:
 
 private:
     void show_marks();
+    void make_heart(float cell_width, float cell_height);
     std::shared_ptr<vx::Texture> thumbnail_of(Emoji const& emoji);
 
     std::shared_ptr<vx::Image> m_thumbnail;
@@ -59,5 +61,6 @@ private:
     std::shared_ptr<vx::Quad> m_bottom_divider;
     std::shared_ptr<vx::Quad> m_right_divider;
     std::shared_ptr<PriceBadge> m_badge;
+    std::shared_ptr<vx::Button> m_heart;
     MenuKit& m_kit;
 };
