@@ -4,6 +4,7 @@
 #include "app/menu/EmojiPicks.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
+#include "app/menu/PersonalThumbnails.h"
 #include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Emoji.h"
@@ -118,26 +119,35 @@ void ItemEmoji::commitData()
     m_right_divider->set_visible(left_column);
 
     bPurchased = is_owned(*emoji);
+    show_thumbnail();
+    show_marks();
+    m_heart->set_selected(EmojiPicks::is_favourite(emoji->id));
+    m_badge->set_visible(!bPurchased);
+    if (!bPurchased) {
+        m_badge->show_price(emoji->zeny);
+    }
+}
 
-    if (auto texture = thumbnail_of(*emoji)) {
+void ItemEmoji::show_thumbnail()
+{
+    auto const* emoji = data().get<Emoji>();
+    if (!emoji)
+        return;
+    auto texture = personal ? personal->picture(*emoji) : nullptr;
+    if (!texture)
+        texture = thumbnail_of(*emoji);
+    if (texture) {
         if (!m_thumbnail) {
             m_thumbnail = std::make_shared<vx::Image>(texture);
             m_thumbnail->set_name("thumbnail");
             add_child_at(m_thumbnail, 0);
         }
         m_thumbnail->set_texture(std::move(texture));
-        m_thumbnail->set_width(width);
-        m_thumbnail->set_height(height);
+        m_thumbnail->set_width(explicit_width());
+        m_thumbnail->set_height(explicit_height());
         m_thumbnail->set_visible(true);
     } else if (m_thumbnail) {
         m_thumbnail->set_visible(false);
-    }
-
-    show_marks();
-    m_heart->set_selected(EmojiPicks::is_favourite(emoji->id));
-    m_badge->set_visible(!bPurchased);
-    if (!bPurchased) {
-        m_badge->show_price(emoji->zeny);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class Emoji;
+class PersonalThumbnails;
 class PriceBadge;
 
 class MenuKit;
@@ -27,12 +28,15 @@ class ItemEmoji : public ItemCustom {
         // Emoji id to its thumbnail, kept for the run and shared by every cell (not on Android,
         // where each cell owns the texture of what it shows).
         std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>> cache_texture;
+        // The user's own thumbnails, shown over the pack's once ready; null when turned off.
+        std::shared_ptr<PersonalThumbnails> personal;
     };
     static State s_state;
 
 public:
     static inline std::map<std::string, std::shared_ptr<vx::Texture>, std::less<>>& cache_texture
         = s_state.cache_texture;
+    static inline std::shared_ptr<PersonalThumbnails>& personal = s_state.personal;
 
     explicit ItemEmoji(MenuKit& kit);
 
@@ -41,6 +45,9 @@ public:
 
     // What the cell shows now.
     bool bPurchased { false };
+
+    // Shows the newest thumbnail of the emoji the cell shows.
+    void show_thumbnail();
 
     static void reset();
 

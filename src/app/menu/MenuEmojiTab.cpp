@@ -7,22 +7,27 @@
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
+#include "app/menu/PersonalThumbnails.h"
 #include "app/menu/Popup.h"
 #include "app/util/Assets.h"
 #include "app/util/GameConfig/IdKey.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "app/util/Locale.h"
+#include "app/util/Services.h"
 #include "app/util/TextStyles.h"
 #include "app/util/network/Network.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Juggler.h"
 #include "platform/gfx/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextInput.h"
+#include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -56,6 +61,7 @@ MenuEmojiTab::MenuEmojiTab(MenuKit& menu_kit)
     make_strip();
     make_filters();
     make_grid();
+    make_personal_thumbnails();
     update_emoji_list();
     kit().state().emoji_list->set_selected_index(-1);
     ItemCustom::current_selected = kit().state().emoji_list->selected_index();
@@ -65,6 +71,10 @@ MenuEmojiTab::~MenuEmojiTab()
 {
     if (s_state.instance == this)
         s_state.instance = nullptr;
+    if (m_thumbnails && ItemEmoji::personal == m_thumbnails) {
+        ItemEmoji::personal = nullptr;
+        EmojiFrame::avatars_changed = nullptr;
+    }
 }
 
 void MenuEmojiTab::make_strip()
@@ -190,6 +200,51 @@ void MenuEmojiTab::make_filter_button(std::shared_ptr<vx::Button>& button, std::
             tab->choose_filter(tab->m_filter == filter ? Filter::All : filter);
     });
     m_panel->add_child(button);
+}
+
+void MenuEmojiTab::make_personal_thumbnails()
+{
+    if (!Services::settings().personal_thumbnails() || !Assets::mannequin_factory
+        || !vx::PackRegistry::drawing("emoticon_emoji"))
+        return;
+    int height = static_cast<int>(
+        std::lround(kit().width() / 2 * Emoji::EMOJI_THUMBNAIL_HEIGHT / Emoji::EMOJI_THUMBNAIL_WIDTH));
+    int width = static_cast<int>(std::lround(kit().width() / 2));
+    m_thumbnails = std::make_shared<PersonalThumbnails>(PersonalThumbnails::Options { .width = width,
+        .height = height,
+        .folder = Assets::cache_folder.empty() ? std::filesystem::path() : Assets::cache_folder / "thumbnails" });
+    std::weak_ptr<PersonalThumbnails> weak = m_thumbnails;
+    m_thumbnails->wake = [weak] {
+        auto maker = weak.lock();
+        if (maker && s_state.kit && !kit().juggler().contains(maker.get()))
+            kit().juggler().add(maker);
+    };
+    m_thumbnails->ready = [](std::string const& id) {
+        if (!s_state.kit)
+            return;
+        for (auto* cell : kit().state().emoji_list->renderers())
+            if (auto const* emoji = cell->data().get<Emoji>(); emoji && emoji->id == id)
+                static_cast<ItemEmoji*>(cell)->show_thumbnail();
+    };
+    ItemEmoji::personal = m_thumbnails;
+    // The cells on screen ask first when they redraw; the rest of the catalogue follows.
+    EmojiFrame::avatars_changed = [] {
+        if (!s_state.kit)
+            return;
+        redraw_cells();
+        prefetch_all();
+    };
+    prefetch_all();
+}
+
+void MenuEmojiTab::prefetch_all()
+{
+    if (!ItemEmoji::personal)
+        return;
+    std::vector<Emoji const*> all;
+    for (auto const& [id, emoji] : Assets::emoji_list)
+        all.push_back(&emoji);
+    ItemEmoji::personal->prefetch(all);
 }
 
 void MenuEmojiTab::update_text()

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Emoji;
+class PersonalThumbnails;
 
 class MenuKit;
 
@@ -44,6 +45,8 @@ private:
     void make_filters();
     void make_filter_button(std::shared_ptr<vx::Button>& button, std::string const& name, Filter filter);
     void make_grid();
+    // The user's own thumbnails, unless turned off or the content lacks what they need.
+    void make_personal_thumbnails();
     // The emojis of the chosen people count that the filter and the search let through.
     std::vector<Emoji const*> shown_emojis() const;
     // Scrolls to the top and fills the grid with shown_emojis().
@@ -57,6 +60,7 @@ private:
     // Back to the emoji applied last.
     static void withdraw();
     static void redraw_cells();
+    static void prefetch_all();
     static void select_applied();
 
     std::shared_ptr<vx::Control> m_panel;
@@ -66,6 +70,7 @@ private:
     // Says that the search or the filter leaves nothing.
     std::shared_ptr<vx::Label> m_empty;
     Filter m_filter { Filter::All };
+    std::shared_ptr<PersonalThumbnails> m_thumbnails;
 
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {

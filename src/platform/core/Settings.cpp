@@ -12,7 +12,7 @@ namespace vx {
 
 namespace {
 
-enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path };
+enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path, Switch };
 
 struct Key {
     char const* name;
@@ -43,6 +43,7 @@ std::span<Key const> keys()
         { "documents_dir", Kind::Path, "" },
         { "desktop_dir", Kind::Path, "" },
         { "browser", Kind::Path, "" },
+        { "personal_thumbnails", Kind::Switch, true },
     };
     return table;
 }
@@ -68,6 +69,8 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
             return "must be a whole number from 1 to " + std::to_string(Settings::MAX_SCREEN_SIDE);
         return std::nullopt;
     }
+    if (kind == Kind::Switch)
+        return value.is_boolean() ? std::nullopt : std::optional<std::string>("must be true or false");
     if (!value.is_string())
         return "must be a text";
     auto const& text = value.get_ref<std::string const&>();
@@ -95,6 +98,7 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
         return std::nullopt;
     case Kind::Text:
     case Kind::ScreenSide:
+    case Kind::Switch:
         break;
     }
     return std::nullopt;
