@@ -169,16 +169,14 @@ void PersonalThumbnails::prefetch(std::vector<Emoji const*> const& emojis)
 void PersonalThumbnails::want(Emoji const& emoji, bool first)
 {
     auto key = key_of(emoji);
-    // An older look of the same emoji is not wanted any more.
-    auto old = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& job) { return job.emoji == emoji.id; });
-    if (old != m_jobs.end() && old->key != key && !m_started.contains(old->key)) {
-        m_jobs.erase(old);
-        old = m_jobs.end();
-    }
-    if (old == m_jobs.end())
-        old = m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key, {}, false });
+    // An older look of the same emoji that is not under way is not wanted any more.
+    std::erase_if(m_jobs,
+        [&](Job const& job) { return job.emoji == emoji.id && job.key != key && !m_started.contains(job.key); });
+    auto job = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& each) { return each.key == key; });
+    if (job == m_jobs.end())
+        m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key, {}, false });
     else if (first)
-        m_jobs.splice(m_jobs.begin(), m_jobs, old);
+        m_jobs.splice(m_jobs.begin(), m_jobs, job);
     start_waiting();
     if (wake)
         wake();
