@@ -6,35 +6,20 @@
 // Goals: all ready within 1.5 s, the visible cells redrawn within 0.5 s, no frame over 16.7 ms
 // (two cores: taskset -c 6,7).
 
-#include "SampleContent.h"
+#include "BenchScreen.h"
 
-#include "app/EmojiFrame.h"
-#include "app/Mannequin.h"
-#include "app/menu/Dialog.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/Menu.h"
 #include "app/menu/PersonalThumbnails.h"
 #include "app/util/Assets.h"
-#include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
-#include "app/util/Services.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
 #include "platform/core/SystemClock.h"
-#include "platform/device/FakeRatingService.h"
-#include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Image.h"
-#include "platform/gfx/Stage.h"
-#include "platform/net/FakeHttpTransport.h"
-#include "platform/net/FakeReachability.h"
-#include "platform/store/KeyValueStore.h"
-#include "platform/ui/Drawers.h"
 #include "platform/ui/List.h"
-#include "platform/ui/PopUpLayer.h"
-#include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TreeSearch.h"
-#include "platform/vector/PackRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,46 +94,17 @@ void personal_thumbnails(benchmark::State& state)
 {
     vx::SystemClock clock;
     vx::MainLoop loop(clock);
-    vx::KeyValueStore store(":memory:");
-    vx::FakeHttpTransport http(loop);
-    vx::FakeReachability reachability;
-    vx::FakeRatingService rating;
     // Argument 0: the same menu with the pack's thumbnails only, for the frames it costs anyway.
-    auto settings = vx::Settings().with("personal_thumbnails", state.range(0) == 1);
-    Services::set_loop(loop);
-    Services::set_store(store);
-    Services::set_http(http);
-    Services::set_reachability(reachability);
-    Services::set_rating(rating);
-    Services::set_settings(settings);
-    Common::os = Common::WINDOWS;
-    vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "bench", true });
-    vx::Stage stage(context);
-    SampleContent::load();
-    auto pictures = SampleContent::static_pictures();
     auto me = player("7", { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
-    GameState::me = me;
-    GameState::config_list["7"] = me;
-    GameState::config_players["p1"] = "7";
-    GameState::prev_emoji = GameState::curr_emoji = "11";
-
-    auto layer = std::make_shared<vx::PopUpLayer>(720, 1280);
-    stage.add_child(layer);
-    Dialog::create(*layer, 720, 1280);
-    auto group = std::make_shared<vx::Control>();
-    group->set_size(720, 1280);
-    auto drawers = std::make_shared<vx::Drawers>(group);
-    stage.add_child_at(drawers, 0);
-    auto frame = std::make_shared<EmojiFrame>(pictures);
-    frame->fit_show_all(720, 1280);
-    group->add_child(frame);
+    BenchScreen screen(loop, vx::Settings().with("personal_thumbnails", state.range(0) == 1), me);
+    auto& stage = screen.stage;
+    auto& frame = screen.frame;
+    GameState::curr_emoji = "11";
 
     for (auto _ : state) {
         Frames frames;
         auto handed_over = Clock::now();
-        auto menu = std::make_shared<Menu>(Menu::Needs { 720, 1280, *layer, stage.juggler(), *drawers, pictures,
-            [&pictures] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
-        group->add_child(menu);
+        auto menu = screen.make_menu();
         auto* maker = ItemEmoji::personal.get();
         auto all_ready = [&] {
             return !maker || std::all_of(Assets::emoji_list.begin(), Assets::emoji_list.end(), [&](auto const& entry) {
@@ -189,16 +145,6 @@ void personal_thumbnails(benchmark::State& state)
         me->presets["preview"]["hair"] = 10012;
         frame->update_equip("p1");
     }
-
-    drawers->remove_from_parent();
-    group.reset();
-    frame.reset();
-    EmojiFrame::reset();
-    Mannequin::reset();
-    Dialog::reset();
-    GameState::reset();
-    vx::PackRegistry::reset();
-    Services::reset();
 }
 BENCHMARK(personal_thumbnails)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
