@@ -36,6 +36,7 @@ TEST(SettingsTest, DefaultsPointAtTheLocalBackEnd)
     EXPECT_EQ(settings.screen_height(), 1280);
     EXPECT_EQ(settings.ca_bundle(), "");
     EXPECT_EQ(settings.cache_dir(), "");
+    EXPECT_TRUE(settings.personal_thumbnails());
     // The defaults must pass their own checks.
     EXPECT_NO_THROW(Settings::from_json(Settings().values().dump()));
 }
@@ -46,8 +47,10 @@ TEST(SettingsTest, AFileSetsOnlyTheKeysItNames)
         "server_url": "https://game.example.com/v1/",
         "device": "ios",
         "screen_width": 360,
-        "cache_dir": "/tmp/vx-cache"
+        "cache_dir": "/tmp/vx-cache",
+        "personal_thumbnails": false
     })");
+    EXPECT_FALSE(settings.personal_thumbnails());
     EXPECT_EQ(settings.server_url(), "https://game.example.com/v1/");
     EXPECT_EQ(settings.device(), "ios");
     EXPECT_EQ(settings.screen_width(), 360);
@@ -89,6 +92,7 @@ TEST(SettingsTest, RefusalsNameTheKeyAndTheSource)
         { R"({"pack_extension": "./../x"})", "\"pack_extension\": must be a dot" },
         { R"({"device": "windows"})", "\"device\": must be \"desktop\", \"android\" or \"ios\"" },
         { R"({"screen_width": 0})", "\"screen_width\": must be a whole number from 1 to 16384" },
+        { R"({"personal_thumbnails": "no"})", "\"personal_thumbnails\": must be true or false" },
         { R"({"screen_height": 16385})", "\"screen_height\": must be a whole number" },
         { R"({"screen_height": 720.5})", "\"screen_height\": must be a whole number" },
         { R"({"screen_width": "720"})", "\"screen_width\": must be a whole number" },
