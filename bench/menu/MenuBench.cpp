@@ -1,3 +1,4 @@
+#include "BenchScreen.h"
 #include "SampleContent.h"
 
 #include "app/EmojiFrame.h"
@@ -13,16 +14,11 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Settings.h"
-#include "platform/device/FakeRatingService.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/Stage.h"
-#include "platform/net/FakeHttpTransport.h"
-#include "platform/net/FakeReachability.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/List.h"
 #include "platform/ui/PopUpLayer.h"
-#include "platform/ui/SimpleScrollBar.h"
 #include "platform/ui/TouchDriver.h"
 #include "platform/vector/PackRegistry.h"
 
@@ -37,43 +33,11 @@ void scroll_emoji_tab(benchmark::State& state)
 {
     vx::ManualClock clock;
     vx::MainLoop loop(clock);
-    vx::KeyValueStore store(":memory:");
-    vx::FakeHttpTransport http(loop);
-    vx::FakeReachability reachability;
-    vx::FakeRatingService rating;
-    vx::Settings settings;
-    Services::set_loop(loop);
-    Services::set_store(store);
-    Services::set_http(http);
-    Services::set_reachability(reachability);
-    Services::set_rating(rating);
-    Services::set_settings(settings);
-    Common::os = Common::WINDOWS;
-    vx::GraphicsContext context(vx::GraphicsOptions { 720, 1280, "bench", true });
-    vx::Stage stage(context);
-    SampleContent::load();
-    auto pictures = SampleContent::static_pictures();
-
-    auto me = std::make_shared<PlayerConfig>(nlohmann::json {
-        { "player_data", { { "player_id", "7" }, { "name", "Aiko" }, { "zeny", 1250 }, { "status", "player" } } } });
-    GameState::me = me;
-    GameState::config_list["7"] = me;
-    GameState::config_players["p1"] = "7";
-    GameState::prev_emoji = "11";
-
-    auto layer = std::make_shared<vx::PopUpLayer>(720, 1280);
-    stage.add_child(layer);
-    Dialog::create(*layer, 720, 1280);
-    auto group = std::make_shared<vx::Control>();
-    group->set_size(720, 1280);
-    auto drawers = std::make_shared<vx::Drawers>(group);
-    stage.add_child_at(drawers, 0);
-    auto frame = std::make_shared<EmojiFrame>(pictures);
-    frame->fit_show_all(720, 1280);
-    group->add_child(frame);
-    auto menu = std::make_shared<Menu>(Menu::Needs { 720, 1280, *layer, stage.juggler(), *drawers, pictures,
-        [&pictures] { return std::make_shared<vx::SimpleScrollBar>(pictures.at("scrollbar")); } });
-    group->add_child(menu);
+    BenchScreen screen(loop, vx::Settings(),
+        std::make_shared<PlayerConfig>(nlohmann::json { { "player_data",
+            { { "player_id", "7" }, { "name", "Aiko" }, { "zeny", 1250 }, { "status", "player" } } } }));
+    auto& stage = screen.stage;
+    screen.make_menu();
     stage.advance_frame(0);
     vx::TouchDriver(stage).tap("emoji_list/11");
     stage.advance_frame(1.0 / 60);
@@ -89,19 +53,7 @@ void scroll_emoji_tab(benchmark::State& state)
         stage.advance_frame(1.0 / 60);
         stage.render();
     }
-    context.read_pixels(0, 0, 1, 1);
-
-    drawers->remove_from_parent();
-    Menu::reset();
-    ItemEmoji::reset();
-    group.reset();
-    frame.reset();
-    EmojiFrame::reset();
-    Mannequin::reset();
-    Dialog::reset();
-    GameState::reset();
-    vx::PackRegistry::reset();
-    Services::reset();
+    screen.context.read_pixels(0, 0, 1, 1);
 }
 BENCHMARK(scroll_emoji_tab)->Unit(benchmark::kMillisecond);
 

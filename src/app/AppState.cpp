@@ -7,6 +7,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogBrowser.h"
 #include "app/menu/DialogLanguage.h"
+#include "app/menu/EmojiPicks.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/ItemEquip.h"
 #include "app/menu/Menu.h"
@@ -30,6 +31,7 @@ void AppState::reset()
     Menu::reset();
     ItemEmoji::reset();
     ItemEquip::reset();
+    EmojiPicks::reset();
     AppRoot::reset();
     Startup::reset();
     Dialog::reset();

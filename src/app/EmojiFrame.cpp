@@ -6,7 +6,6 @@
 #include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
 #include "app/util/TextStyles.h"
-#include "app/util/custom/PixelMaskDisplayObject.h"
 
 #include "platform/core/Log.h"
 #include "platform/gfx/GeneratedTexture.h"
@@ -17,44 +16,16 @@
 #include "platform/skeleton/SkeletonDisplay.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
-#include "platform/vector/Drawing.h"
-#include "platform/vector/PackRegistry.h"
 
-#include <algorithm>
 #include <array>
 #include <stdexcept>
 
 namespace {
 
-constexpr std::string_view TEMPLATE = "emoticon_emoji";
 constexpr std::uint32_t CAPTION_BAND_COLOUR = 0x222222;
 constexpr std::uint32_t CAPTION_TEXT_COLOUR = 0xFFFFFF;
 constexpr std::uint32_t CAPTION_LOCKED_COLOUR = 0x999999;
-
-// Bottom to top inside `background`; "p1_1_mask" is not shown, only drawn into the copy's mask.
-constexpr std::array<std::string_view, 8> STACKING { "bg", "p3", "p2", "mg", "p1", "fg2", "p1_1", "fg" };
-constexpr std::array<std::string_view, 4> LAYERS { "bg", "mg", "fg", "fg2" };
 constexpr std::array<std::string_view, 4> PLACES { "p1", "p1_1", "p2", "p3" };
-
-bool is_layer(std::string_view name)
-{
-    return std::ranges::find(LAYERS, name) != LAYERS.end() || name == "p1_1_mask";
-}
-
-vx::Point on_canvas(vx::DrawingChild const& child)
-{
-    return { static_cast<float>(child.x() + EmojiFrame::EMOJI_WIDTH / 2.0),
-        static_cast<float>(child.y() + EmojiFrame::EMOJI_HEIGHT / 2.0) };
-}
-
-// The entry of a key that the frame made itself, so it is always there.
-template<typename Map> auto& entry(Map& map, std::string_view key)
-{
-    auto found = map.find(key);
-    if (found == map.end())
-        throw std::logic_error("EmojiFrame: no entry \"" + std::string(key) + "\"");
-    return found->second;
-}
 
 Emoji const* current_emoji()
 {
@@ -76,20 +47,23 @@ EmojiFrame::State EmojiFrame::s_state;
 EmojiFrame::EmojiFrame(StaticPictures const& pictures, std::size_t layer_cache_bytes)
     : background(std::make_shared<vx::Container>())
     , emoji_cache(layer_cache_bytes)
+    , m_scene(*background, Assets::skeleton_clock,
+          [this](std::string const& layer, Emoji const& emoji, vx::DrawingChild const& child) {
+              return emoji_cache.get(layer, emoji.id, [&child] {
+                  // The drawing is cheap to draw again after a lost context; a kept copy of
+                  // 720 × 384 pixels per layer is not.
+                  return vx::GeneratedTexture::create([child] { return GameUtil::getEmojiFromDrawing(child); });
+              });
+          })
 {
     if (s_state.instance)
         throw std::logic_error("EmojiFrame: there is one already");
-    auto definition = vx::PackRegistry::drawing(TEMPLATE);
-    if (!definition)
-        throw std::invalid_argument("EmojiFrame: the template drawing \"emoticon_emoji\" is not loaded");
     auto icon = static_picture(pictures, "ico_caption_edit", "EmojiFrame");
     auto watermark_picture = static_picture(pictures, "watermark", "EmojiFrame");
-    background_mc = std::make_unique<vx::Drawing>(definition);
 
     set_name("emoji_frame");
     background->set_name("background");
     add_child(background);
-    create_holders();
     create_caption();
     create_icon(icon);
     create_hints();
@@ -107,28 +81,6 @@ EmojiFrame::~EmojiFrame()
 {
     if (s_state.instance == this)
         reset();
-}
-
-void EmojiFrame::create_holders()
-{
-    for (auto name : STACKING) {
-        std::shared_ptr<vx::Container> holder;
-        if (name == "p1_1") {
-            // Not animated: the copy is drawn once per mask assignment and then reused.
-            m_masked_copy = std::make_shared<PixelMaskDisplayObject>(-1, false);
-            holder = m_masked_copy;
-        } else {
-            holder = std::make_shared<vx::Container>();
-        }
-        holder->set_name(std::string(name));
-        if (is_layer(name) || name == "p1_1")
-            holder->set_touchable(false);
-        background->add_child(holder);
-        emoji_holders.emplace(name, holder);
-    }
-    auto mask = std::make_shared<vx::Container>();
-    mask->set_name("p1_1_mask");
-    emoji_holders.emplace("p1_1_mask", mask);
 }
 
 void EmojiFrame::create_caption()
@@ -208,17 +160,9 @@ void EmojiFrame::create_mannequins()
 {
     // "1" comes first: the copy "1_1" takes its gender.
     mannequin.clear();
-    for (auto key : PLACES) {
-        auto avatar = std::make_unique<Mannequin>(std::string(key.substr(1)));
-        entry(emoji_holders, key)->add_child(avatar->display());
-        mannequin[std::string(key)] = std::move(avatar);
-    }
-}
-
-vx::Container* EmojiFrame::holder(std::string_view name) const
-{
-    auto found = emoji_holders.find(name);
-    return found == emoji_holders.end() ? nullptr : found->second.get();
+    for (auto key : PLACES)
+        mannequin[std::string(key)] = std::make_unique<Mannequin>(std::string(key.substr(1)));
+    m_scene.seat(mannequin);
 }
 
 void EmojiFrame::update_emoji()
@@ -229,127 +173,26 @@ void EmojiFrame::update_emoji()
             vx::Log::error("EmojiFrame: the emoji \"" + GameState::curr_emoji + "\" is not in the catalogue");
         return;
     }
-    if (!background_mc->goto_frame(emoji->frame_name)) {
-        vx::Log::error(
-            "EmojiFrame: the template has no frame \"" + emoji->frame_name + "\" for the emoji \"" + emoji->id + "\"");
-        return;
-    }
-    for (auto name : LAYERS)
-        entry(emoji_holders, name)->remove_children();
-    entry(emoji_holders, "p1_1_mask")->remove_children();
-    for (auto key : PLACES)
-        entry(emoji_holders, key)->set_visible(false);
-    dress_once();
-
-    for (auto const& child : background_mc->children()) {
-        Assets::skeleton_clock.advance(FRAME_STEP);
-        compose(child);
-    }
-    update_text();
-}
-
-void EmojiFrame::dress_once()
-{
-    // A place's avatar is dressed by its pose only when the emoji's equip set changes from the
-    // last one, which starts at 0: an emoji with set 0 shown first would find it undressed.
-    if (m_avatars_dressed)
-        return;
-    for (auto const& [key, avatar] : mannequin)
-        avatar->update_equip();
-    m_avatars_dressed = true;
-}
-
-void EmojiFrame::compose(vx::DrawingChild const& child)
-{
-    auto const& name = child.name();
-    if (std::ranges::find(LAYERS, name) != LAYERS.end()) {
-        entry(emoji_holders, name)->add_child(layer_picture(name, child));
-    } else if (name == "p1" || name == "p2" || name == "p3") {
-        entry(mannequin, name)->setPose();
-        show_place(name, child);
-    } else if (name == "p1_1_mask") {
-        show_masked_copy(child);
-    }
-}
-
-void EmojiFrame::show_place(std::string_view key, vx::DrawingChild const& child)
-{
-    entry(emoji_holders, key)->set_visible(true);
-    auto at = on_canvas(child);
-    entry(mannequin, key)->display()->set_position(at.x, at.y);
-}
-
-void EmojiFrame::show_masked_copy(vx::DrawingChild const& mask)
-{
-    auto const* place = background_mc->child("p1_1");
-    if (!place) {
-        // Without its place the copy has nowhere to stand: it stays hidden.
-        vx::Log::warning("EmojiFrame: the frame \"" + background_mc->current_label()
-            + "\" has \"p1_1_mask\" but no \"p1_1\"; the copy is not shown");
-        return;
-    }
-    auto& copy = *entry(mannequin, "p1_1");
-    copy.update_equip();
-    copy.setPose();
-    show_place("p1_1", *place);
-    auto& mask_holder = *entry(emoji_holders, "p1_1_mask");
-    mask_holder.add_child(layer_picture("p1_1_mask", mask));
-    m_masked_copy->set_mask(entry(emoji_holders, "p1_1_mask"));
-}
-
-std::shared_ptr<vx::Image> EmojiFrame::layer_picture(std::string const& layer, vx::DrawingChild const& child)
-{
-    return emoji_cache.get(layer, GameState::curr_emoji, [&] {
-        // The drawing is cheap to draw again after a lost context; a kept copy of 720 × 384
-        // pixels per layer is not.
-        return vx::GeneratedTexture::create([child] { return GameUtil::getEmojiFromDrawing(child); });
-    });
-}
-
-bool EmojiFrame::frame_has(std::string_view child) const
-{
-    return background_mc->child(child) != nullptr;
+    if (m_scene.compose(*emoji))
+        update_text();
 }
 
 void EmojiFrame::update_equip(std::string_view player)
 {
     if (!current_emoji() || player == "pe")
         return;
-    if (player.empty()) {
-        for (auto const& [key, avatar] : mannequin) {
-            avatar->update_equip();
-            avatar->setPose();
-        }
-        m_avatars_dressed = true;
-    } else {
-        auto found = mannequin.find(player);
-        if (found == mannequin.end()) {
-            vx::Log::error("EmojiFrame::update_equip: no avatar for the place \"" + std::string(player) + "\"");
-            return;
-        }
-        found->second->update_equip();
-        found->second->setPose();
-        if (player == "p1" && frame_has("p1_1"))
-            refresh_masked_copy();
+    if (!player.empty() && !mannequin.contains(player)) {
+        vx::Log::error("EmojiFrame::update_equip: no avatar for the place \"" + std::string(player) + "\"");
+        return;
     }
+    m_scene.redress(player);
+    if (avatars_changed)
+        avatars_changed();
     // A place's player changes through here: the names in the caption follow.
     if (friends_standing() != s_state.caption_friends)
         update_text();
     else
         update_hints();
-}
-
-void EmojiFrame::refresh_masked_copy()
-{
-    auto& copy = *entry(mannequin, "p1_1");
-    copy.update_equip();
-    copy.setPose();
-    // Assigning the same mask again makes the kept copy picture anew; a frame without a mask
-    // shape has none to assign.
-    auto const& mask = entry(emoji_holders, "p1_1_mask");
-    if (mask->num_children() > 0)
-        m_masked_copy->set_mask(mask);
-    Assets::skeleton_clock.advance(FRAME_STEP);
 }
 
 void EmojiFrame::display_watermark(bool value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EmojiLayerCache.h"
+#include "app/EmojiScene.h"
 #include "app/util/Locale.h"
 #include "app/util/StaticPictures.h"
 
@@ -8,17 +9,15 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class Mannequin;
-class PixelMaskDisplayObject;
 
 namespace vx {
-class Drawing;
-class DrawingChild;
 class Image;
 class Label;
 class TextInput;
@@ -46,7 +45,7 @@ public:
     // in a few milliseconds.
     static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 16 } << 20;
     // The clock step of one frame, by which the avatars move while an emoji is composed.
-    static constexpr double FRAME_STEP = 1.0 / 60;
+    static constexpr double FRAME_STEP = EmojiScene::FRAME_STEP;
     // What the caption shows for a placeholder no one fills yet.
     static constexpr std::string_view CAPTION_STAND_IN = "\u2026";
     static constexpr float HINT_WIDTH = 220;
@@ -60,7 +59,9 @@ private:
         std::shared_ptr<vx::Image> ico_caption_edit;
         std::shared_ptr<vx::TiledImage> watermark;
         // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
-        std::map<std::string, std::unique_ptr<Mannequin>, std::less<>> mannequin;
+        EmojiScene::Avatars mannequin;
+        // Told after every re-dress or change of a place's player (the emoji's cells follow).
+        std::function<void()> avatars_changed;
         // Who stood in "p2" and "p3" when the caption was made: a change makes it anew.
         std::array<std::string, 2> caption_friends;
         EmojiFrame* instance { nullptr };
@@ -71,7 +72,8 @@ public:
     static inline std::shared_ptr<vx::TextInput>& caption = s_state.caption;
     static inline std::shared_ptr<vx::Image>& ico_caption_edit = s_state.ico_caption_edit;
     static inline std::shared_ptr<vx::TiledImage>& watermark = s_state.watermark;
-    static inline std::map<std::string, std::unique_ptr<Mannequin>, std::less<>>& mannequin = s_state.mannequin;
+    static inline EmojiScene::Avatars& mannequin = s_state.mannequin;
+    static inline std::function<void()>& avatars_changed = s_state.avatars_changed;
 
     // Needs a graphics context, the registered template "emoticon_emoji", the skeleton pack in
     // Assets and the static pictures "ico_caption_edit" and "watermark"; a missing template or
@@ -101,7 +103,7 @@ public:
 
     // The holder of a layer or place ("bg", "mg", "fg", "fg2", "p1", "p1_1", "p1_1_mask",
     // "p2", "p3"), or nullptr.
-    vx::Container* holder(std::string_view name) const;
+    vx::Container* holder(std::string_view name) const { return m_scene.holder(name); }
     EmojiLayerCache const& layer_cache() const { return emoji_cache; }
 
     static EmojiFrame* instance() { return s_state.instance; }
@@ -109,32 +111,19 @@ public:
     static void reset();
 
 private:
-    void create_holders();
     void create_caption();
     void create_icon(std::shared_ptr<vx::Texture> texture);
     void create_watermark(std::shared_ptr<vx::Texture> texture);
     void create_mannequins();
-    void dress_once();
-    void compose(vx::DrawingChild const& child);
-    void show_place(std::string_view key, vx::DrawingChild const& child);
-    void show_masked_copy(vx::DrawingChild const& mask);
-    void refresh_masked_copy();
-    std::shared_ptr<vx::Image> layer_picture(std::string const& layer, vx::DrawingChild const& child);
-    bool frame_has(std::string_view child) const;
     void create_hints();
     // "Tap to add a friend" over each shown place that no one fills.
     void update_hints();
     static std::array<std::string, 2> friends_standing();
 
-    // One instance of the template, held at the current emoji's frame.
-    std::unique_ptr<vx::Drawing> background_mc;
-    std::map<std::string, std::shared_ptr<vx::Container>, std::less<>> emoji_holders;
-    // The "p1_1" holder, the masked copy of the user's avatar.
-    std::shared_ptr<PixelMaskDisplayObject> m_masked_copy;
     EmojiLayerCache emoji_cache;
     // Place key ("p1", "p2", "p3") to its hint; outside `background`, so never shared.
     std::map<std::string, std::shared_ptr<vx::Label>, std::less<>> m_hints;
-    // Whether every avatar has been dressed at least once since the frame was made.
-    bool m_avatars_dressed { false };
+    // The template at the current emoji's frame, its layers and the avatars, in `background`.
+    EmojiScene m_scene;
     Locale::Subscription m_language_subscription;
 };

@@ -210,14 +210,26 @@ std::unique_ptr<vx::Skeleton> Mannequin::build_skeleton(std::string const& id)
 }
 
 Mannequin::Mannequin(std::string id)
+    : Mannequin(std::move(id), Assets::skeleton_clock, false)
+{
+}
+
+Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock)
+    : Mannequin(std::move(id), clock, true)
+{
+}
+
+Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame)
     : m_id(std::move(id))
+    , m_off_frame(off_frame)
     , m_skeleton(build_skeleton(m_id))
     , m_dresser(*m_skeleton, "Mannequin '" + m_id + "'",
           [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
 {
-    Assets::skeleton_clock.add(*m_skeleton);
+    clock.add(*m_skeleton);
     m_gender = random_gender();
-    s_live[m_id] = this;
+    if (!m_off_frame)
+        s_live[m_id] = this;
     init_equip_parts();
     init_equip_func();
     equip_default();
@@ -296,7 +308,7 @@ void Mannequin::init_equip_parts()
 
 void Mannequin::react_to_touch()
 {
-    if (m_id == "e") {
+    if (m_id == "e" || m_off_frame) {
         display()->set_touchable(false);
         return;
     }
@@ -310,9 +322,20 @@ void Mannequin::react_to_touch()
     });
 }
 
+void Mannequin::set_subject(std::string emoji_id, std::shared_ptr<PlayerConfig const> player)
+{
+    m_subject_emoji = std::move(emoji_id);
+    m_subject_player = std::move(player);
+}
+
+PlayerConfig const* Mannequin::player() const
+{
+    return m_off_frame ? m_subject_player.get() : GameState::player_at(slot());
+}
+
 Emoji const* Mannequin::current_emoji() const
 {
-    auto found = Assets::emoji_list.find(GameState::curr_emoji);
+    auto found = Assets::emoji_list.find(m_off_frame ? m_subject_emoji : GameState::curr_emoji);
     return found == Assets::emoji_list.end() ? nullptr : &found->second;
 }
 
@@ -324,7 +347,7 @@ bool Mannequin::wears_face_only() const
 
 void Mannequin::update_equip()
 {
-    auto const* player = GameState::player_at(slot());
+    auto const* player = this->player();
     if (!player) {
         equip_default();
         return;
@@ -384,7 +407,7 @@ void Mannequin::setPose()
         return;
     // Noted first: every skin played from here on takes the pose's own hands.
     m_pose = pose_of(*emoji, m_id);
-    auto const* player = GameState::player_at(slot());
+    auto const* player = this->player();
     change_skin(player ? static_cast<int>(player->skin) : m_skin);
     auto const equip_set = equip_set_of(*emoji, m_id);
     if (equip_set != m_preset)

@@ -17,12 +17,14 @@
 
 class Emoji;
 class Equip;
+class PlayerConfig;
 
 namespace vx {
 class Bone;
 class DrawingChild;
 class DrawingDefinition;
 class Skeleton;
+class SkeletonClock;
 class SkeletonDisplay;
 class WorkerPool;
 }
@@ -50,6 +52,10 @@ public:
     // Assets::skeleton_clock, puts on the default outfit when an emoji is current and, unless
     // id is "e", makes the avatar touchable.
     explicit Mannequin(std::string id);
+    // An avatar off the frame (a personal thumbnail's): it shows the emoji and the player given
+    // to set_subject instead of the current emoji and its slot's player, is not listed for
+    // find(), takes no touches and moves by `clock`.
+    Mannequin(std::string id, vx::SkeletonClock& clock);
     ~Mannequin();
     Mannequin(Mannequin const&) = delete;
     Mannequin& operator=(Mannequin const&) = delete;
@@ -59,6 +65,8 @@ public:
     void update_equip();
     // Applies the current emoji to the mannequin's place: skin, outfit set, pose, fixed face.
     void setPose();
+    // Off the frame: what the next dressing and posing show; a null player gets the default look.
+    void set_subject(std::string emoji_id, std::shared_ptr<PlayerConfig const> player);
     // Plays skin `type` (1 to 5) on every main part that has a skin; a part whose skeleton has
     // that skin for the pose being held ("arm_front_bot_3_peace", a hand sign) plays that one.
     void change_skin(int type = 1);
@@ -112,7 +120,10 @@ private:
         std::optional<std::uint32_t> filler_colour;
     };
 
+    Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame);
     static std::unique_ptr<vx::Skeleton> build_skeleton(std::string const& id);
+    // The player shown: the subject off the frame, else the slot's.
+    PlayerConfig const* player() const;
     void init_equip_parts();
     void init_equip_func();
     void equip_default();
@@ -149,6 +160,10 @@ private:
     void equip_fixed_mouth(Equip const* equip);
 
     std::string m_id;
+    bool m_off_frame;
+    // Off the frame: the emoji and the player shown.
+    std::string m_subject_emoji;
+    std::shared_ptr<PlayerConfig const> m_subject_player;
     std::unique_ptr<vx::Skeleton> m_skeleton;
     vx::SkeletonDresser m_dresser;
     int m_gender { 0 };

@@ -204,6 +204,34 @@ def buys_coins_for_an_emoji(run):
     run.shot(app, "bought_emoji")
     app.quit()
 
+def keeps_favourites_and_recent(run):
+    app = run.signed_in()
+    channel = app.channel
+    shown = visible_emojis(channel)
+    free = sorted((emoji_id for emoji_id, price in shown.items() if price == 0), key=int)
+    check(len(free) >= 2, "two free emoji on the first screen")
+    applied, marked = free[0], free[1]
+    channel.tap("emoji_list/" + applied)
+    channel.tap("emoji_list/%s/favourite" % marked)
+    check(channel.state()["curr_emoji"] == applied, "the heart marks the emoji without choosing it")
+    reply = channel.must(cmd="type", name="emoji_search", text="no such emoji at all")
+    check(reply["text"] == "no such emoji at all", "the search takes the text")
+    channel.settle()
+    check(not visible_emojis(channel) and channel.visible("emoji_empty"), "an empty search says so")
+    run.shot(app, "nothing-found")
+    app.quit()
+
+    again = run.session.start_app()
+    again.sign_in(run.session.options.sign_in)
+    channel = again.channel
+    channel.tap("filter_favourite")
+    check(set(visible_emojis(channel)) == {marked}, "the favourite is kept on the device")
+    run.shot(again, "favourites")
+    channel.tap("filter_recent")
+    check(set(visible_emojis(channel)) == {applied}, "the emoji applied last is kept on the device")
+    run.shot(again, "recent")
+    again.quit()
+
 
 def jpeg_size(path):
     """Width and height from a JPEG's frame header."""
@@ -747,7 +775,7 @@ def tours_every_emoji_and_category(run):
     app.quit()
 
 
-SCENARIOS = {function.__name__: function for function in (signs_in, tours_every_emoji_and_category, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
+SCENARIOS = {function.__name__: function for function in (signs_in, tours_every_emoji_and_category, keeps_favourites_and_recent, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
                                                            shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar,

@@ -1,8 +1,10 @@
 #include "app/menu/ItemEmoji.h"
 
 #include "app/EmojiFrame.h"
+#include "app/menu/EmojiPicks.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
+#include "app/menu/PersonalThumbnails.h"
 #include "app/menu/PriceBadge.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/Emoji.h"
@@ -14,6 +16,8 @@
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gfx/TouchEvent.h"
+#include "platform/ui/Button.h"
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
@@ -76,6 +80,26 @@ void ItemEmoji::initialize()
     m_badge = std::make_shared<PriceBadge>(m_kit, width / 2, height, PRICE_COLOUR);
     m_badge->set_y(height - divider - m_badge->base_height());
     add_child(m_badge);
+    make_heart(width, height);
+}
+
+void ItemEmoji::make_heart(float cell_width, float cell_height)
+{
+    float side = cell_height / 4;
+    m_heart = std::make_shared<vx::Button>();
+    m_heart->set_name("favourite");
+    m_heart->set_icon(vx::ButtonState::Up, m_kit.picture("ico_favourite_off"));
+    m_heart->set_icon(vx::ButtonState::SelectedUp, m_kit.picture("ico_favourite_on"));
+    m_heart->set_icon_size(side * 0.7f, side * 0.7f);
+    m_heart->set_size(side, side);
+    m_heart->set_position(cell_width - side - cell_height / 60, 0);
+    m_heart->triggered.connect([this] {
+        if (auto const* emoji = data().get<Emoji>())
+            m_heart->set_selected(EmojiPicks::toggle_favourite(emoji->id));
+    });
+    // A tap on the heart marks the emoji; it does not choose it.
+    m_heart->add_touch_listener([](vx::TouchEvent& event) { event.stop_propagation(); });
+    add_child(m_heart);
 }
 
 void ItemEmoji::commitData()
@@ -96,25 +120,35 @@ void ItemEmoji::commitData()
     m_right_divider->set_visible(left_column);
 
     bPurchased = is_owned(*emoji);
+    show_thumbnail();
+    show_marks();
+    m_heart->set_selected(EmojiPicks::is_favourite(emoji->id));
+    m_badge->set_visible(!bPurchased);
+    if (!bPurchased) {
+        m_badge->show_price(emoji->zeny);
+    }
+}
 
-    if (auto texture = thumbnail_of(*emoji)) {
+void ItemEmoji::show_thumbnail()
+{
+    auto const* emoji = data().get<Emoji>();
+    if (!emoji)
+        return;
+    auto texture = personal ? personal->picture(*emoji) : nullptr;
+    if (!texture)
+        texture = thumbnail_of(*emoji);
+    if (texture) {
         if (!m_thumbnail) {
             m_thumbnail = std::make_shared<vx::Image>(texture);
             m_thumbnail->set_name("thumbnail");
             add_child_at(m_thumbnail, 0);
         }
         m_thumbnail->set_texture(std::move(texture));
-        m_thumbnail->set_width(width);
-        m_thumbnail->set_height(height);
+        m_thumbnail->set_width(explicit_width());
+        m_thumbnail->set_height(explicit_height());
         m_thumbnail->set_visible(true);
     } else if (m_thumbnail) {
         m_thumbnail->set_visible(false);
-    }
-
-    show_marks();
-    m_badge->set_visible(!bPurchased);
-    if (!bPurchased) {
-        m_badge->show_price(emoji->zeny);
     }
 }
 
@@ -153,6 +187,7 @@ void ItemEmoji::changeSelected()
         if (bPurchased) {
             m_kit.hide_group_buy();
             GameState::prev_emoji = GameState::curr_emoji = emoji->id;
+            EmojiPicks::applied(emoji->id);
             if (auto* frame = EmojiFrame::instance())
                 frame->update_emoji();
             update_buttons();

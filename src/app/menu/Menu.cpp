@@ -316,6 +316,7 @@ void Menu::update_text()
     btn_done->set_label(Locale::t("Done"));
     group_buy->update_text();
     s_state.side_drawer->update_text();
+    s_state.emoji_tab->update_text();
     s_state.pax_tab->update_text();
     MenuEquipTab::update_text();
     s_state.done_tab->update_text();

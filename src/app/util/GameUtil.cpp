@@ -92,15 +92,16 @@ std::shared_ptr<vx::Texture> GameUtil::getTextureFromDrawing(vx::DrawingChild co
     return vx::Texture::from_bitmap(getBitmapFromDrawing(child, scale));
 }
 
-vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child)
+vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child, double scale)
 {
-    vx::Bitmap bitmap(EMOJI_CANVAS_WIDTH, EMOJI_CANVAS_HEIGHT);
+    vx::Bitmap bitmap(static_cast<int>(std::lround(EMOJI_CANVAS_WIDTH * scale)),
+        static_cast<int>(std::lround(EMOJI_CANVAS_HEIGHT * scale)));
     auto const& own = child.bounds();
     auto const& shown = child.placed_bounds();
     double factor_x = own.width > 0 ? shown.width / own.width : 1;
     double factor_y = own.height > 0 ? shown.height / own.height : 1;
-    auto to_target
-        = vx::Matrix::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
+    auto to_target = vx::Matrix::scaling(scale, scale)
+        * vx::Matrix::translation(child.x() + EMOJI_CANVAS_WIDTH / 2.0, child.y() + EMOJI_CANVAS_HEIGHT / 2.0)
         * vx::Matrix::scaling(factor_x, factor_y);
     child.render(bitmap, to_target);
     return bitmap;

@@ -29,8 +29,8 @@ public:
     static std::shared_ptr<vx::Texture> getTextureFromDrawing(vx::DrawingChild const& child, int scale = 1);
 
     // A template child on the 720 × 384 canvas, where it stands in the template, whose origin is
-    // the canvas centre.
-    static vx::Bitmap getEmojiFromDrawing(vx::DrawingChild const& child);
+    // the canvas centre; at `scale` the canvas and the child shrink together (the thumbnails').
+    static vx::Bitmap getEmojiFromDrawing(vx::DrawingChild const& child, double scale = 1);
 
     // The container at its own size with its clip rectangle in place, drawn into the back buffer
     // tile by tile (no tile larger than the stage) and read back. Its clip and position are put

@@ -13,7 +13,7 @@ namespace vx {
 
 namespace {
 
-enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path, Redraw };
+enum class Kind { BaseUrl, Extension, Text, Device, ScreenSide, Path, Redraw, Switch };
 
 struct Key {
     char const* name;
@@ -46,6 +46,7 @@ std::span<Key const> keys()
         { "documents_dir", Kind::Path, "" },
         { "desktop_dir", Kind::Path, "" },
         { "browser", Kind::Path, "" },
+        { "personal_thumbnails", Kind::Switch, true },
     };
     return table;
 }
@@ -71,6 +72,8 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
             return "must be a whole number from 1 to " + std::to_string(Settings::MAX_SCREEN_SIDE);
         return std::nullopt;
     }
+    if (kind == Kind::Switch)
+        return value.is_boolean() ? std::nullopt : std::optional<std::string>("must be true or false");
     if (!value.is_string())
         return "must be a text";
     auto const& text = value.get_ref<std::string const&>();
@@ -102,6 +105,7 @@ std::optional<std::string> refusal(Kind kind, nlohmann::json const& value)
         return std::nullopt;
     case Kind::Text:
     case Kind::ScreenSide:
+    case Kind::Switch:
         break;
     }
     return std::nullopt;

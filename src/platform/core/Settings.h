@@ -64,6 +64,8 @@ public:
     std::string const& desktop_dir() const { return text("desktop_dir"); }
     // The program the web sign-in's pages open in; empty: the desktop's own handler.
     std::string const& browser() const { return text("browser"); }
+    // Whether the emoji cells show the user's own avatar rather than the sample people.
+    bool personal_thumbnails() const { return m_values.at("personal_thumbnails").get<bool>(); }
 
     // Every key with its current value.
     nlohmann::json const& values() const { return m_values; }

@@ -89,6 +89,9 @@ public:
         group->add_child(menu);
         frames(2);
         Dialog::close();
+        // Emoji 15 stands in the third row, which the shortest screen shows only in part.
+        Menu::emoji_list->set_scroll_position(static_cast<float>(m_width) / 2 * 288 / 540);
+        frames(1);
         tap("emoji_list/15");
         frame->update_equip();
         // The welcome strip slides off the tabs first.

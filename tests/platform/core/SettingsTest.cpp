@@ -36,6 +36,7 @@ TEST(SettingsTest, DefaultsPointAtTheLocalBackEnd)
     EXPECT_EQ(settings.screen_height(), 1280);
     EXPECT_EQ(settings.ca_bundle(), "");
     EXPECT_EQ(settings.cache_dir(), "");
+    EXPECT_TRUE(settings.personal_thumbnails());
     // The defaults must pass their own checks.
     EXPECT_NO_THROW(Settings::from_json(Settings().values().dump()));
 }
@@ -46,8 +47,10 @@ TEST(SettingsTest, AFileSetsOnlyTheKeysItNames)
         "server_url": "https://game.example.com/v1/",
         "device": "ios",
         "screen_width": 360,
-        "cache_dir": "/tmp/vx-cache"
+        "cache_dir": "/tmp/vx-cache",
+        "personal_thumbnails": false
     })");
+    EXPECT_FALSE(settings.personal_thumbnails());
     EXPECT_EQ(settings.server_url(), "https://game.example.com/v1/");
     EXPECT_EQ(settings.device(), "ios");
     EXPECT_EQ(settings.screen_width(), 360);
@@ -95,6 +98,7 @@ TEST(SettingsTest, RefusalsNameTheKeyAndTheSource)
         { R"({"screen_height": 8193})", "\"screen_height\": must be a whole number" },
         { R"({"screen_width": 16384})", "test.json: \"screen_width\": must be a whole number from 1 to 8192" },
         { R"({"device": "ios", "screen_width": 720, "device": "android"})", "test.json: \"device\": is given twice" },
+        { R"({"personal_thumbnails": "no"})", "\"personal_thumbnails\": must be true or false" },
         { R"({"screen_height": 720.5})", "\"screen_height\": must be a whole number" },
         { R"({"screen_width": "720"})", "\"screen_width\": must be a whole number" },
         { R"({"cache_dir": "relative/cache"})", "\"cache_dir\": must be an absolute path or empty" },

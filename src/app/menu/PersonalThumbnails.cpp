@@ -1,0 +1,380 @@
+#include "app/menu/PersonalThumbnails.h"
+
+#include "app/Mannequin.h"
+#include "app/util/Assets.h"
+#include "app/util/GameConfig/Emoji.h"
+#include "app/util/GameConfig/PlayerConfig.h"
+#include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
+
+#include "platform/codec/Digest.h"
+#include "platform/codec/Png.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/gfx/ColorMatrixFilter.h"
+#include "platform/gfx/Container.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/RenderTexture.h"
+#include "platform/gfx/Texture.h"
+#include "platform/store/AtomicFile.h"
+#include "platform/vector/Drawing.h"
+#include "platform/vector/DrawingChild.h"
+#include "platform/vector/PackRegistry.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Bump when what a thumbnail shows for the same key changes, so old files are not used.
+constexpr char const* KEY_FORMAT = "1";
+constexpr std::array<std::string_view, 5> LAYERS { "bg", "mg", "fg", "fg2", "p1_1_mask" };
+constexpr std::array<std::string_view, 4> PLACES { "p1", "p1_1", "p2", "p3" };
+// Emojis whose file is read or layers drawn at once: each holds about a megabyte of layers.
+constexpr std::size_t STARTED_AT_ONCE = 3;
+
+std::shared_ptr<PlayerConfig const> player_in(std::string_view place)
+{
+    auto id = GameState::config_players.find(place);
+    if (id == GameState::config_players.end() || id->second.empty())
+        return nullptr;
+    auto player = GameState::config_list.find(id->second);
+    return player == GameState::config_list.end() ? nullptr : player->second;
+}
+
+std::string look_of(PlayerConfig const* player)
+{
+    if (!player)
+        return "default";
+    std::string look = player->id + "/" + std::to_string(player->gender) + "/" + std::to_string(player->skin);
+    if (auto preview = player->presets.find("preview"); preview != player->presets.end())
+        for (auto const& [type, id] : preview->second)
+            look += "/" + type + "=" + std::to_string(id);
+    return look;
+}
+
+std::string record_of(Emoji const& emoji)
+{
+    std::string text = emoji.id + "/" + emoji.frame_name + "/" + std::to_string(emoji.avatar_count);
+    for (auto const* pose : { &emoji.player_1, &emoji.player_1_1, &emoji.player_2, &emoji.player_3 })
+        text += "/" + *pose;
+    for (auto value : { emoji.player_1_equip_set, emoji.player_1_1_equip_set, emoji.player_2_equip_set,
+             emoji.player_3_equip_set, emoji.player_1_fixed_brow, emoji.player_1_fixed_eye, emoji.player_1_fixed_mouth,
+             emoji.player_1_face_fixed_marking, emoji.player_2_fixed_brow, emoji.player_2_fixed_eye,
+             emoji.player_2_fixed_mouth, emoji.player_2_face_fixed_marking, emoji.player_3_fixed_brow,
+             emoji.player_3_fixed_eye, emoji.player_3_fixed_mouth, emoji.player_3_face_fixed_marking })
+        text += "/" + std::to_string(value);
+    return text;
+}
+
+std::shared_ptr<vx::ColorMatrixFilter> greyed()
+{
+    auto filter = std::make_shared<vx::ColorMatrixFilter>();
+    filter->adjust_saturation(-1);
+    filter->adjust_brightness(0.25F);
+    filter->adjust_contrast(-0.4F);
+    return filter;
+}
+
+std::optional<std::vector<std::uint8_t>> read_file(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}
+
+PersonalThumbnails::PersonalThumbnails(Options options)
+    : m_options(std::move(options))
+    , m_scale(static_cast<double>(m_options.height) / GameUtil::EMOJI_CANVAS_HEIGHT)
+    , m_canvas(std::make_shared<vx::Container>())
+    , m_loop(&vx::MainLoop::current())
+{
+    if (m_options.width <= 0 || m_options.height <= 0)
+        throw std::invalid_argument("PersonalThumbnails: a thumbnail needs a size");
+    m_scene = std::make_unique<EmojiScene>(*m_canvas, m_clock,
+        [this](std::string const& layer, Emoji const&, vx::DrawingChild const&) { return composing_layer(layer); });
+    for (auto key : PLACES)
+        m_avatars[std::string(key)] = std::make_unique<Mannequin>(std::string(key.substr(1)), m_clock);
+    m_scene->seat(m_avatars);
+    m_template = std::make_unique<vx::Drawing>(vx::PackRegistry::drawing("emoticon_emoji"));
+    m_target = vx::RenderTexture::create(
+        static_cast<float>(m_options.width), static_cast<float>(m_options.height), false, 1);
+}
+
+PersonalThumbnails::~PersonalThumbnails() = default;
+
+std::shared_ptr<vx::Image> PersonalThumbnails::composing_layer(std::string const& layer) const
+{
+    if (m_composing)
+        if (auto found = m_composing->layers.find(layer); found != m_composing->layers.end())
+            return found->second;
+    return std::make_shared<vx::Image>(nullptr);
+}
+
+PersonalThumbnails::Subject PersonalThumbnails::subject_of(std::string const& place) const
+{
+    auto own = player_in("p1");
+    if (!own)
+        own = GameState::me;
+    if (place == "p1" || place == "p1_1")
+        return { own, false };
+    if (auto placed = player_in(place))
+        return { placed, false };
+    return { own, true };
+}
+
+std::string PersonalThumbnails::key_of(Emoji const& emoji) const
+{
+    std::string text = std::string(KEY_FORMAT) + "|" + std::to_string(m_options.width) + "x"
+        + std::to_string(m_options.height) + "|" + record_of(emoji);
+    int places = static_cast<int>(emoji.avatar_count) + 1;
+    for (int slot = 1; slot <= places; ++slot) {
+        auto subject = subject_of("p" + std::to_string(slot));
+        text += "|" + look_of(subject.player.get()) + (subject.greyed ? "/greyed" : "");
+    }
+    // Outside data (names, items) must not reach a file name: the name is a digest.
+    return vx::Digest::sha256_hex(text);
+}
+
+std::shared_ptr<vx::Texture> PersonalThumbnails::picture(Emoji const& emoji)
+{
+    auto key = key_of(emoji);
+    if (auto found = m_index.find(key); found != m_index.end()) {
+        m_entries.splice(m_entries.begin(), m_entries, found->second);
+        m_latest[emoji.id] = key;
+        return found->second->texture;
+    }
+    want(emoji, true);
+    // The thumbnail before, while the new one is made.
+    if (auto latest = m_latest.find(emoji.id); latest != m_latest.end())
+        if (auto found = m_index.find(latest->second); found != m_index.end())
+            return found->second->texture;
+    return nullptr;
+}
+
+void PersonalThumbnails::prefetch(std::vector<Emoji const*> const& emojis)
+{
+    for (auto const* emoji : emojis)
+        if (!m_index.contains(key_of(*emoji)))
+            want(*emoji, false);
+}
+
+void PersonalThumbnails::want(Emoji const& emoji, bool first)
+{
+    auto key = key_of(emoji);
+    // An older look of the same emoji that is not under way is not wanted any more.
+    std::erase_if(m_jobs,
+        [&](Job const& job) { return job.emoji == emoji.id && job.key != key && !m_started.contains(job.key); });
+    auto job = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& each) { return each.key == key; });
+    if (job == m_jobs.end())
+        m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key, {}, false });
+    else if (first)
+        m_jobs.splice(m_jobs.begin(), m_jobs, job);
+    start_waiting();
+    if (wake)
+        wake();
+}
+
+void PersonalThumbnails::start_waiting()
+{
+    for (auto& job : m_jobs) {
+        if (m_started.size() >= STARTED_AT_ONCE)
+            return;
+        if (!m_started.contains(job.key))
+            start(job);
+    }
+}
+
+bool PersonalThumbnails::busy() const
+{
+    return !m_jobs.empty();
+}
+
+void PersonalThumbnails::advance_time(double)
+{
+    for (auto& job : m_jobs) {
+        if (job.layers_drawn) {
+            compose(job);
+            break;
+        }
+    }
+    start_waiting();
+}
+
+void PersonalThumbnails::start(Job& job)
+{
+    m_started.insert(job.key);
+    load_or_draw(job.emoji, job.key);
+}
+
+void PersonalThumbnails::post(std::function<void(PersonalThumbnails&)> then)
+{
+    std::weak_ptr<PersonalThumbnails> self = weak_from_this();
+    m_loop->post([self, then = std::move(then)] {
+        if (auto maker = self.lock())
+            then(*maker);
+    });
+}
+
+void PersonalThumbnails::load_or_draw(std::string const& emoji, std::string const& key)
+{
+    if (m_options.folder.empty()) {
+        draw_layers(emoji, key);
+        return;
+    }
+    m_background.submit([this, file = file_of(key), emoji, key] {
+        std::optional<vx::Bitmap> bitmap;
+        if (auto bytes = read_file(file)) {
+            try {
+                bitmap = vx::Png::decode(*bytes, std::max(m_options.width, m_options.height));
+            } catch (std::exception const& error) {
+                vx::Log::warning("PersonalThumbnails: " + file.string() + ": " + error.what() + "; drawn again");
+            }
+        }
+        post([emoji, key, bitmap = std::move(bitmap)](PersonalThumbnails& maker) mutable {
+            bool fits
+                = bitmap && bitmap->width() == maker.m_options.width && bitmap->height() == maker.m_options.height;
+            if (!fits) {
+                maker.draw_layers(emoji, key);
+                return;
+            }
+            std::erase_if(maker.m_jobs, [&](Job const& job) { return job.key == key; });
+            maker.m_started.erase(key);
+            maker.keep(emoji, key, std::move(*bitmap), false);
+        });
+    });
+}
+
+void PersonalThumbnails::draw_layers(std::string const& emoji, std::string const& key)
+{
+    auto record = Assets::emoji_list.find(emoji);
+    if (record == Assets::emoji_list.end() || !m_template->goto_frame(record->second.frame_name)) {
+        std::erase_if(m_jobs, [&](Job const& job) { return job.key == key; });
+        m_started.erase(key);
+        return;
+    }
+    std::vector<vx::DrawingChild> children;
+    for (auto const& child : m_template->children())
+        if (std::ranges::find(LAYERS, child.name()) != LAYERS.end())
+            children.push_back(child);
+    m_background.submit([this, key, children = std::move(children), scale = m_scale] {
+        std::map<std::string, vx::Bitmap, std::less<>> bitmaps;
+        for (auto const& child : children)
+            bitmaps.emplace(child.name(), GameUtil::getEmojiFromDrawing(child, scale));
+        post([key, bitmaps = std::move(bitmaps)](
+                 PersonalThumbnails& maker) mutable { maker.layers_drawn(key, std::move(bitmaps)); });
+    });
+}
+
+void PersonalThumbnails::layers_drawn(std::string const& key, std::map<std::string, vx::Bitmap, std::less<>> bitmaps)
+{
+    auto* job = find_job(key);
+    if (!job) {
+        m_started.erase(key);
+        return;
+    }
+    for (auto& [layer, bitmap] : bitmaps)
+        job->layers[layer]
+            = std::make_shared<vx::Image>(vx::Texture::from_bitmap(std::move(bitmap), static_cast<float>(m_scale)));
+    job->layers_drawn = true;
+    if (wake)
+        wake();
+}
+
+PersonalThumbnails::Job* PersonalThumbnails::find_job(std::string const& key)
+{
+    auto found = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& job) { return job.key == key; });
+    return found == m_jobs.end() ? nullptr : &*found;
+}
+
+void PersonalThumbnails::compose(Job& job)
+{
+    auto record = Assets::emoji_list.find(job.emoji);
+    std::string emoji = job.emoji;
+    std::string key = job.key;
+    bool still_wanted = record != Assets::emoji_list.end() && key_of(record->second) == key;
+    if (still_wanted) {
+        dress_for(emoji);
+        m_composing = &job;
+        bool composed = m_scene->compose(record->second);
+        m_composing = nullptr;
+        if (composed) {
+            m_target->draw(*m_canvas, vx::Matrix::scaling(m_scale, m_scale));
+            ++m_composed;
+        }
+        // The layers go with their job.
+        for (auto name : LAYERS)
+            m_scene->holder(name)->remove_children();
+        if (composed)
+            keep(emoji, key, m_target->read_pixels(), true);
+    }
+    std::erase_if(m_jobs, [&](Job const& each) { return each.key == key; });
+    m_started.erase(key);
+}
+
+void PersonalThumbnails::dress_for(std::string const& emoji)
+{
+    for (auto const& [place, avatar] : m_avatars) {
+        auto subject = subject_of(place);
+        avatar->set_subject(emoji, subject.player);
+        m_scene->holder(place)->set_filter(subject.greyed ? greyed() : nullptr);
+        // Dressing is the costly part: only a place whose player or outfit changed is dressed
+        // again; the pose, the outfit set and the fixed face follow the emoji when composing.
+        auto look = look_of(subject.player.get());
+        if (std::exchange(m_worn[place], look) != look)
+            avatar->update_equip();
+    }
+}
+
+void PersonalThumbnails::keep(std::string const& emoji, std::string const& key, vx::Bitmap bitmap, bool to_disk)
+{
+    if (to_disk && !m_options.folder.empty()) {
+        m_background.submit([file = file_of(key), folder = m_options.folder, picture = bitmap] {
+            try {
+                std::filesystem::create_directories(folder);
+                vx::AtomicFile::write(file, vx::Png::encode(picture));
+            } catch (std::exception const& error) {
+                vx::Log::warning(std::string("PersonalThumbnails: not kept on disk: ") + error.what());
+            }
+        });
+    }
+    std::size_t bytes = 2 * static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 4;
+    auto texture = vx::Texture::from_bitmap(std::move(bitmap));
+    m_entries.push_front(Entry { key, texture });
+    m_index[key] = m_entries.begin();
+    m_latest[emoji] = key;
+    m_bytes += bytes;
+    evict();
+    if (ready)
+        ready(emoji);
+}
+
+void PersonalThumbnails::evict()
+{
+    while (m_bytes > m_options.memory_bytes && m_entries.size() > 1) {
+        auto const& last = m_entries.back();
+        m_bytes -= 2 * static_cast<std::size_t>(last.texture->pixel_width()) * last.texture->pixel_height() * 4;
+        m_index.erase(last.key);
+        m_entries.pop_back();
+    }
+}
+
+std::filesystem::path PersonalThumbnails::file_of(std::string const& key) const
+{
+    return m_options.folder / (key + ".png");
+}
+
+void PersonalThumbnails::finish_background_work()
+{
+    for (int round = 0; round < 8; ++round) {
+        m_background.wait_idle();
+        m_loop->run_pending();
+    }
+}
