@@ -125,12 +125,14 @@ void EmojiFrame::create_hints()
 void EmojiFrame::update_hints()
 {
     for (auto const& [key, hint] : m_hints) {
-        bool empty = entry(emoji_holders, key)->visible() && !GameState::player_at(key);
+        auto const* holder = m_scene.holder(key);
+        auto found = mannequin.find(key);
+        bool empty = holder && holder->visible() && found != mannequin.end() && !GameState::player_at(key);
         hint->set_visible(empty);
         if (!empty)
             continue;
         hint->set_text(Locale::t("Tap to add a friend"));
-        auto avatar = entry(mannequin, key)->display()->bounds_in(*this);
+        auto avatar = found->second->display()->bounds_in(*this);
         hint->set_position(
             avatar.x + (avatar.width - HINT_WIDTH) / 2, avatar.y + (avatar.height - hint->layout().height()) / 2);
     }

@@ -62,8 +62,8 @@ public:
                  "emoji_thumb_current", "ico_item_zeny_base", "ico_item_zeny", "edit_bg", "scrollbar", "popup_bg",
                  "btn_close_off", "btn_close_on", "btn_done_off", "btn_done_on", "ico_checkbox", "ico_checkbox_tick",
                  "btn_pax_on", "btn_pax_off", "ico_change", "btn_pax_edit_off", "btn_pax_edit_on", "btn_pax_selected",
-                 "search_bar", "ico_search", "watermark", "ico_facebook", "ico_line", "ico_gallery",
-                 "ico_recent_off", "ico_recent_on", "ico_favourite_off", "ico_favourite_on" })
+                 "search_bar", "ico_search", "watermark", "ico_facebook", "ico_line", "ico_gallery", "ico_recent_off",
+                 "ico_recent_on", "ico_favourite_off", "ico_favourite_on" })
             pictures[name] = solid(24, 24, 0x808080FF);
         pictures["tab_equip_on"] = solid(30, 20, 0xFFFFFFFF);
         // The wardrobe's.

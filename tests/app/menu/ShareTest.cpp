@@ -298,8 +298,8 @@ TEST_F(ShareTest, TheDesktopTagsEveryFilledSocialPlace)
     GameState::config_fb_players["p1"] = "100001";
     auto const& emoji = Assets::emoji_list.at("41");
     EXPECT_EQ(MenuDoneTab::tags(),
-        nlohmann::json::parse(R"([{"tag_uid":"100001","x":)" + std::to_string(emoji.player_1_tag_x)
-            + R"(,"y":)" + std::to_string(emoji.player_1_tag_y) + "}]"));
+        nlohmann::json::parse(R"([{"tag_uid":"100001","x":)" + std::to_string(emoji.player_1_tag_x) + R"(,"y":)"
+            + std::to_string(emoji.player_1_tag_y) + "}]"));
     GameState::config_fb_players["p2"] = "100002";
     GameState::config_fb_players["p3"] = "100003";
     auto tags = MenuDoneTab::tags();
