@@ -222,7 +222,7 @@ def keeps_favourites_and_recent(run):
     app.quit()
 
     again = run.session.start_app()
-    again.sign_in(run.session.options.sign_in)
+    again.wait_for_menu()  # the sign-in is kept
     channel = again.channel
     channel.tap("filter_favourite")
     check(set(visible_emojis(channel)) == {marked}, "the favourite is kept on the device")

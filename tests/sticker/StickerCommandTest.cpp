@@ -226,10 +226,10 @@ TEST_F(StickerCommandTest, AnimatedStickersKeepToTheirFormatsLimits)
         EXPECT_EQ(facts.width, 512) << name;
         EXPECT_EQ(facts.height, 512) << name;
         EXPECT_TRUE(facts.clear_corners) << name;
-        // The pose of emoji 26 ("waving", 0.9 s) once through at 30 a second; libwebp joins
-        // frames that do not change into one longer frame.
+        // The pose of emoji 26 ("waving", 0.9 s) once through at 30 a second; its poses step at
+        // the skeleton's 20 a second, and libwebp joins frames that do not change.
         EXPECT_LE(facts.frames, 27) << name;
-        EXPECT_GT(facts.frames, 20) << name;
+        EXPECT_GE(facts.frames, 17) << name;
         EXPECT_NEAR(facts.seconds, 0.9, 0.02) << name;
         EXPECT_LE(written.size(), format.animated_bytes) << name;
         EXPECT_NE(facts.description.find("(Aiko)"), std::string::npos) << name << ": " << facts.description;

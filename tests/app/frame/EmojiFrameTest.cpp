@@ -118,15 +118,19 @@ TEST_F(FrameTest, ShowsOnlyThePlacesOfTheEmojiAtTheTemplatesPositions)
         (vx::Point { static_cast<float>(place.x() + 360), static_cast<float>(place.y() + 192) }));
 
     // Composing moves the avatars by one frame's step for each child of the template's frame.
+    // The other avatar is on a clock of its own, advanced by hand the same steps: the skeleton's
+    // frame rate rounds both alike.
     Mannequin moved("e");
     Mannequin kept("e");
-    Assets::skeleton_clock.remove(kept.skeleton());
+    vx::SkeletonClock clock;
+    clock.add(kept.skeleton());
     ASSERT_TRUE(moved.skeleton().play("waving"));
     ASSERT_TRUE(kept.skeleton().play("waving"));
     vx::Drawing drawing(vx::PackRegistry::drawing("emoticon_emoji"));
     drawing.goto_frame(Assets::emoji_list.at("51").frame_name);
     show("51");
-    kept.skeleton().advance(static_cast<double>(drawing.children().size()) * EmojiFrame::FRAME_STEP);
+    for (std::size_t child = 0; child < drawing.children().size(); ++child)
+        clock.advance(EmojiFrame::FRAME_STEP);
     EXPECT_NEAR(moved.skeleton().time(), kept.skeleton().time(), 1e-9);
 }
 
