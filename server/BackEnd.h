@@ -5,6 +5,7 @@
 #include "server/ClientAddress.h"
 #include "server/ContentFolder.h"
 #include "server/GameApi.h"
+#include "server/HttpRoutes.h"
 #include "server/ResourceServer.h"
 #include "server/ServerOptions.h"
 #include "server/SessionTable.h"
@@ -13,10 +14,8 @@
 
 #include "platform/core/Clock.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace vx {
 
@@ -37,7 +36,7 @@ public:
     BackEnd(BackEnd const&) = delete;
     BackEnd& operator=(BackEnd const&) = delete;
 
-    // Binds and serves on a thread of its own; returns the port.
+    // Binds and serves on threads of its own; returns the port.
     int start();
     void stop();
     // "http://HOST:PORT/" once started.
@@ -45,6 +44,7 @@ public:
 
 private:
     void install_routes();
+    HttpReply answer(HttpRequest& request) const;
 
     ServerOptions m_options;
     ClientAddress m_addresses;
@@ -56,9 +56,8 @@ private:
     SocialStandIn m_social;
     GameApi m_game;
     ResourceServer m_resources;
+    HttpRoutes m_routes;
     std::unique_ptr<HttpServer> m_http;
-    std::thread m_thread;
-    std::atomic<bool> m_listening_ended { false };
     std::string m_base_url;
 };
 
