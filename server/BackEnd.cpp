@@ -47,16 +47,16 @@ static SocialSeed social_seed(ServerOptions const& options)
     return SocialSeed::load(own);
 }
 
-static void send_json(HttpReply& reply, int status, nlohmann::json const& body)
+static void send_json(ServerReply& reply, int status, nlohmann::json const& body)
 {
     reply.status = status;
     reply.set_content(
         body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
-static HttpReply refusal(int status, std::string const& reason)
+static ServerReply refusal(int status, std::string const& reason)
 {
-    HttpReply reply;
+    ServerReply reply;
     send_json(reply, status, { { "status", false }, { "error", reason } });
     return reply;
 }
@@ -73,7 +73,7 @@ BackEnd::BackEnd(ServerOptions const& options, Calendar const& calendar, Clock c
     , m_resources(m_content)
     , m_http(std::make_unique<HttpServer>(clock, m_addresses,
           HttpServer::Limits { MAX_REQUEST_BYTES, FormBody::MAX_BYTES },
-          [this](HttpRequest& request) { return answer(request); }))
+          [this](ServerRequest& request) { return answer(request); }))
 {
     install_routes();
 }
@@ -85,17 +85,17 @@ BackEnd::~BackEnd()
 
 void BackEnd::install_routes()
 {
-    m_routes.get("/game/config_stream/version", [this](HttpRequest const&, HttpReply& reply) {
+    m_routes.get("/game/config_stream/version", [this](ServerRequest const&, ServerReply& reply) {
         send_json(reply, 200, Manifest::build(m_content));
     });
     // Of a longer body only a byte more than the form limit was kept: enough to refuse it here.
-    m_routes.post_under("/game/", [this](HttpRequest const& request, HttpReply& reply) {
+    m_routes.post_under("/game/", [this](ServerRequest const& request, ServerReply& reply) {
         if (request.body().size() > FormBody::MAX_BYTES)
             return void(reply = refusal(413, "form body: larger than " + std::to_string(FormBody::MAX_BYTES) + " bytes"));
         auto endpoint = request.tail();
         send_json(reply, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, request.body()));
     });
-    m_routes.get_under("/static/", [this](HttpRequest const& request, HttpReply& reply) {
+    m_routes.get_under("/static/", [this](ServerRequest const& request, ServerReply& reply) {
         auto resource = m_resources.find(request.tail());
         if (!resource) {
             reply.status = 404;
@@ -107,14 +107,14 @@ void BackEnd::install_routes()
     m_social.install(m_routes);
 }
 
-HttpReply BackEnd::answer(HttpRequest& request) const
+ServerReply BackEnd::answer(ServerRequest& request) const
 {
     if (!request.well_formed())
         return refusal(400, "malformed request: a broken percent escape in the target");
     auto const* handler = m_routes.find(request);
     if (!handler)
         return refusal(404, "not found");
-    HttpReply reply;
+    ServerReply reply;
     try {
         (*handler)(request, reply);
     } catch (StorageError const& error) {

@@ -44,7 +44,7 @@ public:
 
 private:
     void install_routes();
-    HttpReply answer(HttpRequest& request) const;
+    ServerReply answer(ServerRequest& request) const;
 
     ServerOptions m_options;
     ClientAddress m_addresses;

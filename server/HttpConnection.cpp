@@ -195,15 +195,15 @@ void HttpConnection::serve()
     set_deadline(LLONG_MAX);
     auto message = m_parser->release();
     m_parser.reset();
-    std::vector<HttpRequest::Header> headers;
+    std::vector<ServerRequest::Header> headers;
     for (auto const& field : message)
         headers.emplace_back(std::string(text(field.name_string())), std::string(text(field.value())));
-    HttpRequest request(std::string(text(message.method_string())), std::string(text(message.target())),
+    ServerRequest request(std::string(text(message.method_string())), std::string(text(message.target())),
         std::move(headers), std::move(message.body().text), m_peer, m_server.m_addresses);
     send(m_server.answer(request), message.version(), message.keep_alive(), message.method() == http::verb::head);
 }
 
-void HttpConnection::send(HttpReply reply, unsigned version, bool keep_alive, bool head_only)
+void HttpConnection::send(ServerReply reply, unsigned version, bool keep_alive, bool head_only)
 {
     m_keep_alive = keep_alive && !reply.closes() && !m_server.m_stopping;
     m_reply.emplace();
@@ -248,7 +248,7 @@ void HttpConnection::write_some()
 void HttpConnection::refuse(int status, std::string const& reason)
 {
     Log::info("http: " + std::to_string(status) + " to " + m_peer + ": " + reason);
-    HttpReply reply;
+    ServerReply reply;
     reply.status = status;
     reply.set_content(envelope(reason), "application/json; charset=utf-8");
     reply.close_after();

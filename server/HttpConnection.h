@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/CappedBody.h"
-#include "server/HttpReply.h"
+#include "server/ServerReply.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -51,7 +51,7 @@ private:
     // The reaction to a failed read: a refusal that says why, or a silent close.
     void on_read_failure(boost::beast::error_code error);
     void serve();
-    void send(HttpReply reply, unsigned version, bool keep_alive, bool head_only);
+    void send(ServerReply reply, unsigned version, bool keep_alive, bool head_only);
     void write_some();
     void wait_for_request_line();
     void refuse(int status, std::string const& reason);

@@ -22,7 +22,7 @@ void HttpRoutes::post_under(std::string prefix, Handler handler)
     m_routes.push_back({ "POST", std::move(prefix), true, std::move(handler) });
 }
 
-HttpRoutes::Handler const* HttpRoutes::find(HttpRequest& request) const
+HttpRoutes::Handler const* HttpRoutes::find(ServerRequest& request) const
 {
     auto const& method = request.method() == "HEAD" ? std::string("GET") : request.method();
     auto const& path = request.path();

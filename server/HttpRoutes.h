@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/HttpReply.h"
-#include "server/HttpRequest.h"
+#include "server/ServerReply.h"
+#include "server/ServerRequest.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +13,7 @@ namespace vx {
 // that answers every longer path under it.
 class HttpRoutes {
 public:
-    using Handler = std::function<void(HttpRequest const&, HttpReply&)>;
+    using Handler = std::function<void(ServerRequest const&, ServerReply&)>;
 
     void get(std::string path, Handler handler);
     void post(std::string path, Handler handler);
@@ -21,7 +21,7 @@ public:
     void get_under(std::string prefix, Handler handler);
     void post_under(std::string prefix, Handler handler);
     // The first route for the request (HEAD finds GET's), with its tail set; nullptr when none.
-    Handler const* find(HttpRequest& request) const;
+    Handler const* find(ServerRequest& request) const;
 
 private:
     struct Route {

@@ -142,14 +142,14 @@ void HttpServer::sweep()
     m_sweep_timer.async_wait([this](boost::system::error_code) { sweep(); });
 }
 
-HttpReply HttpServer::answer(HttpRequest& request) const
+ServerReply HttpServer::answer(ServerRequest& request) const
 {
     try {
         return m_serve(request);
     } catch (std::exception const& error) {
         Log::error(std::string("http: serving a request failed: ") + error.what());
     }
-    HttpReply reply;
+    ServerReply reply;
     reply.status = 500;
     reply.set_content(R"({"status": false, "error": "internal error"})", "application/json; charset=utf-8");
     return reply;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/ClientAddress.h"
-#include "server/HttpReply.h"
-#include "server/HttpRequest.h"
+#include "server/ServerReply.h"
+#include "server/ServerRequest.h"
 
 #include "platform/core/Clock.h"
 
@@ -55,7 +55,7 @@ public:
         // for its route to see that it is too large, while the rest is read and dropped.
         std::size_t max_form_bytes;
     };
-    using Serve = std::function<HttpReply(HttpRequest&)>;
+    using Serve = std::function<ServerReply(ServerRequest&)>;
 
     // A trusted proxy's connections carry many clients: the bound per address is not theirs.
     HttpServer(Clock const& clock, ClientAddress const& addresses, Limits limits, Serve serve);
@@ -76,7 +76,7 @@ private:
     void sweep();
     // Called by a connection once, when it has closed.
     void release(HttpConnection const& connection);
-    HttpReply answer(HttpRequest& request) const;
+    ServerReply answer(ServerRequest& request) const;
     // The connections the descriptors allow, at most MAX_CONNECTIONS.
     static std::size_t connection_bound();
 

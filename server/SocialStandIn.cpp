@@ -85,7 +85,7 @@ std::string with_query(std::string const& uri, std::string const& query)
 
 // `answer_to` is the registered redirect of a page whose form ends there: a browser holds the
 // redirect after a form's submission to form-action too, so exactly that origin joins 'self'.
-void page(HttpReply& response, int status, std::string const& title, std::string const& body,
+void page(ServerReply& response, int status, std::string const& title, std::string const& body,
     std::string const& answer_to = {})
 {
     auto answer_origin = answer_to.empty() ? std::string() : " " + UrlPolicy::origin_of(answer_to);
@@ -98,31 +98,31 @@ void page(HttpReply& response, int status, std::string const& title, std::string
         "text/html; charset=utf-8");
 }
 
-void json_reply(HttpReply& response, int status, nlohmann::json const& body)
+void json_reply(ServerReply& response, int status, nlohmann::json const& body)
 {
     response.status = status;
     response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
-void graph_error(HttpReply& response, int status, int code, std::string const& message)
+void graph_error(ServerReply& response, int status, int code, std::string const& message)
 {
     json_reply(
         response, status, { { "error", { { "message", message }, { "type", "OAuthException" }, { "code", code } } } });
 }
 
-void oauth_error(HttpReply& response, std::string const& error, std::string const& description)
+void oauth_error(ServerReply& response, std::string const& error, std::string const& description)
 {
     json_reply(response, 400, { { "error", error }, { "error_description", description } });
 }
 
-void redirect(HttpReply& response, std::string const& location)
+void redirect(ServerReply& response, std::string const& location)
 {
     response.status = 302;
     response.set_header("Location", location);
 }
 
 // A field of a photo upload: a part of its body, else a variable of its query.
-std::string upload_field(HttpRequest const& request, std::string const& name)
+std::string upload_field(ServerRequest const& request, std::string const& name)
 {
     auto const* part = request.part(name);
     return part ? part->content : request.param(name);
@@ -172,8 +172,8 @@ SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder
 
 void SocialStandIn::install(HttpRoutes& routes)
 {
-    using Request = HttpRequest;
-    using Response = HttpReply;
+    using Request = ServerRequest;
+    using Response = ServerReply;
     routes.get("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_page(q, r); });
     routes.post("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_decision(q, r); });
     routes.post("/social/oauth/token", [this](Request const& q, Response& r) { token(q, r); });
@@ -199,7 +199,7 @@ bool SocialStandIn::is_known_app(std::string const& id) const
     return !m_seed.app_id().empty() && id == m_seed.app_id();
 }
 
-void SocialStandIn::authorize_page(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::authorize_page(ServerRequest const& request, ServerReply& response)
 {
     Authorization authorization;
     authorization.client_id = request.param("client_id");
@@ -247,7 +247,7 @@ void SocialStandIn::authorize_page(HttpRequest const& request, HttpReply& respon
         authorization.redirect_uri);
 }
 
-void SocialStandIn::authorize_decision(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::authorize_decision(ServerRequest const& request, ServerReply& response)
 {
     std::optional<FormBody> form;
     FormValues values;
@@ -284,7 +284,7 @@ void SocialStandIn::authorize_decision(HttpRequest const& request, HttpReply& re
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
 }
 
-void SocialStandIn::token(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::token(ServerRequest const& request, ServerReply& response)
 {
     FormValues values;
     try {
@@ -323,7 +323,7 @@ std::optional<std::string> SocialStandIn::user_of(std::string const& access_toke
     return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
-std::optional<SocialStandIn::Grant> SocialStandIn::bearer(HttpRequest const& request, HttpReply& response)
+std::optional<SocialStandIn::Grant> SocialStandIn::bearer(ServerRequest const& request, ServerReply& response)
 {
     auto header = request.header("Authorization");
     constexpr std::string_view prefix = "Bearer ";
@@ -387,7 +387,7 @@ nlohmann::json SocialStandIn::user_json(
     return out;
 }
 
-void SocialStandIn::me(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::me(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
@@ -400,7 +400,7 @@ void SocialStandIn::me(HttpRequest const& request, HttpReply& response)
     }
 }
 
-void SocialStandIn::friends(HttpRequest const& request, HttpReply& response, bool installed)
+void SocialStandIn::friends(ServerRequest const& request, ServerReply& response, bool installed)
 {
     auto grant = bearer(request, response);
     if (!grant)
@@ -421,7 +421,7 @@ void SocialStandIn::friends(HttpRequest const& request, HttpReply& response, boo
     json_reply(response, 200, { { "data", list } });
 }
 
-void SocialStandIn::permissions(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::permissions(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
@@ -434,7 +434,7 @@ void SocialStandIn::permissions(HttpRequest const& request, HttpReply& response)
     json_reply(response, 200, { { "data", list } });
 }
 
-void SocialStandIn::picture(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::picture(ServerRequest const& request, ServerReply& response)
 {
     auto const* user = m_seed.find(request.tail());
     auto bytes = user && !user->picture.empty() ? ContentFolder::read_file(user->picture) : std::nullopt;
@@ -443,7 +443,7 @@ void SocialStandIn::picture(HttpRequest const& request, HttpReply& response)
     response.set_content(*bytes, "image/png");
 }
 
-void SocialStandIn::photos(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::photos(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
@@ -492,7 +492,7 @@ void SocialStandIn::photos(HttpRequest const& request, HttpReply& response)
     json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
 }
 
-std::optional<std::string> SocialStandIn::browser_user(HttpRequest const& request)
+std::optional<std::string> SocialStandIn::browser_user(ServerRequest const& request)
 {
     auto cookies = request.header("Cookie");
     auto key = std::string(COOKIE) + "=";
@@ -504,7 +504,7 @@ std::optional<std::string> SocialStandIn::browser_user(HttpRequest const& reques
     return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
-void SocialStandIn::dialog_page(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::dialog_page(ServerRequest const& request, ServerReply& response)
 {
     Dialog dialog;
     dialog.redirect_uri = request.param("redirect_uri");
@@ -536,7 +536,7 @@ void SocialStandIn::dialog_page(HttpRequest const& request, HttpReply& response)
         dialog.redirect_uri);
 }
 
-void SocialStandIn::dialog_decision(HttpRequest const& request, HttpReply& response)
+void SocialStandIn::dialog_decision(ServerRequest const& request, ServerReply& response)
 {
     FormValues values;
     try {

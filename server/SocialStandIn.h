@@ -71,19 +71,19 @@ private:
         NLOHMANN_DEFINE_TYPE_INTRUSIVE(Dialog, user_id, to, redirect_uri, state, expires_ms)
     };
 
-    void authorize_page(HttpRequest const& request, HttpReply& response);
-    void authorize_decision(HttpRequest const& request, HttpReply& response);
-    void token(HttpRequest const& request, HttpReply& response);
-    void me(HttpRequest const& request, HttpReply& response);
-    void friends(HttpRequest const& request, HttpReply& response, bool installed);
-    void permissions(HttpRequest const& request, HttpReply& response);
-    void photos(HttpRequest const& request, HttpReply& response);
-    void picture(HttpRequest const& request, HttpReply& response);
-    void dialog_page(HttpRequest const& request, HttpReply& response);
-    void dialog_decision(HttpRequest const& request, HttpReply& response);
+    void authorize_page(ServerRequest const& request, ServerReply& response);
+    void authorize_decision(ServerRequest const& request, ServerReply& response);
+    void token(ServerRequest const& request, ServerReply& response);
+    void me(ServerRequest const& request, ServerReply& response);
+    void friends(ServerRequest const& request, ServerReply& response, bool installed);
+    void permissions(ServerRequest const& request, ServerReply& response);
+    void photos(ServerRequest const& request, ServerReply& response);
+    void picture(ServerRequest const& request, ServerReply& response);
+    void dialog_page(ServerRequest const& request, ServerReply& response);
+    void dialog_decision(ServerRequest const& request, ServerReply& response);
 
-    std::optional<Grant> bearer(HttpRequest const& request, HttpReply& response);
-    std::optional<std::string> browser_user(HttpRequest const& request);
+    std::optional<Grant> bearer(ServerRequest const& request, ServerReply& response);
+    std::optional<std::string> browser_user(ServerRequest const& request);
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
     bool is_known_app(std::string const& id) const;

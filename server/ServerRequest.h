@@ -14,13 +14,13 @@ namespace vx {
 
 // One request as the routes read it: the method, the percent-decoded path, the query's
 // variables, the headers (names compared without case), the body and who sent it.
-class HttpRequest {
+class ServerRequest {
 public:
     using Header = std::pair<std::string, std::string>;
 
     // target: the request line's path and query; peer: the connection's address, which
     // addresses turns into the client's when a trusted proxy forwards the request.
-    HttpRequest(std::string method, std::string const& target, std::vector<Header> headers, std::string body,
+    ServerRequest(std::string method, std::string const& target, std::vector<Header> headers, std::string body,
         std::string peer, ClientAddress const& addresses);
 
     std::string const& method() const { return m_method; }

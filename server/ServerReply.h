@@ -7,7 +7,7 @@
 namespace vx {
 
 // What a route answers: a status, headers and a body with its type.
-class HttpReply {
+class ServerReply {
 public:
     using Header = std::pair<std::string, std::string>;
 

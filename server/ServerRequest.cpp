@@ -1,4 +1,4 @@
-#include "server/HttpRequest.h"
+#include "server/ServerRequest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@ static bool same_name(std::string_view a, std::string_view b)
     });
 }
 
-HttpRequest::HttpRequest(std::string method, std::string const& target, std::vector<Header> headers,
+ServerRequest::ServerRequest(std::string method, std::string const& target, std::vector<Header> headers,
     std::string body, std::string peer, ClientAddress const& addresses)
     : m_method(std::move(method))
     , m_headers(std::move(headers))
@@ -33,25 +33,25 @@ HttpRequest::HttpRequest(std::string method, std::string const& target, std::vec
         m_parts = MultipartBody::parse(type, m_body);
 }
 
-bool HttpRequest::has_param(std::string const& name) const
+bool ServerRequest::has_param(std::string const& name) const
 {
     return std::any_of(m_query.begin(), m_query.end(), [&](FormField const& field) { return field.name == name; });
 }
 
-std::string HttpRequest::param(std::string const& name) const
+std::string ServerRequest::param(std::string const& name) const
 {
     auto it = std::find_if(m_query.begin(), m_query.end(), [&](FormField const& field) { return field.name == name; });
     return it == m_query.end() ? std::string() : it->value;
 }
 
-std::string HttpRequest::header(std::string const& name) const
+std::string ServerRequest::header(std::string const& name) const
 {
     auto it = std::find_if(
         m_headers.begin(), m_headers.end(), [&](Header const& header) { return same_name(header.first, name); });
     return it == m_headers.end() ? std::string() : it->second;
 }
 
-std::string HttpRequest::header_list(std::string const& name) const
+std::string ServerRequest::header_list(std::string const& name) const
 {
     std::string joined;
     for (auto const& [key, value] : m_headers) {
@@ -61,7 +61,7 @@ std::string HttpRequest::header_list(std::string const& name) const
     return joined;
 }
 
-MultipartBody::Part const* HttpRequest::part(std::string const& name) const
+MultipartBody::Part const* ServerRequest::part(std::string const& name) const
 {
     return m_parts ? m_parts->find(name) : nullptr;
 }
