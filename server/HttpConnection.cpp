@@ -6,22 +6,24 @@
 #include "platform/core/Log.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include <array>
+#include <algorithm>
 
 namespace vx {
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using boost::beast::error_code;
+using tcp = asio::ip::tcp;
 
 namespace {
 
 constexpr std::string_view CONTINUE = "HTTP/1.1 100 Continue\r\n\r\n";
+// A read takes at least this much room, and as much again as is already buffered, up to the most.
+constexpr std::size_t LEAST_READ_BYTES = 2048;
+constexpr std::size_t MOST_READ_BYTES = 64 * 1024;
 
 std::string_view text(boost::beast::string_view view)
 {
@@ -35,8 +37,7 @@ std::string envelope(std::string const& reason)
 
 }
 
-HttpConnection::HttpConnection(
-    HttpServer& server, asio::ip::tcp::socket socket, std::string peer, std::string refusal)
+HttpConnection::HttpConnection(HttpServer& server, tcp::socket socket, std::string peer, std::string refusal)
     : m_server(server)
     , m_socket(std::move(socket))
     , m_peer(std::move(peer))
@@ -47,10 +48,15 @@ HttpConnection::HttpConnection(
 void HttpConnection::start()
 {
     asio::post(m_socket.get_executor(), [self = shared_from_this()] {
-        if (self->refusing())
-            self->wait_for_request_line();
-        else
-            self->wait_for_request();
+        error_code error;
+        self->m_socket.non_blocking(true, error);
+        if (error)
+            return self->close();
+        if (!self->refusing())
+            return self->wait_for_request();
+        self->m_state = State::Refusing;
+        self->set_deadline(HttpServer::REFUSAL_WAIT_MS);
+        self->wait(tcp::socket::wait_read);
     });
 }
 
@@ -81,11 +87,9 @@ void HttpConnection::on_deadline()
         return;
     switch (m_state) {
     case State::Reading:
-        // The read under way ends aborted, and its handler then finds the connection moved on.
-        m_socket.cancel();
-        return refuse(408, "the request did not arrive within " + std::to_string(HttpServer::REQUEST_TIMEOUT_MS / 1000) + " s");
+        return refuse(
+            408, "the request did not arrive within " + std::to_string(HttpServer::REQUEST_TIMEOUT_MS / 1000) + " s");
     case State::Refusing:
-        m_socket.cancel();
         return refuse(503, m_refusal);
     case State::Idle:
     case State::Writing:
@@ -97,96 +101,150 @@ void HttpConnection::on_deadline()
     }
 }
 
+void HttpConnection::wait(asio::socket_base::wait_type type)
+{
+    m_socket.async_wait(type, [self = shared_from_this(), type, id = ++m_wait](error_code error) {
+        if (id != self->m_wait || self->m_state == State::Closed)
+            return;
+        if (error)
+            return self->close();
+        if (type == tcp::socket::wait_write)
+            self->write();
+        else
+            self->read();
+    });
+}
+
 void HttpConnection::wait_for_request()
 {
     m_state = State::Idle;
     set_deadline(m_server.m_stopping ? 0 : HttpServer::IDLE_TIMEOUT_MS);
-    // Empty lines between requests are allowed before a request line.
-    while (m_buffer.size() > 0 && (*static_cast<char const*>(m_buffer.data().data()) == '\r'
-               || *static_cast<char const*>(m_buffer.data().data()) == '\n'))
-        m_buffer.consume(1);
-    if (m_buffer.size() > 0)
-        return read_head();
-    // Waiting costs no buffer: an idle connection holds its descriptor and its deadline only.
-    m_buffer.shrink_to_fit();
-    m_socket.async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](error_code error) {
-        if (self->m_state != State::Idle)
-            return;
-        if (error)
-            return self->close();
-        self->read_head();
-    });
-}
-
-void HttpConnection::read_head()
-{
-    m_state = State::Reading;
-    set_deadline(HttpServer::REQUEST_TIMEOUT_MS);
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(RequestFraming::MAX_HEAD_BYTES));
     m_parser->body_limit(m_server.m_limits.max_body_bytes);
-    http::async_read_header(
-        m_socket, m_buffer, *m_parser, [self = shared_from_this()](error_code error, std::size_t) {
-            self->on_head(error);
-        });
+    m_head_checked = false;
+    // Empty lines between requests are allowed before a request line.
+    while (m_buffer.size() > 0
+        && (*static_cast<char const*>(m_buffer.data().data()) == '\r'
+            || *static_cast<char const*>(m_buffer.data().data()) == '\n'))
+        m_buffer.consume(1);
+    if (m_buffer.size() > 0) {
+        // Pipelined: the next request is here already.
+        if (received())
+            read();
+        return;
+    }
+    m_buffer.shrink_to_fit();
+    wait(tcp::socket::wait_read);
 }
 
-void HttpConnection::on_read_failure(error_code error)
+void HttpConnection::read()
 {
-    if (error == asio::error::operation_aborted)
-        return;
-    if (error == http::error::header_limit)
-        return refuse(431, "request head larger than " + std::to_string(RequestFraming::MAX_HEAD_BYTES) + " bytes");
-    if (error == http::error::body_limit)
-        return refuse(
-            413, "request larger than " + std::to_string(m_server.m_limits.max_body_bytes) + " bytes");
-    if (error.category() == error_code(http::error::end_of_stream).category() && error != http::error::end_of_stream
-        && error != http::error::partial_message)
-        return refuse(400, "malformed request");
-    // The client closed or the connection failed: nobody is left to answer.
+    while (true) {
+        auto room = std::clamp(m_buffer.size(), LEAST_READ_BYTES, MOST_READ_BYTES);
+        error_code error;
+        auto got = m_socket.read_some(m_buffer.prepare(room), error);
+        if (error == asio::error::would_block)
+            return wait(tcp::socket::wait_read);
+        if (error == asio::error::eof)
+            return on_end_of_input();
+        if (error)
+            return close();
+        m_buffer.commit(got);
+        if (!received())
+            return;
+    }
+}
+
+bool HttpConnection::received()
+{
+    switch (m_state) {
+    case State::Idle:
+        m_state = State::Reading;
+        set_deadline(HttpServer::REQUEST_TIMEOUT_MS);
+        return parse();
+    case State::Reading:
+        return parse();
+    case State::Refusing: {
+        auto head = std::string_view(static_cast<char const*>(m_buffer.data().data()), m_buffer.size());
+        if (head.find('\n') == std::string_view::npos && head.size() < RequestFraming::MAX_HEAD_BYTES)
+            return true;
+        refuse(503, m_refusal);
+        return false;
+    }
+    case State::Lingering:
+        m_buffer.clear();
+        return true;
+    case State::Serving:
+    case State::Writing:
+    case State::Closed:
+        return false;
+    }
+    return false;
+}
+
+void HttpConnection::on_end_of_input()
+{
+    // One over a bound that said nothing and left is told all the same, if it still listens.
+    if (m_state == State::Refusing)
+        return refuse(503, m_refusal);
+    // Anything else cut short has nobody left to answer.
     close();
 }
 
-void HttpConnection::on_head(error_code error)
+bool HttpConnection::parse()
 {
-    if (m_state != State::Reading)
-        return;
-    if (error)
-        return on_read_failure(error);
+    while (m_buffer.size() > 0 && !m_parser->is_done()) {
+        error_code error;
+        auto used = m_parser->put(m_buffer.data(), error);
+        m_buffer.consume(used);
+        if (error == http::error::need_more)
+            break;
+        if (error) {
+            on_parse_failure(error);
+            return false;
+        }
+        if (m_parser->is_header_done() && !m_head_checked && !check_head())
+            return false;
+    }
+    if (!m_parser->is_done())
+        return true;
+    serve();
+    return false;
+}
+
+bool HttpConnection::check_head()
+{
+    m_head_checked = true;
     auto& head = m_parser->get();
     std::vector<RequestFraming::Field> fields;
     for (auto const& field : head)
         fields.emplace_back(text(field.name_string()), text(field.value()));
-    if (auto fault = RequestFraming::fault(fields); !fault.empty())
-        return refuse(400, "malformed request: " + fault);
+    if (auto fault = RequestFraming::fault(fields); !fault.empty()) {
+        refuse(400, "malformed request: " + fault);
+        return false;
+    }
     if (!text(head[http::field::content_type]).starts_with("multipart/form-data"))
         head.body().keep = m_server.m_limits.max_form_bytes + 1;
-
-    auto read_body = [self = shared_from_this()] {
-        http::async_read(self->m_socket, self->m_buffer, *self->m_parser,
-            [self](error_code body_error, std::size_t) { self->on_body(body_error); });
-    };
-    bool expects = boost::beast::iequals(head[http::field::expect], "100-continue");
-    if (!expects || m_parser->is_done())
-        return read_body();
-    // The client waits for this before it sends its body.
-    asio::async_write(m_socket, asio::buffer(CONTINUE.data(), CONTINUE.size()),
-        [self = shared_from_this(), read_body](error_code write_error, std::size_t) {
-            if (self->m_state != State::Reading)
-                return;
-            if (write_error)
-                return self->close();
-            read_body();
-        });
+    if (m_parser->is_done() || !boost::beast::iequals(head[http::field::expect], "100-continue"))
+        return true;
+    // The client waits for this before it sends its body; it fits any fresh send buffer.
+    error_code error;
+    auto sent = m_socket.write_some(asio::buffer(CONTINUE.data(), CONTINUE.size()), error);
+    if (error || sent != CONTINUE.size()) {
+        close();
+        return false;
+    }
+    return true;
 }
 
-void HttpConnection::on_body(error_code error)
+void HttpConnection::on_parse_failure(error_code error)
 {
-    if (m_state != State::Reading)
-        return;
-    if (error)
-        return on_read_failure(error);
-    serve();
+    if (error == http::error::header_limit)
+        return refuse(431, "request head larger than " + std::to_string(RequestFraming::MAX_HEAD_BYTES) + " bytes");
+    if (error == http::error::body_limit)
+        return refuse(413, "request larger than " + std::to_string(m_server.m_limits.max_body_bytes) + " bytes");
+    refuse(400, "malformed request");
 }
 
 void HttpConnection::serve()
@@ -222,27 +280,34 @@ void HttpConnection::send(ServerReply reply, unsigned version, bool keep_alive, 
         m_reply->set(http::field::keep_alive, "timeout=" + std::to_string(HttpServer::IDLE_TIMEOUT_MS / 1000));
     m_serializer.emplace(*m_reply);
     m_state = State::Writing;
-    write_some();
+    set_deadline(HttpServer::WRITE_TIMEOUT_MS);
+    write();
 }
 
-void HttpConnection::write_some()
+void HttpConnection::write()
 {
-    set_deadline(HttpServer::WRITE_TIMEOUT_MS);
-    http::async_write_some(m_socket, *m_serializer, [self = shared_from_this()](error_code error, std::size_t) {
-        if (self->m_state != State::Writing)
-            return;
+    while (!m_serializer->is_done()) {
+        error_code error;
+        auto sent = http::write_some(m_socket, *m_serializer, error);
+        if (error == asio::error::would_block)
+            return wait(tcp::socket::wait_write);
         if (error)
-            return self->close();
-        if (!self->m_serializer->is_done())
-            return self->write_some();
-        self->m_serializer.reset();
-        self->m_reply.reset();
-        if (self->m_keep_alive)
-            return self->wait_for_request();
-        if (self->m_server.m_stopping)
-            return self->close();
-        self->linger();
-    });
+            return close();
+        if (sent > 0)
+            set_deadline(HttpServer::WRITE_TIMEOUT_MS);
+    }
+    after_write();
+}
+
+void HttpConnection::after_write()
+{
+    m_serializer.reset();
+    m_reply.reset();
+    if (m_keep_alive)
+        return wait_for_request();
+    if (m_server.m_stopping)
+        return close();
+    linger();
 }
 
 void HttpConnection::refuse(int status, std::string const& reason)
@@ -255,43 +320,14 @@ void HttpConnection::refuse(int status, std::string const& reason)
     send(std::move(reply), 11, false, false);
 }
 
-void HttpConnection::wait_for_request_line()
-{
-    m_state = State::Refusing;
-    set_deadline(HttpServer::REFUSAL_WAIT_MS);
-    m_socket.async_read_some(m_buffer.prepare(1024), [self = shared_from_this()](error_code error, std::size_t got) {
-        if (self->m_state != State::Refusing)
-            return;
-        self->m_buffer.commit(got);
-        auto received = std::string_view(static_cast<char const*>(self->m_buffer.data().data()), self->m_buffer.size());
-        if (error && error != asio::error::eof)
-            return self->close();
-        if (error || received.find('\n') != std::string_view::npos || received.size() >= RequestFraming::MAX_HEAD_BYTES)
-            return self->refuse(503, self->m_refusal);
-        self->wait_for_request_line();
-    });
-}
-
 void HttpConnection::linger()
 {
     m_state = State::Lingering;
     set_deadline(HttpServer::LINGER_MS);
     error_code ignored;
-    m_socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    // Apart from the request buffer, which an aborted read may still hold.
-    m_discard.resize(16 * 1024);
-    drain();
-}
-
-void HttpConnection::drain()
-{
-    m_socket.async_read_some(asio::buffer(m_discard), [self = shared_from_this()](error_code error, std::size_t) {
-        if (self->m_state != State::Lingering)
-            return;
-        if (error)
-            return self->close();
-        self->drain();
-    });
+    m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+    m_buffer.clear();
+    read();
 }
 
 void HttpConnection::close()

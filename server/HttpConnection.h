@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <cstdint>
 
 namespace vx {
 
@@ -22,7 +22,10 @@ class HttpServer;
 
 // One accepted connection, on a strand of its own: it waits for a request, reads it under the
 // request deadline, has the server answer it on the thread that read it, and writes the reply;
-// kept alive, it waits again. Every wait has a deadline that the server's sweep enforces.
+// kept alive, it waits again. The socket does not block: what is there is read or written at
+// once, and only readiness is waited for, so that a waiting connection holds no buffer and an
+// answered call costs one hand-over between threads. Every wait has a deadline that the
+// server's sweep enforces.
 class HttpConnection final : public std::enable_shared_from_this<HttpConnection> {
 public:
     // refusal: when not empty, the connection is over a bound: it is answered 503 with this
@@ -44,20 +47,25 @@ private:
     using Serializer = boost::beast::http::response_serializer<boost::beast::http::string_body>;
 
     void set_deadline(long long after_ms);
+    // Resumes read() or write() once the socket is ready; a wait overtaken by events is ignored.
+    void wait(boost::asio::socket_base::wait_type type);
     void wait_for_request();
-    void read_head();
-    void on_head(boost::beast::error_code error);
-    void on_body(boost::beast::error_code error);
-    // The reaction to a failed read: a refusal that says why, or a silent close.
-    void on_read_failure(boost::beast::error_code error);
+    // Takes what has arrived without waiting, and waits for more while the state wants more.
+    void read();
+    // Acts on what was read; false once no more is wanted for now.
+    bool received();
+    void on_end_of_input();
+    // Feeds the parser; false once the request is served or refused.
+    bool parse();
+    bool check_head();
+    void on_parse_failure(boost::beast::error_code error);
     void serve();
     void send(ServerReply reply, unsigned version, bool keep_alive, bool head_only);
-    void write_some();
-    void wait_for_request_line();
+    void write();
+    void after_write();
     void refuse(int status, std::string const& reason);
     // Sends no more, and reads what still comes until the client closes or LINGER_MS pass.
     void linger();
-    void drain();
     void close();
     void on_deadline();
 
@@ -71,7 +79,9 @@ private:
     std::optional<Reply> m_reply;
     std::optional<Serializer> m_serializer;
     bool m_keep_alive { false };
-    std::vector<char> m_discard;
+    bool m_head_checked { false };
+    // Which wait is the current one.
+    std::uint64_t m_wait { 0 };
     std::atomic<long long> m_deadline_ms { LLONG_MAX };
     std::atomic<bool> m_notified { false };
 };

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -69,6 +70,9 @@ GameClient kept_alive_client(std::string const& base_url)
 {
     GameClient client(base_url);
     client.http().set_keep_alive(true);
+    // As libcurl does, and the app with it: else a body written apart from its head waits for
+    // the server's delayed acknowledgement, 40 ms a call.
+    client.http().set_tcp_nodelay(true);
     return client;
 }
 
@@ -115,16 +119,17 @@ void BM_SignedCalls(benchmark::State& state, Program const& program)
     report(state, std::move(latencies), answered);
 }
 
-// Keeps HELD_CONNECTIONS open to the server, spread over HELD_ADDRESSES loopback addresses: the
+// Keeps count connections open to the server, spread over HELD_ADDRESSES loopback addresses: the
 // even ones idle, the odd ones sending the head of a request a byte at a time, never finishing
 // it. Those the server closes (time-outs, refusals) are opened again.
 class Holder {
 public:
-    explicit Holder(int port)
+    Holder(int port, int count)
         : m_port(port)
-        , m_fds(HELD_CONNECTIONS, -1)
+        , m_fds(static_cast<std::size_t>(count), -1)
+        , m_sent(m_fds.size() / 2 + 1, 0)
     {
-        for (int i = 0; i < HELD_CONNECTIONS; ++i)
+        for (int i = 0; i < count; ++i)
             open(i);
         m_thread = std::thread([this] { hold(); });
     }
@@ -173,7 +178,7 @@ private:
             poll(entries.data(), entries.size(), 0);
             int reopened = 0;
             long held = 0;
-            for (int i = 0; i < HELD_CONNECTIONS; ++i) {
+            for (int i = 0; i < static_cast<int>(m_fds.size()); ++i) {
                 auto& fd = m_fds[static_cast<std::size_t>(i)];
                 // Whatever the server says (a refusal, a 408) is followed by its close.
                 if (fd < 0 || entries[static_cast<std::size_t>(i)].revents != 0) {
@@ -198,7 +203,7 @@ private:
 
     int m_port;
     std::vector<int> m_fds;
-    std::vector<std::size_t> m_sent = std::vector<std::size_t>(HELD_CONNECTIONS / 2, 0);
+    std::vector<std::size_t> m_sent;
     std::atomic<bool> m_stop { false };
     std::atomic<long> m_reopened { 0 };
     std::atomic<long> m_held_sum { 0 };
@@ -215,6 +220,7 @@ int port_of(std::string const& base_url)
 // connection for its calls, as a client arriving now does, and keeps it alive.
 void BM_CallsBesideHeldConnections(benchmark::State& state, Program const& program)
 {
+    auto held_count = static_cast<int>(state.range(0));
     Deployment deployment(program, CALLING_CLIENTS);
     auto const url = deployment.server->base_url();
     std::vector<GameClient::Session> sessions;
@@ -222,7 +228,7 @@ void BM_CallsBesideHeldConnections(benchmark::State& state, Program const& progr
         sessions.push_back(GameClient(url).login(Deployment::user(c), "male"));
     std::vector<double> latencies;
     std::atomic<std::size_t> answered { 0 };
-    Holder holder(port_of(url));
+    Holder holder(port_of(url), held_count);
     for (auto _ : state) {
         std::vector<std::vector<double>> per_client(CALLING_CLIENTS);
         std::vector<std::thread> threads;
@@ -271,6 +277,8 @@ int raise_descriptor_limit()
 
 int const REGISTERED = [] {
     raise_descriptor_limit();
+    // A server that closes before it has read a request makes the client's write fail, not the run.
+    std::signal(SIGPIPE, SIG_IGN);
     for (auto const& program : programs()) {
         benchmark::RegisterBenchmark(("BM_SignedCalls/" + program.name).c_str(), BM_SignedCalls, program)
             ->Arg(1)
@@ -282,6 +290,8 @@ int const REGISTERED = [] {
     for (auto const& program : programs()) {
         benchmark::RegisterBenchmark(
             ("BM_CallsBesideHeldConnections/" + program.name).c_str(), BM_CallsBesideHeldConnections, program)
+            ->Arg(0)
+            ->Arg(HELD_CONNECTIONS)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
