@@ -85,13 +85,13 @@ BackEnd::~BackEnd()
 
 void BackEnd::install_routes()
 {
-    m_routes.get("/game/config_stream/version", [this](ServerRequest const&, ServerReply& reply) {
-        send_json(reply, 200, Manifest::build(m_content));
-    });
+    m_routes.get("/game/config_stream/version",
+        [this](ServerRequest const&, ServerReply& reply) { send_json(reply, 200, Manifest::build(m_content)); });
     // Of a longer body only a byte more than the form limit was kept: enough to refuse it here.
     m_routes.post_under("/game/", [this](ServerRequest const& request, ServerReply& reply) {
         if (request.body().size() > FormBody::MAX_BYTES)
-            return void(reply = refusal(413, "form body: larger than " + std::to_string(FormBody::MAX_BYTES) + " bytes"));
+            return void(
+                reply = refusal(413, "form body: larger than " + std::to_string(FormBody::MAX_BYTES) + " bytes"));
         auto endpoint = request.tail();
         send_json(reply, GameApi::is_endpoint(endpoint) ? 200 : 404, m_game.call(endpoint, request.body()));
     });

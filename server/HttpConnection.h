@@ -11,10 +11,10 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <cstdint>
 
 namespace vx {
 

@@ -39,7 +39,7 @@ std::size_t HttpServer::connection_bound()
     if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY)
         return MAX_CONNECTIONS;
     auto usable = descriptors.rlim_cur > RESERVED_DESCRIPTORS * 2 ? descriptors.rlim_cur - RESERVED_DESCRIPTORS
-                                                                 : descriptors.rlim_cur / 2;
+                                                                  : descriptors.rlim_cur / 2;
     return std::min<std::size_t>(MAX_CONNECTIONS, usable);
 }
 
@@ -53,7 +53,8 @@ int HttpServer::start(std::string const& host, int port)
         m_acceptor.listen(asio::socket_base::max_listen_connections);
     } catch (boost::system::system_error const& error) {
         m_acceptor.close();
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + error.code().message());
+        throw std::runtime_error(
+            "cannot listen on " + host + ":" + std::to_string(port) + ": " + error.code().message());
     }
     m_max_connections = connection_bound();
     m_stopping = false;

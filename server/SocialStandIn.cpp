@@ -91,7 +91,8 @@ void page(ServerReply& response, int status, std::string const& title, std::stri
     auto answer_origin = answer_to.empty() ? std::string() : " " + UrlPolicy::origin_of(answer_to);
     response.status = status;
     response.set_header("Content-Security-Policy",
-        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'" + answer_origin + "; frame-ancestors 'none'");
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'" + answer_origin
+            + "; frame-ancestors 'none'");
     response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + html(title)
             + "</title><style>body{font-family:sans-serif;max-width:32em;margin:2em auto}</style></head><body><h1>"
             + html(title) + "</h1>" + body + "</body></html>",
@@ -161,8 +162,8 @@ constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage,
-    Calendar const& calendar)
+SocialStandIn::SocialStandIn(
+    SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
     , m_calendar(calendar)
