@@ -86,11 +86,11 @@ void report(benchmark::State& state, std::vector<double> latencies, std::size_t 
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
 }
 
-// Each client thread has its own player and one kept-alive connection for its calls.
-void BM_SignedCalls(benchmark::State& state, Program const& program)
+// Runs the benchmark's iterations: `clients` threads at once, each given its index, a client of
+// its own (kept alive) and the session it calls with, making `calls` calls; then reports.
+template<class Session>
+void run_clients(benchmark::State& state, std::string const& url, int clients, int calls, Session session_of)
 {
-    auto clients = static_cast<int>(state.range(0));
-    Deployment deployment(program, clients);
     std::vector<double> latencies;
     std::atomic<std::size_t> answered { 0 };
     for (auto _ : state) {
@@ -99,10 +99,10 @@ void BM_SignedCalls(benchmark::State& state, Program const& program)
         auto start = std::chrono::steady_clock::now();
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
-                auto client = kept_alive_client(deployment.server->base_url());
-                auto session = client.login(Deployment::user(c), "male");
+                auto client = kept_alive_client(url);
+                auto session = session_of(client, c);
                 auto& own = per_client[static_cast<std::size_t>(c)];
-                for (int i = 0; i < KEPT_ALIVE_CALLS; ++i) {
+                for (int i = 0; i < calls; ++i) {
                     auto begin = std::chrono::steady_clock::now();
                     answered += one_call(client, session, i);
                     own.push_back(
@@ -117,6 +117,15 @@ void BM_SignedCalls(benchmark::State& state, Program const& program)
             latencies.insert(latencies.end(), own.begin(), own.end());
     }
     report(state, std::move(latencies), answered);
+}
+
+// Each client thread has its own player and one kept-alive connection for its calls.
+void BM_SignedCalls(benchmark::State& state, Program const& program)
+{
+    auto clients = static_cast<int>(state.range(0));
+    Deployment deployment(program, clients);
+    run_clients(state, deployment.server->base_url(), clients, KEPT_ALIVE_CALLS,
+        [](GameClient& client, int c) { return client.login(Deployment::user(c), "male"); });
 }
 
 // Keeps count connections open to the server, spread over HELD_ADDRESSES loopback addresses: the
@@ -226,34 +235,12 @@ void BM_CallsBesideHeldConnections(benchmark::State& state, Program const& progr
     std::vector<GameClient::Session> sessions;
     for (int c = 0; c < CALLING_CLIENTS; ++c)
         sessions.push_back(GameClient(url).login(Deployment::user(c), "male"));
-    std::vector<double> latencies;
-    std::atomic<std::size_t> answered { 0 };
     Holder holder(port_of(url), held_count);
-    for (auto _ : state) {
-        std::vector<std::vector<double>> per_client(CALLING_CLIENTS);
-        std::vector<std::thread> threads;
-        auto start = std::chrono::steady_clock::now();
-        for (int c = 0; c < CALLING_CLIENTS; ++c) {
-            threads.emplace_back([&, c] {
-                auto client = kept_alive_client(url);
-                client.http().set_connection_timeout(5);
-                client.http().set_read_timeout(5);
-                auto& own = per_client[static_cast<std::size_t>(c)];
-                for (int i = 0; i < CALLS_BESIDE_HELD; ++i) {
-                    auto begin = std::chrono::steady_clock::now();
-                    answered += one_call(client, sessions[static_cast<std::size_t>(c)], i);
-                    own.push_back(
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-                }
-            });
-        }
-        for (auto& thread : threads)
-            thread.join();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        for (auto& own : per_client)
-            latencies.insert(latencies.end(), own.begin(), own.end());
-    }
-    report(state, std::move(latencies), answered);
+    run_clients(state, url, CALLING_CLIENTS, CALLS_BESIDE_HELD, [&](GameClient& client, int c) {
+        client.http().set_connection_timeout(5);
+        client.http().set_read_timeout(5);
+        return sessions[static_cast<std::size_t>(c)];
+    });
     state.counters["held"] = holder.held();
     state.counters["reopened"] = static_cast<double>(holder.reopened());
 }
