@@ -8,7 +8,7 @@ PACKAGES=(
   libcairo2-dev libpugixml-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libicu-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   libzip-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  libsqlite3-dev libpqxx-dev postgresql libjpeg62-turbo-dev libpng-dev
+  libsqlite3-dev libpqxx-dev postgresql libboost-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev librsvg2-bin
   libwebp-dev libavcodec-dev libavformat-dev libavfilter-dev libavutil-dev libswscale-dev
   xvfb xauth python3 desktop-file-utils

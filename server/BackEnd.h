@@ -5,6 +5,7 @@
 #include "server/ClientAddress.h"
 #include "server/ContentFolder.h"
 #include "server/GameApi.h"
+#include "server/HttpRoutes.h"
 #include "server/ResourceServer.h"
 #include "server/ServerOptions.h"
 #include "server/SessionTable.h"
@@ -14,10 +15,8 @@
 
 #include "platform/core/Clock.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace vx {
 
@@ -38,7 +37,7 @@ public:
     BackEnd(BackEnd const&) = delete;
     BackEnd& operator=(BackEnd const&) = delete;
 
-    // Binds and serves on a thread of its own; returns the port.
+    // Binds and serves on threads of its own; returns the port.
     int start();
     void stop();
     // "http://HOST:PORT/" once started.
@@ -46,6 +45,7 @@ public:
 
 private:
     void install_routes();
+    ServerReply answer(ServerRequest& request) const;
 
     ServerOptions m_options;
     ClientAddress m_addresses;
@@ -60,9 +60,8 @@ private:
     GameApi m_game;
     StoreStandIn m_store;
     ResourceServer m_resources;
+    HttpRoutes m_routes;
     std::unique_ptr<HttpServer> m_http;
-    std::thread m_thread;
-    std::atomic<bool> m_listening_ended { false };
     std::string m_base_url;
 };
 

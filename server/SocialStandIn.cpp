@@ -11,8 +11,6 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/UrlPolicy.h"
 
-#include <httplib.h>
-
 #include <limits>
 
 namespace vx {
@@ -87,7 +85,7 @@ std::string with_query(std::string const& uri, std::string const& query)
 
 // `answer_to` is the registered redirect of a page whose form ends there: a browser holds the
 // redirect after a form's submission to form-action too, so exactly that origin joins 'self'.
-void page(httplib::Response& response, int status, std::string const& title, std::string const& body,
+void page(ServerReply& response, int status, std::string const& title, std::string const& body,
     std::string const& answer_to = {})
 {
     auto answer_origin = answer_to.empty() ? std::string() : " " + UrlPolicy::origin_of(answer_to);
@@ -101,32 +99,34 @@ void page(httplib::Response& response, int status, std::string const& title, std
         "text/html; charset=utf-8");
 }
 
-void json_reply(httplib::Response& response, int status, nlohmann::json const& body)
+void json_reply(ServerReply& response, int status, nlohmann::json const& body)
 {
     response.status = status;
     response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
-void graph_error(httplib::Response& response, int status, int code, std::string const& message)
+void graph_error(ServerReply& response, int status, int code, std::string const& message)
 {
     json_reply(
         response, status, { { "error", { { "message", message }, { "type", "OAuthException" }, { "code", code } } } });
 }
 
-void oauth_error(httplib::Response& response, std::string const& error, std::string const& description)
+void oauth_error(ServerReply& response, std::string const& error, std::string const& description)
 {
     json_reply(response, 400, { { "error", error }, { "error_description", description } });
 }
 
-void redirect(httplib::Response& response, std::string const& location)
+void redirect(ServerReply& response, std::string const& location)
 {
     response.status = 302;
     response.set_header("Location", location);
 }
 
-std::string param(httplib::Request const& request, char const* name)
+// A field of a photo upload: a part of its body, else a variable of its query.
+std::string upload_field(ServerRequest const& request, std::string const& name)
 {
-    return request.has_param(name) ? request.get_param_value(name) : std::string();
+    auto const* part = request.part(name);
+    return part ? part->content : request.param(name);
 }
 
 std::string form_value(FormBody const& form, std::string const& name)
@@ -162,39 +162,30 @@ constexpr long long FOREVER_MS = std::numeric_limits<long long>::max();
 
 }
 
-SocialStandIn::SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage,
-    Calendar const& calendar, ClientAddress const& addresses)
+SocialStandIn::SocialStandIn(
+    SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar)
     : m_seed(std::move(seed))
     , m_photo_folder(std::move(photo_folder))
     , m_calendar(calendar)
-    , m_addresses(addresses)
     , m_tickets(storage, MAX_TICKETS_PER_OWNER)
 {
 }
 
-void SocialStandIn::install(httplib::Server& server)
+void SocialStandIn::install(HttpRoutes& routes)
 {
-    using Request = httplib::Request;
-    using Response = httplib::Response;
-    server.Get("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_page(q, r); });
-    server.Post("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_decision(q, r); });
-    server.Post("/social/oauth/token", [this](Request const& q, Response& r) { token(q, r); });
-    server.Get("/social/me", [this](Request const& q, Response& r) { me(q, r); });
-    server.Get("/social/me/friends", [this](Request const& q, Response& r) { friends(q, r, true); });
-    server.Get("/social/me/invitable_friends", [this](Request const& q, Response& r) { friends(q, r, false); });
-    server.Get("/social/me/permissions", [this](Request const& q, Response& r) { permissions(q, r); });
-    server.Post("/social/me/photos", [this](Request const& q, Response& r) { photos(q, r); });
-    server.Get(R"(/social/picture/([A-Za-z0-9_-]+))", [this](Request const& q, Response& r) { picture(q, r); });
-    server.Get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
-    server.Post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
-}
-
-std::string SocialStandIn::client_of(httplib::Request const& request) const
-{
-    std::string forwarded;
-    for (std::size_t i = 0; i < request.get_header_value_count("X-Forwarded-For"); ++i)
-        forwarded += (forwarded.empty() ? "" : ",") + request.get_header_value("X-Forwarded-For", i);
-    return m_addresses.of(request.remote_addr, forwarded);
+    using Request = ServerRequest;
+    using Response = ServerReply;
+    routes.get("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_page(q, r); });
+    routes.post("/social/oauth/authorize", [this](Request const& q, Response& r) { authorize_decision(q, r); });
+    routes.post("/social/oauth/token", [this](Request const& q, Response& r) { token(q, r); });
+    routes.get("/social/me", [this](Request const& q, Response& r) { me(q, r); });
+    routes.get("/social/me/friends", [this](Request const& q, Response& r) { friends(q, r, true); });
+    routes.get("/social/me/invitable_friends", [this](Request const& q, Response& r) { friends(q, r, false); });
+    routes.get("/social/me/permissions", [this](Request const& q, Response& r) { permissions(q, r); });
+    routes.post("/social/me/photos", [this](Request const& q, Response& r) { photos(q, r); });
+    routes.get_under("/social/picture/", [this](Request const& q, Response& r) { picture(q, r); });
+    routes.get("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_page(q, r); });
+    routes.post("/social/dialog/apprequests", [this](Request const& q, Response& r) { dialog_decision(q, r); });
 }
 
 // Whose bound a ticket counts against: a stranger's tickets never make room for theirs.
@@ -209,30 +200,30 @@ bool SocialStandIn::is_known_app(std::string const& id) const
     return !m_seed.app_id().empty() && id == m_seed.app_id();
 }
 
-void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::authorize_page(ServerRequest const& request, ServerReply& response)
 {
     Authorization authorization;
-    authorization.client_id = param(request, "client_id");
-    authorization.redirect_uri = param(request, "redirect_uri");
+    authorization.client_id = request.param("client_id");
+    authorization.redirect_uri = request.param("redirect_uri");
     // Until the client and its redirect are known good, nothing is sent back to the redirect.
     if (!is_known_app(authorization.client_id))
         return page(response, 400, "Sign-in refused", "<p>Unknown application.</p>");
     if (!is_loopback_redirect(authorization.redirect_uri))
         return page(response, 400, "Sign-in refused", "<p>The redirect address must be a loopback http address.</p>");
-    authorization.state = param(request, "state");
-    authorization.challenge = param(request, "code_challenge");
-    authorization.scope = split_scope(param(request, "scope"));
+    authorization.state = request.param("state");
+    authorization.challenge = request.param("code_challenge");
+    authorization.scope = split_scope(request.param("scope"));
     auto fail = [&](std::string const& error, std::string const& description) {
         redirect(response,
             with_query(authorization.redirect_uri,
                 "error=" + error + "&error_description=" + FormEncoding::escape(description)
                     + "&state=" + FormEncoding::escape(authorization.state)));
     };
-    if (param(request, "response_type") != "code")
+    if (request.param("response_type") != "code")
         return fail("unsupported_response_type", "response_type must be code");
     if (authorization.state.empty() || authorization.state.size() > 512)
         return fail("invalid_request", "a state of 1 to 512 characters is required");
-    if (param(request, "code_challenge_method") != "S256" || authorization.challenge.size() != 43)
+    if (request.param("code_challenge_method") != "S256" || authorization.challenge.size() != 43)
         return fail("invalid_request", "a PKCE code_challenge with method S256 is required");
     for (auto const& permission : authorization.scope) {
         if (!KNOWN_PERMISSIONS.contains(permission))
@@ -248,7 +239,7 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         boxes += "<p><label><input type=\"checkbox\" name=\"permission\" value=\"" + html(permission) + "\" checked> "
             + html(permission) + "</label></p>";
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(PENDING, id, owner("", client_of(request)), authorization, authorization.expires_ms, now_ms());
+    m_tickets.put(PENDING, id, owner("", request.client()), authorization, authorization.expires_ms, now_ms());
     page(response, 200, "Sign in to Vexamo",
         "<form method=\"post\" action=\"/social/oauth/authorize\"><input type=\"hidden\" name=\"request\" value=\"" + id
             + "\"><p><label>Demo user <select name=\"user\">" + users + "</select></label></p>" + boxes
@@ -257,12 +248,12 @@ void SocialStandIn::authorize_page(httplib::Request const& request, httplib::Res
         authorization.redirect_uri);
 }
 
-void SocialStandIn::authorize_decision(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::authorize_decision(ServerRequest const& request, ServerReply& response)
 {
     std::optional<FormBody> form;
     FormValues values;
     try {
-        form = FormBody::parse(request.body);
+        form = FormBody::parse(request.body());
         values = form_values(*form, { "request", "user", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Sign-in refused", "<p>" + html(error.what()) + "</p>");
@@ -286,20 +277,20 @@ void SocialStandIn::authorize_decision(httplib::Request const& request, httplib:
     auto code = random_token();
     auto browser = random_token();
     authorization.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(CODE, code, owner(user->id, client_of(request)), Code { authorization, grant },
+    m_tickets.put(CODE, code, owner(user->id, request.client()), Code { authorization, grant },
         authorization.expires_ms, now_ms());
-    m_tickets.put(BROWSER, browser, owner(user->id, client_of(request)), grant, grant.expires_ms, now_ms());
+    m_tickets.put(BROWSER, browser, owner(user->id, request.client()), grant, grant.expires_ms, now_ms());
     response.set_header(
         "Set-Cookie", std::string(COOKIE) + "=" + browser + "; Path=/social/; HttpOnly; SameSite=Lax; Max-Age=7200");
     redirect(response, with_query(authorization.redirect_uri, "code=" + code + state));
 }
 
-void SocialStandIn::token(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::token(ServerRequest const& request, ServerReply& response)
 {
     FormValues values;
     try {
         values = form_values(
-            FormBody::parse(request.body), { "grant_type", "code", "client_id", "redirect_uri", "code_verifier" });
+            FormBody::parse(request.body()), { "grant_type", "code", "client_id", "redirect_uri", "code_verifier" });
     } catch (FormError const& error) {
         return oauth_error(response, "invalid_request", error.what());
     }
@@ -320,7 +311,7 @@ void SocialStandIn::token(httplib::Request const& request, httplib::Response& re
     auto access_token = random_token();
     Grant grant = code.grant;
     grant.expires_ms = now_ms() + TOKEN_LIFETIME_MS;
-    m_tickets.put(TOKEN, access_token, owner(grant.user_id, client_of(request)), grant, grant.expires_ms, now_ms());
+    m_tickets.put(TOKEN, access_token, owner(grant.user_id, request.client()), grant, grant.expires_ms, now_ms());
     m_tickets.put(SIGNED_IN, grant.user_id, grant.user_id, true, FOREVER_MS, now_ms());
     json_reply(response, 200,
         { { "access_token", access_token }, { "token_type", "bearer" }, { "expires_in", TOKEN_LIFETIME_MS / 1000 },
@@ -333,9 +324,9 @@ std::optional<std::string> SocialStandIn::user_of(std::string const& access_toke
     return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
-std::optional<SocialStandIn::Grant> SocialStandIn::bearer(httplib::Request const& request, httplib::Response& response)
+std::optional<SocialStandIn::Grant> SocialStandIn::bearer(ServerRequest const& request, ServerReply& response)
 {
-    auto header = request.get_header_value("Authorization");
+    auto header = request.header("Authorization");
     constexpr std::string_view prefix = "Bearer ";
     if (header.starts_with(prefix)) {
         if (auto grant = m_tickets.find(TOKEN, header.substr(prefix.size()), now_ms()))
@@ -409,12 +400,12 @@ nlohmann::json SocialStandIn::user_json(
     return out;
 }
 
-void SocialStandIn::me(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::me(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
         return;
-    auto fields = request.has_param("fields") ? param(request, "fields") : DEFAULT_ME_FIELDS;
+    auto fields = request.has_param("fields") ? request.param("fields") : DEFAULT_ME_FIELDS;
     try {
         json_reply(response, 200, user_json(*m_seed.find(grant->user_id), fields, true, *grant));
     } catch (GraphFieldsError const& error) {
@@ -422,12 +413,12 @@ void SocialStandIn::me(httplib::Request const& request, httplib::Response& respo
     }
 }
 
-void SocialStandIn::friends(httplib::Request const& request, httplib::Response& response, bool installed)
+void SocialStandIn::friends(ServerRequest const& request, ServerReply& response, bool installed)
 {
     auto grant = bearer(request, response);
     if (!grant)
         return;
-    auto fields = request.has_param("fields") ? param(request, "fields") : DEFAULT_FRIEND_FIELDS;
+    auto fields = request.has_param("fields") ? request.param("fields") : DEFAULT_FRIEND_FIELDS;
     auto list = nlohmann::json::array();
     try {
         if (grant->permissions.contains("user_friends")) {
@@ -443,7 +434,7 @@ void SocialStandIn::friends(httplib::Request const& request, httplib::Response& 
     json_reply(response, 200, { { "data", list } });
 }
 
-void SocialStandIn::permissions(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::permissions(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
@@ -456,25 +447,26 @@ void SocialStandIn::permissions(httplib::Request const& request, httplib::Respon
     json_reply(response, 200, { { "data", list } });
 }
 
-void SocialStandIn::picture(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::picture(ServerRequest const& request, ServerReply& response)
 {
-    auto const* user = m_seed.find(request.matches[1].str());
+    auto const* user = m_seed.find(request.tail());
     auto bytes = user && !user->picture.empty() ? ContentFolder::read_file(user->picture) : std::nullopt;
     if (!bytes)
         return graph_error(response, 404, 803, "no such picture");
     response.set_content(*bytes, "image/png");
 }
 
-void SocialStandIn::photos(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::photos(ServerRequest const& request, ServerReply& response)
 {
     auto grant = bearer(request, response);
     if (!grant)
         return;
     if (!grant->permissions.contains("publish_actions"))
         return graph_error(response, 403, 200, "publishing needs the publish_actions permission");
-    if (!request.has_file("image"))
+    auto const* image_part = request.part("image");
+    if (!image_part)
         return graph_error(response, 400, 100, "a multipart field \"image\" is required");
-    auto const& image = request.get_file_value("image").content;
+    auto const& image = image_part->content;
     bool jpeg = image.size() > 3 && image.compare(0, 3, "\xFF\xD8\xFF") == 0;
     bool png = image.size() > 8 && image.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0;
     if (image.size() > MAX_PHOTO_BYTES)
@@ -483,12 +475,12 @@ void SocialStandIn::photos(httplib::Request const& request, httplib::Response& r
         return graph_error(response, 400, 100, "the image is neither JPEG nor PNG");
     nlohmann::json meta = { { "user_id", grant->user_id } };
     for (auto const* name : { "message", "caption", "fileName" }) {
-        auto value = request.has_file(name) ? request.get_file_value(name).content : param(request, name);
+        auto value = upload_field(request, name);
         if (value.size() > 2048 || !FormBody::is_utf8(value))
             return graph_error(response, 400, 100, std::string("\"") + name + "\" must be UTF-8 of at most 2048 bytes");
         meta[name] = value;
     }
-    auto tags_text = request.has_file("tags") ? request.get_file_value("tags").content : param(request, "tags");
+    auto tags_text = upload_field(request, "tags");
     if (!tags_text.empty()) {
         auto tags = nlohmann::json::parse(tags_text, nullptr, false);
         if (!tags.is_array() || tags.size() > 16)
@@ -513,9 +505,9 @@ void SocialStandIn::photos(httplib::Request const& request, httplib::Response& r
     json_reply(response, 200, { { "id", photo_id }, { "post_id", grant->user_id + "_" + photo_id } });
 }
 
-std::optional<std::string> SocialStandIn::browser_user(httplib::Request const& request)
+std::optional<std::string> SocialStandIn::browser_user(ServerRequest const& request)
 {
-    auto cookies = request.get_header_value("Cookie");
+    auto cookies = request.header("Cookie");
     auto key = std::string(COOKIE) + "=";
     auto at = cookies.find(key);
     if (at == std::string::npos || (at > 0 && cookies[at - 1] != ' ' && cookies[at - 1] != ';'))
@@ -525,13 +517,13 @@ std::optional<std::string> SocialStandIn::browser_user(httplib::Request const& r
     return grant ? std::optional(grant->get<Grant>().user_id) : std::nullopt;
 }
 
-void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::dialog_page(ServerRequest const& request, ServerReply& response)
 {
     Dialog dialog;
-    dialog.redirect_uri = param(request, "redirect_uri");
-    dialog.to = param(request, "to");
-    dialog.state = param(request, "state");
-    if (!is_known_app(param(request, "app_id")) || !is_loopback_redirect(dialog.redirect_uri))
+    dialog.redirect_uri = request.param("redirect_uri");
+    dialog.to = request.param("to");
+    dialog.state = request.param("state");
+    if (!is_known_app(request.param("app_id")) || !is_loopback_redirect(dialog.redirect_uri))
         return page(response, 400, "Invitation refused", "<p>Unknown application or redirect address.</p>");
     auto user_id = browser_user(request);
     if (!user_id)
@@ -546,9 +538,9 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
                     + "&state=" + FormEncoding::escape(dialog.state)));
     auto id = random_token();
     dialog.expires_ms = now_ms() + CODE_LIFETIME_MS;
-    m_tickets.put(DIALOG, id, owner(dialog.user_id, client_of(request)), dialog, dialog.expires_ms, now_ms());
-    page(response, 200, param(request, "title").empty() ? "Invite a friend" : param(request, "title"),
-        "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(param(request, "message"))
+    m_tickets.put(DIALOG, id, owner(dialog.user_id, request.client()), dialog, dialog.expires_ms, now_ms());
+    page(response, 200, request.param("title").empty() ? "Invite a friend" : request.param("title"),
+        "<p>From " + html(sender->name) + " to " + html(recipient->name) + ":</p><p>" + html(request.param("message"))
             + "</p><form method=\"post\" action=\"/social/dialog/apprequests\"><input type=\"hidden\" name=\"dialog\" "
               "value=\""
             + id
@@ -557,11 +549,11 @@ void SocialStandIn::dialog_page(httplib::Request const& request, httplib::Respon
         dialog.redirect_uri);
 }
 
-void SocialStandIn::dialog_decision(httplib::Request const& request, httplib::Response& response)
+void SocialStandIn::dialog_decision(ServerRequest const& request, ServerReply& response)
 {
     FormValues values;
     try {
-        values = form_values(FormBody::parse(request.body), { "dialog", "decision" });
+        values = form_values(FormBody::parse(request.body()), { "dialog", "decision" });
     } catch (FormError const& error) {
         return page(response, 400, "Invitation refused", "<p>" + html(error.what()) + "</p>");
     }

@@ -5,7 +5,7 @@
 #include "server/SocialTickets.h"
 
 #include "server/Calendar.h"
-#include "server/ClientAddress.h"
+#include "server/HttpRoutes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,12 +13,6 @@
 #include <optional>
 #include <set>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
 
 namespace vx {
 
@@ -39,12 +33,11 @@ public:
 
     // Photos go to photo_folder/<user id>/; base_url is this server's address ending in "/".
     // Expiries are wall-clock time, so that every process, and a restarted one, reads them alike.
-    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar,
-        ClientAddress const& addresses);
+    SocialStandIn(SocialSeed seed, std::filesystem::path photo_folder, Storage& storage, Calendar const& calendar);
 
     void set_base_url(std::string base_url) { m_base_url = std::move(base_url); }
     // Adds the routes under "/social/".
-    void install(httplib::Server& server);
+    void install(HttpRoutes& routes);
     std::optional<std::string> user_of(std::string const& access_token) override;
     bool is_friend(std::string const& user_id, std::string const& other_id) const override;
     void forget_user(std::string const& user_id) override;
@@ -79,29 +72,27 @@ private:
         NLOHMANN_DEFINE_TYPE_INTRUSIVE(Dialog, user_id, to, redirect_uri, state, expires_ms)
     };
 
-    void authorize_page(httplib::Request const& request, httplib::Response& response);
-    void authorize_decision(httplib::Request const& request, httplib::Response& response);
-    void token(httplib::Request const& request, httplib::Response& response);
-    void me(httplib::Request const& request, httplib::Response& response);
-    void friends(httplib::Request const& request, httplib::Response& response, bool installed);
-    void permissions(httplib::Request const& request, httplib::Response& response);
-    void photos(httplib::Request const& request, httplib::Response& response);
-    void picture(httplib::Request const& request, httplib::Response& response);
-    void dialog_page(httplib::Request const& request, httplib::Response& response);
-    void dialog_decision(httplib::Request const& request, httplib::Response& response);
+    void authorize_page(ServerRequest const& request, ServerReply& response);
+    void authorize_decision(ServerRequest const& request, ServerReply& response);
+    void token(ServerRequest const& request, ServerReply& response);
+    void me(ServerRequest const& request, ServerReply& response);
+    void friends(ServerRequest const& request, ServerReply& response, bool installed);
+    void permissions(ServerRequest const& request, ServerReply& response);
+    void photos(ServerRequest const& request, ServerReply& response);
+    void picture(ServerRequest const& request, ServerReply& response);
+    void dialog_page(ServerRequest const& request, ServerReply& response);
+    void dialog_decision(ServerRequest const& request, ServerReply& response);
 
-    std::optional<Grant> bearer(httplib::Request const& request, httplib::Response& response);
-    std::optional<std::string> browser_user(httplib::Request const& request);
+    std::optional<Grant> bearer(ServerRequest const& request, ServerReply& response);
+    std::optional<std::string> browser_user(ServerRequest const& request);
     nlohmann::json user_json(SocialSeed::User const& user, std::string const& fields, bool for_me, Grant const& grant);
     bool is_installed(SocialSeed::User const& user);
     bool is_known_app(std::string const& id) const;
-    std::string client_of(httplib::Request const& request) const;
     long long now_ms() const { return m_calendar.now_ms(); }
 
     SocialSeed m_seed;
     std::filesystem::path m_photo_folder;
     Calendar const& m_calendar;
-    ClientAddress const& m_addresses;
     std::string m_base_url;
     SocialTickets m_tickets;
 };

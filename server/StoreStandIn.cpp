@@ -7,12 +7,11 @@
 #include "platform/codec/Tokens.h"
 #include "platform/core/Log.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace vx {
 
-static void json_reply(httplib::Response& response, int status, nlohmann::json const& body)
+static void json_reply(ServerReply& response, int status, nlohmann::json const& body)
 {
     response.status = status;
     response.set_content(body.dump(), "application/json; charset=utf-8");
@@ -25,17 +24,17 @@ StoreStandIn::StoreStandIn(Catalogue const& catalogue, Calendar const& calendar,
 {
 }
 
-void StoreStandIn::install(httplib::Server& server)
+void StoreStandIn::install(HttpRoutes& routes)
 {
-    server.Post("/store/purchase",
-        [this](httplib::Request const& request, httplib::Response& response) { purchase(request, response); });
+    routes.post("/store/purchase",
+        [this](ServerRequest const& request, ServerReply& response) { purchase(request, response); });
 }
 
-void StoreStandIn::purchase(httplib::Request const& request, httplib::Response& response)
+void StoreStandIn::purchase(ServerRequest const& request, ServerReply& response)
 {
     StoreReceipt receipt;
     try {
-        auto form = FormBody::parse(request.body);
+        auto form = FormBody::parse(request.body());
         receipt.product_id = form.text("product_id", 64);
         receipt.account = form.text("account", 64);
     } catch (FormError const& error) {

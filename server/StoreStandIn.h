@@ -2,14 +2,9 @@
 
 #include "server/Calendar.h"
 #include "server/Catalogue.h"
+#include "server/HttpRoutes.h"
 
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
 
 namespace vx {
 
@@ -22,10 +17,10 @@ public:
     StoreStandIn(Catalogue const& catalogue, Calendar const& calendar, std::string key);
 
     // Adds the routes under "/store/".
-    void install(httplib::Server& server);
+    void install(HttpRoutes& routes);
 
 private:
-    void purchase(httplib::Request const& request, httplib::Response& response);
+    void purchase(ServerRequest const& request, ServerReply& response);
 
     Catalogue const& m_catalogue;
     Calendar const& m_calendar;

@@ -1,7 +1,7 @@
 #include "RawConnection.h"
 #include "TestBackEnd.h"
 
-#include "server/ConnectionPool.h"
+#include "server/HttpServer.h"
 #include "server/RequestFraming.h"
 
 #include <gtest/gtest.h>
@@ -77,18 +77,19 @@ std::chrono::milliseconds past(long long ms)
 
 }
 
+// More slow connections than a thread each could ever hold, from two addresses.
 TEST(Connection, IdleAndTricklingClientsHoldUpNoOtherCall)
 {
     TestBackEnd server;
     auto const call = unknown_player(server);
-    auto first = slow_clients(server.base_url(), "127.0.0.2", 50, call);
-    auto second = slow_clients(server.base_url(), "127.0.0.3", 50, call);
+    auto first = slow_clients(server.base_url(), "127.0.0.2", 550, call);
+    auto second = slow_clients(server.base_url(), "127.0.0.3", 550, call);
     // The manual clock stands still, so none of them times out: the call is answered beside them.
     EXPECT_EQ(server.client().http().Get("/game/config_stream/version")->status, 200);
-    RawConnection other(server.base_url(), "127.0.0.4");
+    RawConnection other(server.base_url(), "127.0.0.2");
     ASSERT_TRUE(other.send(call));
     auto answered = other.reply(3000);
-    ASSERT_TRUE(answered) << "answered while 100 slow connections are open";
+    ASSERT_TRUE(answered) << "answered from the same address while 1,100 slow connections are open";
     EXPECT_NE(answered->body.find("\"-1\""), std::string::npos) << answered->body;
 
     // A trickled request is answered once it is whole.
@@ -103,14 +104,17 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     TestBackEnd server;
     auto const& url = server.base_url();
     Connections bounded;
-    for (std::size_t i = 0; i < vx::ConnectionPool::MAX_CONNECTIONS_PER_CLIENT; ++i)
+    for (std::size_t i = 0; i < vx::HttpServer::MAX_CONNECTIONS_PER_CLIENT; ++i)
         bounded.push_back(std::make_unique<RawConnection>(url, "127.0.0.5"));
+    // The refusal comes once the request line has, so that it is not lost to a reset.
     RawConnection one_too_many(url, "127.0.0.5");
+    ASSERT_TRUE(one_too_many.send(MANIFEST));
     auto refused = one_too_many.reply();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_NE(refused->body.find("too many connections from 127.0.0.5"), std::string::npos) << refused->body;
     EXPECT_TRUE(one_too_many.closed_by_server());
+    RawConnection silent_too_many(url, "127.0.0.5");
     EXPECT_EQ(server.client().http().Get("/game/config_stream/version")->status, 200)
         << "another client is still served";
 
@@ -130,10 +134,13 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     ASSERT_TRUE(too_large);
     EXPECT_EQ(too_large->status, 431);
 
-    server.clock.advance(past(vx::ConnectionPool::IDLE_TIMEOUT_MS));
+    server.clock.advance(past(vx::HttpServer::IDLE_TIMEOUT_MS));
+    auto refused_anyway = silent_too_many.reply();
+    ASSERT_TRUE(refused_anyway) << "one that sends nothing is refused after a while all the same";
+    EXPECT_EQ(refused_anyway->status, 503);
     EXPECT_TRUE(idle.closed_by_server());
     EXPECT_TRUE(bounded.back()->closed_by_server());
-    server.clock.advance(past(vx::ConnectionPool::REQUEST_TIMEOUT_MS - vx::ConnectionPool::IDLE_TIMEOUT_MS));
+    server.clock.advance(past(vx::HttpServer::REQUEST_TIMEOUT_MS - vx::HttpServer::IDLE_TIMEOUT_MS));
     auto timed_out = trickling.reply();
     ASSERT_TRUE(timed_out);
     EXPECT_EQ(timed_out->status, 408);

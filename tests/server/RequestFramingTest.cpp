@@ -5,37 +5,32 @@
 #include <string>
 
 using vx::RequestFraming;
-using State = RequestFraming::State;
 
-TEST(RequestFraming, AConnectionGoesToAWorkerOnlyWithAWholeRequest)
+TEST(RequestFraming, OnlyAHeadWhoseBodyLengthIsCertainPasses)
 {
-    std::string const post = "POST /game/x HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\n\r\n";
+    using Fields = std::vector<RequestFraming::Field>;
     struct Case {
-        std::string bytes;
-        State state;
+        Fields fields;
+        bool certain;
     } cases[] = {
-        { "", State::Incomplete },
-        { "\r\n", State::Incomplete },
-        { "GET / HTTP/1.1\r\nHost: a\r\n", State::Incomplete },
-        { "GET / HTTP/1.1\r\nHost: a\r\n\r\n", State::Ready },
-        { "\r\nGET / HTTP/1.1\r\n\r\n", State::Ready },
-        { post, State::Incomplete },
-        { post + "abcd", State::Incomplete },
-        { post + "abcde", State::Ready },
-        { post + "abcdeGET / HTTP/1.1\r\n", State::Ready },
-        { "POST / HTTP/1.1\r\ncontent-length:  3 \r\n\r\nab", State::Incomplete },
-        { "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", State::Ready },
-        { "POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n", State::Malformed },
-        { "POST / HTTP/1.1\r\nContent-Length: 1234567890123456789\r\n\r\n", State::Malformed },
-        { "POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\nab", State::Malformed },
-        { "POST / HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n", State::Malformed },
-        { "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n", State::Malformed },
-        { "POST / HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", State::Malformed },
-        { "POST / HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n", State::Ready },
-        { "POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n", State::Ready },
-        { std::string(RequestFraming::MAX_HEAD_BYTES + 1, 'a'), State::TooLarge },
-        { "GET / HTTP/1.1\r\nX: " + std::string(RequestFraming::MAX_HEAD_BYTES, 'a') + "\r\n\r\n", State::TooLarge },
+        { {}, true },
+        { { { "Host", "a" }, { "content-length", "  3 " } }, true },
+        { { { "Content-Length", "0" } }, true },
+        { { { "Transfer-Encoding", "Chunked" } }, true },
+        { { { "Content-Length", "99999999" }, { "Expect", "100-continue" } }, true },
+        { { { "Content-Length", "-1" } }, false },
+        { { { "Content-Length", "+1" } }, false },
+        { { { "Content-Length", "" } }, false },
+        { { { "Content-Length", "3, 3" } }, false },
+        { { { "Content-Length", "1234567890123456789" } }, false },
+        { { { "Content-Length", "2" }, { "Content-Length", "2" } }, false },
+        { { { "Content-Length", "2" }, { "Transfer-Encoding", "chunked" } }, false },
+        { { { "Transfer-Encoding", "chunked" }, { "Transfer-Encoding", "chunked" } }, false },
+        { { { "Transfer-Encoding", "gzip, chunked" } }, false },
+        { { { "Transfer-Encoding", "gzip" } }, false },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(RequestFraming::state(c.bytes), c.state) << c.bytes.substr(0, 80);
+    for (auto const& c : cases) {
+        auto fault = RequestFraming::fault(c.fields);
+        EXPECT_EQ(fault.empty(), c.certain) << (c.fields.empty() ? "" : c.fields.back().second) << ": " << fault;
+    }
 }

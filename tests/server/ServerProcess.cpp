@@ -7,9 +7,10 @@
 #include <unistd.h>
 
 ServerProcess::ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data,
-    std::vector<std::string> const& more_arguments)
+    std::vector<std::string> const& more_arguments, std::filesystem::path const& program)
 {
-    std::vector<std::string> arguments { VX_SERVER_PROGRAM, "--content", content.string(), "--data", data.string() };
+    auto const executable = program.empty() ? std::string(VX_SERVER_PROGRAM) : program.string();
+    std::vector<std::string> arguments { executable, "--content", content.string(), "--data", data.string() };
     arguments.insert(arguments.end(), more_arguments.begin(), more_arguments.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -23,7 +24,7 @@ ServerProcess::ServerProcess(std::filesystem::path const& content, std::filesyst
         dup2(pipe_ends[1], STDOUT_FILENO);
         close(pipe_ends[0]);
         close(pipe_ends[1]);
-        execv(VX_SERVER_PROGRAM, argv.data());
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     close(pipe_ends[1]);

@@ -8,8 +8,9 @@
 // The real vexamo-server program as a child process.
 class ServerProcess {
 public:
+    // program: another build of vexamo-server than this one's, when not empty.
     ServerProcess(std::filesystem::path const& content, std::filesystem::path const& data,
-        std::vector<std::string> const& more_arguments = {});
+        std::vector<std::string> const& more_arguments = {}, std::filesystem::path const& program = {});
     ~ServerProcess();
     ServerProcess(ServerProcess const&) = delete;
     ServerProcess& operator=(ServerProcess const&) = delete;

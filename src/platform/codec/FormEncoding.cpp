@@ -40,13 +40,13 @@ std::string FormEncoding::encode(std::vector<FormField> const& fields)
     return body;
 }
 
-static std::optional<std::string> unescape(std::string_view text)
+static std::optional<std::string> unescape(std::string_view text, bool plus_is_space = true)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '+') {
+        if (c == '+' && plus_is_space) {
             out += ' ';
         } else if (c == '%') {
             if (i + 2 >= text.size())
@@ -62,6 +62,11 @@ static std::optional<std::string> unescape(std::string_view text)
         }
     }
     return out;
+}
+
+std::optional<std::string> FormEncoding::decode_path(std::string_view path)
+{
+    return unescape(path, false);
 }
 
 std::optional<std::vector<FormField>> FormEncoding::decode(std::string_view body)

@@ -22,6 +22,8 @@ public:
     static std::string escape(std::string_view text);
     // nullopt for a broken percent escape.
     static std::optional<std::vector<FormField>> decode(std::string_view body);
+    // A URL path's percent escapes undone ("+" stays itself); nullopt for a broken escape.
+    static std::optional<std::string> decode_path(std::string_view path);
 };
 
 }
