@@ -157,6 +157,11 @@ void MenuEmojiTab::make_filters()
     float bar_top = top + (row - bar_height) / 2;
     float bar_width = width - 2 * (side + gap) - 2 * gap;
 
+    // The row lies on the panel, as the grid under it does.
+    auto ground = std::make_shared<vx::Quad>(width, row, MenuKit::PANEL);
+    ground->set_y(top);
+    m_panel->add_child(ground);
+
     auto bar = std::make_shared<vx::Image>(kit().picture("search_bar"));
     bar->set_width(bar_width);
     bar->set_height(bar_height);
