@@ -43,6 +43,8 @@ HttpConnection::HttpConnection(HttpServer& server, tcp::socket socket, std::stri
     , m_peer(std::move(peer))
     , m_refusal(std::move(refusal))
 {
+    // Counted from the accept, not from when a busy server gets round to the connection.
+    set_deadline(refusing() ? HttpServer::REFUSAL_WAIT_MS : HttpServer::IDLE_TIMEOUT_MS);
 }
 
 void HttpConnection::start()
@@ -53,9 +55,8 @@ void HttpConnection::start()
         if (error)
             return self->close();
         if (!self->refusing())
-            return self->wait_for_request();
+            return self->await_request();
         self->m_state = State::Refusing;
-        self->set_deadline(HttpServer::REFUSAL_WAIT_MS);
         self->wait(tcp::socket::wait_read);
     });
 }
@@ -117,8 +118,13 @@ void HttpConnection::wait(asio::socket_base::wait_type type)
 
 void HttpConnection::wait_for_request()
 {
-    m_state = State::Idle;
     set_deadline(m_server.m_stopping ? 0 : HttpServer::IDLE_TIMEOUT_MS);
+    await_request();
+}
+
+void HttpConnection::await_request()
+{
+    m_state = State::Idle;
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(RequestFraming::MAX_HEAD_BYTES));
     m_parser->body_limit(m_server.m_limits.max_body_bytes);

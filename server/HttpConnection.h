@@ -49,7 +49,10 @@ private:
     void set_deadline(long long after_ms);
     // Resumes read() or write() once the socket is ready; a wait overtaken by events is ignored.
     void wait(boost::asio::socket_base::wait_type type);
+    // The next request, under a fresh idle deadline.
     void wait_for_request();
+    // The next request, under the idle deadline already set.
+    void await_request();
     // Takes what has arrived without waiting, and waits for more while the state wants more.
     void read();
     // Acts on what was read; false once no more is wanted for now.

@@ -121,6 +121,8 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     RawConnection idle(url);
     RawConnection trickling(url);
     ASSERT_TRUE(trickling.send("POST /game/player/check_player_exists HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    // Its deadline counts from when the server took the bytes, which must be before the clock moves.
+    ASSERT_TRUE(trickling.taken_by_server());
     RawConnection unsent_body(url);
     ASSERT_TRUE(unsent_body.send("POST /game/player/check_player_exists HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                  "Expect: 100-continue\r\nContent-Length: 40\r\n\r\n"));

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 static int port_of(std::string const& base_url)
@@ -42,6 +44,41 @@ bool RawConnection::send(std::string const& bytes)
 void RawConnection::finish_sending()
 {
     shutdown(m_fd, SHUT_WR);
+}
+
+// The bytes waiting in the server's end of this connection, from the kernel's table of TCP
+// sockets; -1 when it is not listed.
+static long unread_at_server(sockaddr_in const& client, sockaddr_in const& server)
+{
+    char local[32];
+    char remote[32];
+    std::snprintf(local, sizeof local, "%08X:%04X", server.sin_addr.s_addr, ntohs(server.sin_port));
+    std::snprintf(remote, sizeof remote, "%08X:%04X", client.sin_addr.s_addr, ntohs(client.sin_port));
+    std::ifstream table("/proc/net/tcp");
+    std::string slot, at, peer, state, queues;
+    std::getline(table, slot);
+    while (table >> slot >> at >> peer >> state >> queues) {
+        if (at == local && peer == remote)
+            return std::stol(queues.substr(queues.find(':') + 1), nullptr, 16);
+        std::getline(table, slot);
+    }
+    return -1;
+}
+
+bool RawConnection::taken_by_server(int wait_ms) const
+{
+    sockaddr_in client {};
+    sockaddr_in server {};
+    socklen_t size = sizeof client;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&client), &size);
+    size = sizeof server;
+    getpeername(m_fd, reinterpret_cast<sockaddr*>(&server), &size);
+    for (int waited = 0; waited < wait_ms; ++waited) {
+        if (unread_at_server(client, server) == 0)
+            return true;
+        poll(nullptr, 0, 1);
+    }
+    return false;
 }
 
 bool RawConnection::fill(int wait_ms)

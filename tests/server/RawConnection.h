@@ -24,6 +24,8 @@ public:
     void finish_sending();
     // The next reply, or nullopt when the server closes the connection or wait_ms pass first.
     std::optional<Reply> reply(int wait_ms = 10000);
+    // True once the server has read everything sent so far, within wait_ms.
+    bool taken_by_server(int wait_ms = 10000) const;
     // True when the server closes the connection within wait_ms; what it sends first is skipped.
     bool closed_by_server(int wait_ms = 10000);
 
