@@ -93,6 +93,9 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX store_receipt_player ON store_receipt (player_id);
     )sql",
+    // The step that keeps SQLite from giving a deleted player's number again: an identity column
+    // never gives one twice, so nothing changes here.
+    "SELECT 1",
 };
 
 constexpr char const* PLAYER_COLUMNS = "owner_id, portal, portal_id, name, portal_name, email, device_id, gender, "

@@ -92,6 +92,34 @@ constexpr std::array<char const*, Storage::SCHEMA_VERSION> MIGRATIONS {
     );
     CREATE INDEX store_receipt_player ON store_receipt (player_id);
     )sql",
+    // A deleted player's number is never given to a new one (a plain rowid would take the largest
+    // again): the table is made again with AUTOINCREMENT, its rows and numbers kept.
+    R"sql(
+    CREATE TABLE player_numbered (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        owner_id INTEGER NOT NULL DEFAULT 0,
+        portal TEXT NOT NULL,
+        portal_id TEXT NOT NULL,
+        name TEXT NOT NULL,
+        portal_name TEXT NOT NULL,
+        email TEXT NOT NULL,
+        device_id TEXT NOT NULL,
+        gender INTEGER NOT NULL,
+        skin INTEGER NOT NULL CHECK (skin BETWEEN 1 AND 5),
+        zeny INTEGER NOT NULL CHECK (zeny >= 0),
+        status TEXT NOT NULL,
+        rated INTEGER NOT NULL,
+        login_day INTEGER NOT NULL,
+        login_streak INTEGER NOT NULL,
+        created_day INTEGER NOT NULL
+    );
+    INSERT INTO player_numbered SELECT * FROM player;
+    DROP TABLE player;
+    ALTER TABLE player_numbered RENAME TO player;
+    CREATE UNIQUE INDEX player_account ON player (portal, portal_id) WHERE owner_id = 0;
+    CREATE UNIQUE INDEX player_friend_avatar ON player (owner_id, portal_id) WHERE owner_id != 0;
+    CREATE INDEX player_avatars_by_day ON player (owner_id, created_day);
+    )sql",
 };
 
 std::string column_text(sqlite3_stmt* statement, int column)
@@ -561,6 +589,10 @@ void SqliteStorage::use_write_ahead_log()
 // may have taken the step already.
 void SqliteStorage::migrate()
 {
+    // A step may make a table that others refer to again; SQLite lets that happen only with the
+    // checks off, outside a transaction, so each step checks the references itself.
+    execute("PRAGMA foreign_keys = OFF");
+    ScopeGuard checks_on([this] { sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr); });
     for (;;) {
         execute("BEGIN IMMEDIATE");
         ScopeGuard roll_back([this] { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); });
@@ -574,10 +606,21 @@ void SqliteStorage::migrate()
             return;
         }
         execute(MIGRATIONS[static_cast<std::size_t>(version)]);
+        check_references();
         execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
         execute("COMMIT");
         roll_back.dismiss();
     }
+}
+
+void SqliteStorage::check_references()
+{
+    auto* s = statement("PRAGMA foreign_key_check");
+    bool broken = sqlite3_step(s) == SQLITE_ROW;
+    std::string table = broken ? column_text(s, 0) : "";
+    sqlite3_reset(s);
+    if (broken)
+        throw StorageError("storage: a schema step left rows of " + table + " that refer to nothing");
 }
 
 void SqliteStorage::transaction(bool writes, std::function<void(StorageTransaction&)> const& work)

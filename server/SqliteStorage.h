@@ -38,6 +38,8 @@ private:
     int stored_version();
     void use_write_ahead_log();
     void migrate();
+    // Throws when a row refers to one that is not there.
+    void check_references();
     [[noreturn]] void fail(std::string const& what);
 
     std::mutex m_mutex;

@@ -128,7 +128,7 @@ class Storage {
 public:
     // Both databases carry the same schema, step by step: version n has the same tables,
     // columns and constraints in each. Version 4 added the redeemed store receipts.
-    static constexpr int SCHEMA_VERSION = 4;
+    static constexpr int SCHEMA_VERSION = 5;
 
     virtual ~Storage() = default;
 

@@ -157,6 +157,21 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
         });
     }
 
+    // One of the fourth version, whose player numbers SQLite could give again, keeps its players,
+    // their wardrobes and their numbers.
+    again->write([&](StorageTransaction& tx) { tx.insert_wardrobe(id, 10101, 1); });
+    again.reset();
+    if (!is_postgres())
+        execute("PRAGMA foreign_keys = OFF; CREATE TABLE old_player AS SELECT * FROM player; DROP TABLE player; "
+                "ALTER TABLE old_player RENAME TO player");
+    set_schema_version(4);
+    again = open();
+    EXPECT_EQ(again->schema_version(), Storage::SCHEMA_VERSION);
+    again->read([&](StorageTransaction& tx) {
+        EXPECT_EQ(tx.player(id)->portal_id, "1");
+        EXPECT_EQ(tx.wardrobe(id).size(), 1u);
+    });
+
     set_schema_version(Storage::SCHEMA_VERSION + 1);
     try {
         open();
@@ -164,6 +179,19 @@ TEST_P(StorageTest, BringsTheSchemaUpToDateStepByStepAndRefusesANewerOne)
     } catch (StorageError const& error) {
         EXPECT_NE(std::string(error.what()).find("newer"), std::string::npos) << error.what();
     }
+}
+
+TEST_P(StorageTest, ADeletedPlayersNumberIsNeverGivenAgain)
+{
+    add_player("1");
+    auto newest = add_player("2");
+    storage->write([&](StorageTransaction& tx) { tx.delete_player(newest); });
+    EXPECT_GT(add_player("3"), newest);
+    // Also after the store was opened again.
+    auto last = add_player("4");
+    storage->write([&](StorageTransaction& tx) { tx.delete_player(last); });
+    storage = open();
+    EXPECT_GT(add_player("5"), last);
 }
 
 TEST_P(StorageTest, ProcessesOpeningAFreshDatabaseTogetherMigrateItOnce)
