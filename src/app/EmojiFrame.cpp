@@ -155,6 +155,12 @@ void EmojiFrame::create_watermark(std::shared_ptr<vx::Texture> texture)
     watermark->set_alpha(WATERMARK_ALPHA);
     watermark->set_visible(false);
     watermark->set_touchable(false);
+    buy_preview = std::make_shared<vx::Image>(nullptr);
+    buy_preview->set_name("buy_preview");
+    buy_preview->set_touchable(false);
+    buy_preview->set_visible(false);
+    // Under the caption band, which covers its foot as it covers the picture's.
+    background->add_child_at(buy_preview, background->child_index(*caption));
     background->add_child(watermark);
 }
 
@@ -202,9 +208,24 @@ void EmojiFrame::display_watermark(bool value)
     if (!s_state.instance)
         return;
     watermark->set_visible(value);
+    if (!value)
+        display_preview(nullptr);
     ico_caption_edit->set_visible(!value);
     caption->set_enabled(!value);
     caption->set_text_style(caption_style(value ? CAPTION_LOCKED_COLOUR : CAPTION_TEXT_COLOUR));
+}
+
+void EmojiFrame::display_preview(std::shared_ptr<vx::Texture> picture)
+{
+    if (!s_state.instance)
+        return;
+    buy_preview->set_visible(picture != nullptr);
+    if (!picture)
+        return;
+    buy_preview->set_texture(std::move(picture));
+    // A thumbnail is of the whole canvas.
+    buy_preview->set_width(EMOJI_WIDTH);
+    buy_preview->set_height(EMOJI_HEIGHT);
 }
 
 void EmojiFrame::update_text()
