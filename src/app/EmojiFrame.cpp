@@ -155,12 +155,6 @@ void EmojiFrame::create_watermark(std::shared_ptr<vx::Texture> texture)
     watermark->set_alpha(WATERMARK_ALPHA);
     watermark->set_visible(false);
     watermark->set_touchable(false);
-    buy_preview = std::make_shared<vx::Image>(nullptr);
-    buy_preview->set_name("buy_preview");
-    buy_preview->set_touchable(false);
-    buy_preview->set_visible(false);
-    // Under the caption band, which covers its foot as it covers the picture's.
-    background->add_child_at(buy_preview, background->child_index(*caption));
     background->add_child(watermark);
 }
 
@@ -217,11 +211,21 @@ void EmojiFrame::display_watermark(bool value)
 
 void EmojiFrame::display_preview(std::shared_ptr<vx::Texture> picture)
 {
-    if (!s_state.instance)
+    auto* frame = s_state.instance;
+    if (!frame || (!picture && !buy_preview))
         return;
-    buy_preview->set_visible(picture != nullptr);
-    if (!picture)
+    if (!picture) {
+        buy_preview->set_visible(false);
         return;
+    }
+    if (!buy_preview) {
+        buy_preview = std::make_shared<vx::Image>(picture);
+        buy_preview->set_name("buy_preview");
+        buy_preview->set_touchable(false);
+        // Under the caption band, which covers its foot as it covers the picture's.
+        frame->background->add_child_at(buy_preview, frame->background->child_index(*caption));
+    }
+    buy_preview->set_visible(true);
     buy_preview->set_texture(std::move(picture));
     // A thumbnail is of the whole canvas.
     buy_preview->set_width(EMOJI_WIDTH);

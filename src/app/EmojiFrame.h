@@ -58,7 +58,8 @@ private:
         std::shared_ptr<vx::TextInput> caption;
         std::shared_ptr<vx::Image> ico_caption_edit;
         std::shared_ptr<vx::TiledImage> watermark;
-        // A still of the emoji on trial over the picture, under the watermark; hidden otherwise.
+        // A still of the emoji on trial over the picture, under the watermark; made when first
+        // shown, hidden otherwise.
         std::shared_ptr<vx::Image> buy_preview;
         // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
         EmojiScene::Avatars mannequin;
