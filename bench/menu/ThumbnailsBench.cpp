@@ -35,15 +35,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto FRAME = std::chrono::microseconds(16667);
 
-std::shared_ptr<PlayerConfig> player(std::string const& id, std::vector<std::int64_t> const& items)
+std::shared_ptr<PlayerConfig> player(std::string const& id)
 {
     auto record = std::make_shared<PlayerConfig>(nlohmann::json {
         { "player_data", { { "player_id", id }, { "name", id }, { "zeny", 1250 }, { "status", "player" } } } });
     record->gender = 1;
     record->skin = 2;
-    for (auto item : items)
-        record->presets["preview"][Assets::eq_list.find(item)->type] = item;
     return record;
+}
+
+// Once the catalogue is loaded.
+void wear(PlayerConfig& player, std::vector<std::int64_t> const& items)
+{
+    for (auto item : items)
+        player.presets["preview"][Assets::eq_list.find(item)->type] = item;
 }
 
 struct Ticks {
@@ -102,10 +107,12 @@ void personal_thumbnails(benchmark::State& state)
     vx::SystemClock clock;
     vx::MainLoop loop(clock);
     // Argument 0: the same menu with the pack's thumbnails only, for the frames it costs anyway.
-    auto me = player("7", { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
+    auto me = player("7");
     BenchScreen screen(loop, vx::Settings().with("personal_thumbnails", state.range(0) == 1), me);
     auto& stage = screen.stage;
     auto& frame = screen.frame;
+    wear(*me, { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
+    frame->update_equip("p1");
     GameState::curr_emoji = "11";
 
     for (auto _ : state) {

@@ -109,6 +109,8 @@ PersonalThumbnails::PersonalThumbnails(Options options)
         m_avatars[std::string(key)] = std::make_unique<Mannequin>(std::string(key.substr(1)), m_clock,
             [this](vx::DrawingChild const& child, int scale) { return m_pictures.take(child, scale); });
     m_scene->seat(m_avatars);
+    // Each avatar is dressed before its first composition, one per step.
+    m_scene->mark_dressed();
     m_template = std::make_unique<vx::Drawing>(vx::PackRegistry::drawing("emoticon_emoji"));
     m_target = vx::RenderTexture::create(
         static_cast<float>(m_options.width), static_cast<float>(m_options.height), false, 1);
@@ -249,7 +251,9 @@ bool PersonalThumbnails::step()
             upload_layers(job);
             return true;
         case Job::Stage::Composable:
-            compose(job);
+            // One avatar dressed, or the composition, per step: each packs and uploads a page.
+            if (!dress_next(job))
+                compose(job);
             return true;
         case Job::Stage::Waiting:
         case Job::Stage::Background:
@@ -360,12 +364,18 @@ void PersonalThumbnails::compose(Job& job)
         return;
     }
     m_pictures.set_drawing_missed(job.missed >= MISSES_BEFORE_DRAWING);
-    dress_for(emoji);
+    for (auto const& [place, avatar] : m_avatars) {
+        auto subject = subject_of(place);
+        avatar->set_subject(emoji, subject.player);
+        m_scene->holder(place)->set_filter(subject.greyed ? greyed() : nullptr);
+    }
     m_composing = &job;
     bool composed = m_scene->compose(record->second);
     m_composing = nullptr;
     m_pictures.set_drawing_missed(false);
     if (composed && draw_missed(job)) {
+        // The pose may have dressed an avatar again without some picture: all of them are.
+        m_worn.clear();
         for (auto name : LAYERS)
             m_scene->holder(name)->remove_children();
         return;
@@ -387,8 +397,6 @@ bool PersonalThumbnails::draw_missed(Job& job)
     auto missed = m_pictures.take_missed();
     if (missed.empty())
         return false;
-    // Some avatar went without a picture: every one is dressed again once they are drawn.
-    m_worn.clear();
     ++job.missed;
     job.stage = Job::Stage::Background;
     m_background.submit([this, key = job.key, missed = std::move(missed)]() mutable {
@@ -404,18 +412,25 @@ bool PersonalThumbnails::draw_missed(Job& job)
     return true;
 }
 
-void PersonalThumbnails::dress_for(std::string const& emoji)
+bool PersonalThumbnails::dress_next(Job& job)
 {
     for (auto const& [place, avatar] : m_avatars) {
         auto subject = subject_of(place);
-        avatar->set_subject(emoji, subject.player);
-        m_scene->holder(place)->set_filter(subject.greyed ? greyed() : nullptr);
+        auto look = look_of(subject.player.get());
+        if (auto worn = m_worn.find(place); worn != m_worn.end() && worn->second == look)
+            continue;
         // Dressing is the costly part: only a place whose player or outfit changed is dressed
         // again; the pose, the outfit set and the fixed face follow the emoji when composing.
-        auto look = look_of(subject.player.get());
-        if (std::exchange(m_worn[place], look) != look)
-            avatar->update_equip();
+        avatar->set_subject(job.emoji, subject.player);
+        m_pictures.set_drawing_missed(job.missed >= MISSES_BEFORE_DRAWING);
+        avatar->update_equip();
+        m_pictures.set_drawing_missed(false);
+        m_worn[place] = look;
+        if (draw_missed(job))
+            m_worn.erase(place);
+        return true;
     }
+    return false;
 }
 
 void PersonalThumbnails::keep(std::string const& emoji, std::string const& key, vx::Bitmap bitmap, bool to_disk)

@@ -138,8 +138,8 @@ private:
     void compose(Job& job);
     // The avatars' pictures the composition missed go to the background thread; true if any.
     bool draw_missed(Job& job);
-    // The avatars' subjects for `emoji`; re-dresses only what changed.
-    void dress_for(std::string const& emoji);
+    // Dresses the first avatar whose look is not the one it wears for `job`; false when none.
+    bool dress_next(Job& job);
     std::shared_ptr<vx::Image> composing_layer(std::string const& layer) const;
     void keep(std::string const& emoji, std::string const& key, vx::Bitmap bitmap, bool to_disk);
     void evict();
