@@ -211,7 +211,7 @@ std::unique_ptr<vx::Skeleton> Mannequin::build_skeleton(std::string const& id)
 
 Mannequin::Mannequin(std::string id)
     : Mannequin(std::move(id), Assets::skeleton_clock, false,
-          [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
+        [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
 {
 }
 

@@ -22,8 +22,8 @@
 #include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -178,9 +178,8 @@ void PersonalThumbnails::want(Emoji const& emoji, bool first)
 {
     auto key = key_of(emoji);
     // An older look of the same emoji that is not under way is not wanted any more.
-    std::erase_if(m_jobs, [&](Job const& job) {
-        return job.emoji == emoji.id && job.key != key && job.stage == Job::Stage::Waiting;
-    });
+    std::erase_if(m_jobs,
+        [&](Job const& job) { return job.emoji == emoji.id && job.key != key && job.stage == Job::Stage::Waiting; });
     auto job = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& each) { return each.key == key; });
     if (job == m_jobs.end())
         m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key });

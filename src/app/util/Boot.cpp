@@ -281,7 +281,8 @@ std::string Boot::content_version() const
             auto file = built_in_pack(id);
             auto size = std::filesystem::file_size(file, size_error);
             auto time = std::filesystem::last_write_time(file, time_error).time_since_epoch().count();
-            text += id + "=" + std::to_string(size_error ? 0 : size) + "/" + std::to_string(time_error ? 0 : time) + ";";
+            text
+                += id + "=" + std::to_string(size_error ? 0 : size) + "/" + std::to_string(time_error ? 0 : time) + ";";
         }
     }
     return text;

@@ -40,7 +40,7 @@ struct PersonalThumbnailsMenuTest : MenuScreenFixture {
     std::shared_ptr<vx::Texture> preview() const
     {
         return EmojiFrame::buy_preview && EmojiFrame::buy_preview->visible() ? EmojiFrame::buy_preview->texture()
-                                                                              : nullptr;
+                                                                             : nullptr;
     }
 };
 
