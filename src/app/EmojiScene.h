@@ -44,6 +44,8 @@ public:
     // for the scene's life.
     void seat(Avatars& avatars);
 
+    // The owner dresses every avatar before the first composition itself.
+    void mark_dressed() { m_avatars_dressed = true; }
     // Composes `emoji`; false (logged) when the template has no frame for it.
     bool compose(Emoji const& emoji);
     // Re-dresses and re-poses the avatar of `place`, or all four when empty; "p1" redraws the

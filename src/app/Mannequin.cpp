@@ -210,21 +210,21 @@ std::unique_ptr<vx::Skeleton> Mannequin::build_skeleton(std::string const& id)
 }
 
 Mannequin::Mannequin(std::string id)
-    : Mannequin(std::move(id), Assets::skeleton_clock, false)
+    : Mannequin(std::move(id), Assets::skeleton_clock, false,
+        [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
 {
 }
 
-Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock)
-    : Mannequin(std::move(id), clock, true)
+Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock, vx::SkeletonDresser::Rasterise rasterise)
+    : Mannequin(std::move(id), clock, true, std::move(rasterise))
 {
 }
 
-Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame)
+Mannequin::Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame, vx::SkeletonDresser::Rasterise rasterise)
     : m_id(std::move(id))
     , m_off_frame(off_frame)
     , m_skeleton(build_skeleton(m_id))
-    , m_dresser(*m_skeleton, "Mannequin '" + m_id + "'",
-          [](vx::DrawingChild const& child, int scale) { return GameUtil::getBitmapFromDrawing(child, scale); })
+    , m_dresser(*m_skeleton, "Mannequin '" + m_id + "'", std::move(rasterise))
 {
     clock.add(*m_skeleton);
     m_gender = random_gender();

@@ -54,8 +54,8 @@ public:
     explicit Mannequin(std::string id);
     // An avatar off the frame (a personal thumbnail's): it shows the emoji and the player given
     // to set_subject instead of the current emoji and its slot's player, is not listed for
-    // find(), takes no touches and moves by `clock`.
-    Mannequin(std::string id, vx::SkeletonClock& clock);
+    // find(), takes no touches, moves by `clock` and gets its bone pictures from `rasterise`.
+    Mannequin(std::string id, vx::SkeletonClock& clock, vx::SkeletonDresser::Rasterise rasterise);
     ~Mannequin();
     Mannequin(Mannequin const&) = delete;
     Mannequin& operator=(Mannequin const&) = delete;
@@ -120,7 +120,7 @@ private:
         std::optional<std::uint32_t> filler_colour;
     };
 
-    Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame);
+    Mannequin(std::string id, vx::SkeletonClock& clock, bool off_frame, vx::SkeletonDresser::Rasterise rasterise);
     static std::unique_ptr<vx::Skeleton> build_skeleton(std::string const& id);
     // The player shown: the subject off the frame, else the slot's.
     PlayerConfig const* player() const;

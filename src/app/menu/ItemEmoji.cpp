@@ -152,6 +152,29 @@ void ItemEmoji::show_thumbnail()
     }
 }
 
+std::shared_ptr<vx::Texture> ItemEmoji::pack_thumbnail(Emoji const& emoji)
+{
+    try {
+        // Decoded from its pack again after a lost context rather than kept twice in memory.
+        if (!emoji.thumbnail.empty() && vx::PackRegistry::picture(emoji.thumbnail))
+            return vx::GeneratedTexture::create(
+                [name = emoji.thumbnail] { return vx::PackRegistry::picture_bitmap(name).value_or(vx::Bitmap()); });
+    } catch (std::exception const& error) {
+        vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
+    }
+    return nullptr;
+}
+
+std::shared_ptr<vx::Texture> ItemEmoji::preview_of(Emoji const& emoji)
+{
+    if (!personal)
+        return nullptr;
+    if (auto own = personal->picture(emoji))
+        return own;
+    auto cached = cache_texture.find(emoji.id);
+    return cached != cache_texture.end() ? cached->second : pack_thumbnail(emoji);
+}
+
 std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
 {
     bool own_texture = Common::os == Common::ANDROID;
@@ -160,15 +183,7 @@ std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
         if (cached != cache_texture.end())
             return cached->second;
     }
-    std::shared_ptr<vx::Texture> texture;
-    try {
-        // Decoded from its pack again after a lost context rather than kept twice in memory.
-        if (!emoji.thumbnail.empty() && vx::PackRegistry::picture(emoji.thumbnail))
-            texture = vx::GeneratedTexture::create(
-                [name = emoji.thumbnail] { return vx::PackRegistry::picture_bitmap(name).value_or(vx::Bitmap()); });
-    } catch (std::exception const& error) {
-        vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
-    }
+    auto texture = pack_thumbnail(emoji);
     if (own_texture) {
         // The texture shown before goes with this redraw.
         m_own_texture = texture;

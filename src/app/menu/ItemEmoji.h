@@ -48,6 +48,9 @@ public:
 
     // Shows the newest thumbnail of the emoji the cell shows.
     void show_thumbnail();
+    // What the buy preview of `emoji` shows: its personal thumbnail once ready (asked for first),
+    // the pack's before; null while personal thumbnails are off, so the frame shows the emoji.
+    static std::shared_ptr<vx::Texture> preview_of(Emoji const& emoji);
 
     static void reset();
 
@@ -60,6 +63,8 @@ private:
     void show_marks();
     void make_heart(float cell_width, float cell_height);
     std::shared_ptr<vx::Texture> thumbnail_of(Emoji const& emoji);
+    // A new texture of the pack's thumbnail, or null when the pack lacks it.
+    static std::shared_ptr<vx::Texture> pack_thumbnail(Emoji const& emoji);
 
     std::shared_ptr<vx::Image> m_thumbnail;
     std::shared_ptr<vx::Texture> m_own_texture;

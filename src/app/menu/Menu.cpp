@@ -520,6 +520,8 @@ void Menu::tab_changed()
     }
     for (auto const& [tab, panel] : content)
         panel->set_visible(tab == id);
+    if (id == "emoji" && s_state.emoji_tab)
+        s_state.emoji_tab->shown();
     if (id == "equip") {
         if (tab_equip->selected_index() != 0)
             tab_equip->set_selected_index(0);

@@ -23,6 +23,7 @@
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
+#include "platform/gfx/TiledImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,16 +237,39 @@ void MenuEmojiTab::make_personal_thumbnails()
         for (auto* cell : kit().state().emoji_list->renderers())
             if (auto const* emoji = cell->data().get<Emoji>(); emoji && emoji->id == id)
                 static_cast<ItemEmoji*>(cell)->show_thumbnail();
+        // An emoji on trial is never the one applied; the wardrobe's try-on keeps the applied one.
+        bool on_trial = GameState::curr_emoji != GameState::prev_emoji && EmojiFrame::watermark
+            && EmojiFrame::watermark->visible();
+        if (on_trial && id == GameState::curr_emoji)
+            show_buy_preview();
     };
     ItemEmoji::personal = m_thumbnails;
-    // The cells on screen ask first when they redraw; the rest of the catalogue follows.
+    // Drawn while the tab is in view, or when it comes into view: a try-on in the wardrobe or a
+    // friend placed in the characters tab draws nothing meanwhile.
     EmojiFrame::avatars_changed = [] {
-        if (!s_state.kit)
-            return;
-        redraw_cells();
-        prefetch_all();
+        if (auto* tab = s_state.instance) {
+            tab->m_outfits_changed = true;
+            if (tab->m_panel->visible())
+                tab->shown();
+        }
     };
     prefetch_all();
+}
+
+void MenuEmojiTab::shown()
+{
+    if (!std::exchange(m_outfits_changed, false))
+        return;
+    // The cells on screen ask first when they redraw; the rest of the catalogue follows.
+    redraw_cells();
+    prefetch_all();
+}
+
+void MenuEmojiTab::show_buy_preview()
+{
+    auto trial = Assets::emoji_list.find(GameState::curr_emoji);
+    if (trial != Assets::emoji_list.end())
+        EmojiFrame::display_preview(ItemEmoji::preview_of(trial->second));
 }
 
 void MenuEmojiTab::prefetch_all()
@@ -345,6 +370,7 @@ void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
     EmojiFrame::display_watermark(true);
     GameState::curr_emoji = emoji.id;
     compose();
+    show_buy_preview();
     kit().state().btn_buy->triggered.connect([id = emoji.id, price = emoji.zeny] { buy(id, price); });
     kit().state().btn_cancel->triggered.connect([] { withdraw(); });
 }

@@ -35,6 +35,8 @@ public:
     void update_emoji_list();
     void show_emoji_buy(Emoji const& emoji);
     void update_text();
+    // The tab comes into view: the cells follow the outfits changed meanwhile.
+    void shown();
 
     static void reset();
 
@@ -61,6 +63,8 @@ private:
     static void withdraw();
     static void redraw_cells();
     static void prefetch_all();
+    // The frame shows the emoji on trial as its thumbnail while personal thumbnails are on.
+    static void show_buy_preview();
     static void select_applied();
 
     std::shared_ptr<vx::Control> m_panel;
@@ -71,6 +75,8 @@ private:
     std::shared_ptr<vx::Label> m_empty;
     Filter m_filter { Filter::All };
     std::shared_ptr<PersonalThumbnails> m_thumbnails;
+    // The avatars changed since the cells last followed them.
+    bool m_outfits_changed { false };
 
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -31,11 +32,14 @@
 namespace {
 
 // Bump when what a thumbnail shows for the same key changes, so old files are not used.
-constexpr char const* KEY_FORMAT = "1";
+constexpr char const* KEY_FORMAT = "2";
 constexpr std::array<std::string_view, 5> LAYERS { "bg", "mg", "fg", "fg2", "p1_1_mask" };
 constexpr std::array<std::string_view, 4> PLACES { "p1", "p1_1", "p2", "p3" };
 // Emojis whose file is read or layers drawn at once: each holds about a megabyte of layers.
 constexpr std::size_t STARTED_AT_ONCE = 3;
+// A composition that missed pictures this often draws what it misses itself: what the background
+// thread drew was pushed out of the pictures' budget before it was used.
+constexpr int MISSES_BEFORE_DRAWING = 2;
 
 std::shared_ptr<PlayerConfig const> player_in(std::string_view place)
 {
@@ -95,14 +99,18 @@ PersonalThumbnails::PersonalThumbnails(Options options)
     , m_scale(static_cast<double>(m_options.height) / GameUtil::EMOJI_CANVAS_HEIGHT)
     , m_canvas(std::make_shared<vx::Container>())
     , m_loop(&vx::MainLoop::current())
+    , m_budget(m_loop->clock(), m_options.budget)
 {
     if (m_options.width <= 0 || m_options.height <= 0)
         throw std::invalid_argument("PersonalThumbnails: a thumbnail needs a size");
     m_scene = std::make_unique<EmojiScene>(*m_canvas, m_clock,
         [this](std::string const& layer, Emoji const&, vx::DrawingChild const&) { return composing_layer(layer); });
     for (auto key : PLACES)
-        m_avatars[std::string(key)] = std::make_unique<Mannequin>(std::string(key.substr(1)), m_clock);
+        m_avatars[std::string(key)] = std::make_unique<Mannequin>(std::string(key.substr(1)), m_clock,
+            [this](vx::DrawingChild const& child, int scale) { return m_pictures.take(child, scale); });
     m_scene->seat(m_avatars);
+    // Each avatar is dressed before its first composition, one per step.
+    m_scene->mark_dressed();
     m_template = std::make_unique<vx::Drawing>(vx::PackRegistry::drawing("emoticon_emoji"));
     m_target = vx::RenderTexture::create(
         static_cast<float>(m_options.width), static_cast<float>(m_options.height), false, 1);
@@ -132,8 +140,8 @@ PersonalThumbnails::Subject PersonalThumbnails::subject_of(std::string const& pl
 
 std::string PersonalThumbnails::key_of(Emoji const& emoji) const
 {
-    std::string text = std::string(KEY_FORMAT) + "|" + std::to_string(m_options.width) + "x"
-        + std::to_string(m_options.height) + "|" + record_of(emoji);
+    std::string text = std::string(KEY_FORMAT) + "|" + Assets::content_version + "|" + std::to_string(m_options.width)
+        + "x" + std::to_string(m_options.height) + "|" + record_of(emoji);
     int places = static_cast<int>(emoji.avatar_count) + 1;
     for (int slot = 1; slot <= places; ++slot) {
         auto subject = subject_of("p" + std::to_string(slot));
@@ -171,24 +179,35 @@ void PersonalThumbnails::want(Emoji const& emoji, bool first)
     auto key = key_of(emoji);
     // An older look of the same emoji that is not under way is not wanted any more.
     std::erase_if(m_jobs,
-        [&](Job const& job) { return job.emoji == emoji.id && job.key != key && !m_started.contains(job.key); });
+        [&](Job const& job) { return job.emoji == emoji.id && job.key != key && job.stage == Job::Stage::Waiting; });
     auto job = std::find_if(m_jobs.begin(), m_jobs.end(), [&](Job const& each) { return each.key == key; });
     if (job == m_jobs.end())
-        m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key, {}, false });
+        m_jobs.insert(first ? m_jobs.begin() : m_jobs.end(), Job { emoji.id, key });
     else if (first)
         m_jobs.splice(m_jobs.begin(), m_jobs, job);
     start_waiting();
+    wake_up();
+}
+
+void PersonalThumbnails::wake_up() const
+{
     if (wake)
         wake();
+}
+
+std::size_t PersonalThumbnails::under_way() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_jobs.begin(), m_jobs.end(), [](Job const& job) { return job.stage != Job::Stage::Waiting; }));
 }
 
 void PersonalThumbnails::start_waiting()
 {
     for (auto& job : m_jobs) {
-        if (m_started.size() >= STARTED_AT_ONCE)
+        if (under_way() >= STARTED_AT_ONCE)
             return;
-        if (!m_started.contains(job.key))
-            start(job);
+        if (job.stage == Job::Stage::Waiting)
+            load_or_draw(job);
     }
 }
 
@@ -199,19 +218,48 @@ bool PersonalThumbnails::busy() const
 
 void PersonalThumbnails::advance_time(double)
 {
+    m_budget.frame_began();
+    // Posted from inside the frame, it runs as soon as the frame is done.
+    post([](PersonalThumbnails& maker) { maker.work_after_frame(); });
+}
+
+void PersonalThumbnails::work_after_frame()
+{
+    if (!m_budget.take())
+        return;
+    while (m_budget.has_room() && step())
+        ++m_steps;
+    start_waiting();
+    if (!busy())
+        trim_folder();
+}
+
+bool PersonalThumbnails::step()
+{
     for (auto& job : m_jobs) {
-        if (job.layers_drawn) {
-            compose(job);
+        switch (job.stage) {
+        case Job::Stage::Read: {
+            auto key = job.key;
+            auto emoji = job.emoji;
+            auto bitmap = std::move(*job.read);
+            finish(key);
+            keep(emoji, key, std::move(bitmap), false);
+            return true;
+        }
+        case Job::Stage::LayersDrawn:
+            upload_layers(job);
+            return true;
+        case Job::Stage::Composable:
+            // One avatar dressed, or the composition, per step: each packs and uploads a page.
+            if (!dress_next(job))
+                compose(job);
+            return true;
+        case Job::Stage::Waiting:
+        case Job::Stage::Background:
             break;
         }
     }
-    start_waiting();
-}
-
-void PersonalThumbnails::start(Job& job)
-{
-    m_started.insert(job.key);
-    load_or_draw(job.emoji, job.key);
+    return false;
 }
 
 void PersonalThumbnails::post(std::function<void(PersonalThumbnails&)> then)
@@ -223,69 +271,75 @@ void PersonalThumbnails::post(std::function<void(PersonalThumbnails&)> then)
     });
 }
 
-void PersonalThumbnails::load_or_draw(std::string const& emoji, std::string const& key)
+void PersonalThumbnails::load_or_draw(Job& job)
 {
     if (m_options.folder.empty()) {
-        draw_layers(emoji, key);
+        draw_layers(job);
         return;
     }
-    m_background.submit([this, file = file_of(key), emoji, key] {
+    job.stage = Job::Stage::Background;
+    m_background.submit([this, file = file_of(job.key), key = job.key] {
         std::optional<vx::Bitmap> bitmap;
         if (auto bytes = read_file(file)) {
             try {
                 bitmap = vx::Png::decode(*bytes, std::max(m_options.width, m_options.height));
+                // Its time says when it was used last, for trimming the folder.
+                std::error_code ignored;
+                std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ignored);
             } catch (std::exception const& error) {
                 vx::Log::warning("PersonalThumbnails: " + file.string() + ": " + error.what() + "; drawn again");
             }
         }
-        post([emoji, key, bitmap = std::move(bitmap)](PersonalThumbnails& maker) mutable {
+        post([key, bitmap = std::move(bitmap)](PersonalThumbnails& maker) mutable {
+            auto* read = maker.find_job(key);
+            if (!read)
+                return;
             bool fits
                 = bitmap && bitmap->width() == maker.m_options.width && bitmap->height() == maker.m_options.height;
-            if (!fits) {
-                maker.draw_layers(emoji, key);
-                return;
+            if (fits) {
+                read->read = std::move(bitmap);
+                read->stage = Job::Stage::Read;
+                maker.wake_up();
+            } else {
+                maker.draw_layers(*read);
             }
-            std::erase_if(maker.m_jobs, [&](Job const& job) { return job.key == key; });
-            maker.m_started.erase(key);
-            maker.keep(emoji, key, std::move(*bitmap), false);
         });
     });
 }
 
-void PersonalThumbnails::draw_layers(std::string const& emoji, std::string const& key)
+void PersonalThumbnails::draw_layers(Job& job)
 {
-    auto record = Assets::emoji_list.find(emoji);
+    auto record = Assets::emoji_list.find(job.emoji);
     if (record == Assets::emoji_list.end() || !m_template->goto_frame(record->second.frame_name)) {
-        std::erase_if(m_jobs, [&](Job const& job) { return job.key == key; });
-        m_started.erase(key);
+        finish(job.key);
         return;
     }
     std::vector<vx::DrawingChild> children;
     for (auto const& child : m_template->children())
         if (std::ranges::find(LAYERS, child.name()) != LAYERS.end())
             children.push_back(child);
-    m_background.submit([this, key, children = std::move(children), scale = m_scale] {
+    job.stage = Job::Stage::Background;
+    m_background.submit([this, key = job.key, children = std::move(children), scale = m_scale] {
         std::map<std::string, vx::Bitmap, std::less<>> bitmaps;
         for (auto const& child : children)
             bitmaps.emplace(child.name(), GameUtil::getEmojiFromDrawing(child, scale));
-        post([key, bitmaps = std::move(bitmaps)](
-                 PersonalThumbnails& maker) mutable { maker.layers_drawn(key, std::move(bitmaps)); });
+        post([key, bitmaps = std::move(bitmaps)](PersonalThumbnails& maker) mutable {
+            if (auto* drawn = maker.find_job(key)) {
+                drawn->drawn_layers = std::move(bitmaps);
+                drawn->stage = Job::Stage::LayersDrawn;
+                maker.wake_up();
+            }
+        });
     });
 }
 
-void PersonalThumbnails::layers_drawn(std::string const& key, std::map<std::string, vx::Bitmap, std::less<>> bitmaps)
+void PersonalThumbnails::upload_layers(Job& job)
 {
-    auto* job = find_job(key);
-    if (!job) {
-        m_started.erase(key);
-        return;
-    }
-    for (auto& [layer, bitmap] : bitmaps)
-        job->layers[layer]
+    for (auto& [layer, bitmap] : job.drawn_layers)
+        job.layers[layer]
             = std::make_shared<vx::Image>(vx::Texture::from_bitmap(std::move(bitmap), static_cast<float>(m_scale)));
-    job->layers_drawn = true;
-    if (wake)
-        wake();
+    job.drawn_layers.clear();
+    job.stage = Job::Stage::Composable;
 }
 
 PersonalThumbnails::Job* PersonalThumbnails::find_job(std::string const& key)
@@ -294,48 +348,94 @@ PersonalThumbnails::Job* PersonalThumbnails::find_job(std::string const& key)
     return found == m_jobs.end() ? nullptr : &*found;
 }
 
+void PersonalThumbnails::finish(std::string const& key)
+{
+    std::erase_if(m_jobs, [&](Job const& job) { return job.key == key; });
+}
+
 void PersonalThumbnails::compose(Job& job)
 {
     auto record = Assets::emoji_list.find(job.emoji);
     std::string emoji = job.emoji;
     std::string key = job.key;
-    bool still_wanted = record != Assets::emoji_list.end() && key_of(record->second) == key;
-    if (still_wanted) {
-        dress_for(emoji);
-        m_composing = &job;
-        bool composed = m_scene->compose(record->second);
-        m_composing = nullptr;
-        if (composed) {
-            m_target->draw(*m_canvas, vx::Matrix::scaling(m_scale, m_scale));
-            ++m_composed;
-        }
-        // The layers go with their job.
-        for (auto name : LAYERS)
-            m_scene->holder(name)->remove_children();
-        if (composed)
-            keep(emoji, key, m_target->read_pixels(), true);
+    if (record == Assets::emoji_list.end() || key_of(record->second) != key) {
+        finish(key);
+        return;
     }
-    std::erase_if(m_jobs, [&](Job const& each) { return each.key == key; });
-    m_started.erase(key);
-}
-
-void PersonalThumbnails::dress_for(std::string const& emoji)
-{
+    m_pictures.set_drawing_missed(job.missed >= MISSES_BEFORE_DRAWING);
     for (auto const& [place, avatar] : m_avatars) {
         auto subject = subject_of(place);
         avatar->set_subject(emoji, subject.player);
         m_scene->holder(place)->set_filter(subject.greyed ? greyed() : nullptr);
+    }
+    m_composing = &job;
+    bool composed = m_scene->compose(record->second);
+    m_composing = nullptr;
+    m_pictures.set_drawing_missed(false);
+    if (composed && draw_missed(job)) {
+        // The pose may have dressed an avatar again without some picture: all of them are.
+        m_worn.clear();
+        for (auto name : LAYERS)
+            m_scene->holder(name)->remove_children();
+        return;
+    }
+    if (composed) {
+        m_target->draw(*m_canvas, vx::Matrix::scaling(m_scale, m_scale));
+        ++m_composed;
+    }
+    // The layers go with their job.
+    for (auto name : LAYERS)
+        m_scene->holder(name)->remove_children();
+    finish(key);
+    if (composed)
+        keep(emoji, key, m_target->read_pixels(), true);
+}
+
+bool PersonalThumbnails::draw_missed(Job& job)
+{
+    auto missed = m_pictures.take_missed();
+    if (missed.empty())
+        return false;
+    ++job.missed;
+    job.stage = Job::Stage::Background;
+    m_background.submit([this, key = job.key, missed = std::move(missed)]() mutable {
+        AvatarPictures::draw(missed);
+        post([key, missed = std::move(missed)](PersonalThumbnails& maker) mutable {
+            maker.m_pictures.add(std::move(missed));
+            if (auto* waiting = maker.find_job(key)) {
+                waiting->stage = Job::Stage::Composable;
+                maker.wake_up();
+            }
+        });
+    });
+    return true;
+}
+
+bool PersonalThumbnails::dress_next(Job& job)
+{
+    for (auto const& [place, avatar] : m_avatars) {
+        auto subject = subject_of(place);
+        auto look = look_of(subject.player.get());
+        if (auto worn = m_worn.find(place); worn != m_worn.end() && worn->second == look)
+            continue;
         // Dressing is the costly part: only a place whose player or outfit changed is dressed
         // again; the pose, the outfit set and the fixed face follow the emoji when composing.
-        auto look = look_of(subject.player.get());
-        if (std::exchange(m_worn[place], look) != look)
-            avatar->update_equip();
+        avatar->set_subject(job.emoji, subject.player);
+        m_pictures.set_drawing_missed(job.missed >= MISSES_BEFORE_DRAWING);
+        avatar->update_equip();
+        m_pictures.set_drawing_missed(false);
+        m_worn[place] = look;
+        if (draw_missed(job))
+            m_worn.erase(place);
+        return true;
     }
+    return false;
 }
 
 void PersonalThumbnails::keep(std::string const& emoji, std::string const& key, vx::Bitmap bitmap, bool to_disk)
 {
     if (to_disk && !m_options.folder.empty()) {
+        m_written = true;
         m_background.submit([file = file_of(key), folder = m_options.folder, picture = bitmap] {
             try {
                 std::filesystem::create_directories(folder);
@@ -364,6 +464,38 @@ void PersonalThumbnails::evict()
         m_index.erase(last.key);
         m_entries.pop_back();
     }
+}
+
+void PersonalThumbnails::trim_folder()
+{
+    if (!std::exchange(m_written, false))
+        return;
+    m_background.submit([folder = m_options.folder, budget = m_options.disk_bytes] {
+        struct File {
+            std::filesystem::path path;
+            std::filesystem::file_time_type used;
+            std::uintmax_t size;
+        };
+        std::vector<File> files;
+        try {
+            for (auto const& each : std::filesystem::directory_iterator(folder)) {
+                std::error_code ignored;
+                if (each.path().extension() == ".png" && each.is_regular_file(ignored))
+                    files.push_back({ each.path(), each.last_write_time(ignored), each.file_size(ignored) });
+            }
+        } catch (std::filesystem::filesystem_error const& error) {
+            vx::Log::warning(std::string("PersonalThumbnails: the folder is not trimmed: ") + error.what());
+            return;
+        }
+        std::sort(files.begin(), files.end(), [](File const& a, File const& b) { return a.used > b.used; });
+        std::uintmax_t kept = 0;
+        for (auto const& file : files) {
+            kept += file.size;
+            std::error_code ignored;
+            if (kept > budget)
+                std::filesystem::remove(file.path, ignored);
+        }
+    });
 }
 
 std::filesystem::path PersonalThumbnails::file_of(std::string const& key) const

@@ -54,6 +54,9 @@ private:
         // "assets/content/"); set before the boot starts.
         std::filesystem::path cache_folder;
         std::filesystem::path app_folder;
+        // The version of every stream and pack the content is made of, as one text: another
+        // content version gives another text. Set by the boot from the manifest.
+        std::string content_version;
     };
     static State s_state;
 
@@ -69,6 +72,7 @@ public:
     static inline std::shared_ptr<vx::SkeletonFactory>& mannequin_factory = s_state.mannequin_factory;
     static inline std::filesystem::path& cache_folder = s_state.cache_folder;
     static inline std::filesystem::path& app_folder = s_state.app_folder;
+    static inline std::string& content_version = s_state.content_version;
 
     // The one clock that moves every avatar skeleton; the root advances it each frame. Not part
     // of the record: the avatars hold on to it, and each takes itself off when it goes.

@@ -257,12 +257,35 @@ void Boot::read_manifest(std::string const& body)
         if (store.get("version", key) != version)
             remove_file(Assets::cache_folder / key);
     }
+    Assets::content_version = content_version();
     for (auto const& needed : { STREAM_EQUIP, STREAM_EMOJI, STREAM_TEXT })
         if (!m_stream_list.contains(needed))
             throw std::runtime_error("it lists no stream \"" + needed + "\"");
     if (Common::os == Common::ANDROID && !m_pack_list.contains(Assets::MANNEQUIN))
         throw std::runtime_error("it lists no pack \"" + Assets::MANNEQUIN + "\"");
     load_queue();
+}
+
+std::string Boot::content_version() const
+{
+    std::string text;
+    for (auto const& [key, version] : m_stream_list)
+        text += key + "=" + version + ";";
+    for (auto const& [id, path] : m_pack_list)
+        text += id + "=" + path + ";";
+    if (Common::os != Common::ANDROID) {
+        // The built-in packs come with the program: their size and time stand for their version.
+        for (std::string id : Assets::built_in_pack_list) {
+            std::error_code size_error;
+            std::error_code time_error;
+            auto file = built_in_pack(id);
+            auto size = std::filesystem::file_size(file, size_error);
+            auto time = std::filesystem::last_write_time(file, time_error).time_since_epoch().count();
+            text
+                += id + "=" + std::to_string(size_error ? 0 : size) + "/" + std::to_string(time_error ? 0 : time) + ";";
+        }
+    }
+    return text;
 }
 
 void Boot::load_queue()

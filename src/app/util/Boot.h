@@ -55,6 +55,7 @@ private:
 
     void show_boot_screen();
     void request_version(int attempt);
+    std::string content_version() const;
     void read_manifest(std::string const& body);
     // Every pack and stream from the cache when it is there, else from the resource server.
     void load_queue();

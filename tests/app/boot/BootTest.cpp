@@ -244,12 +244,15 @@ TEST_F(BootTest, TheSignInScreenHasNoEmptyStatusBand)
 TEST_F(BootTest, ANewPathForOnePackRefetchesOnlyThatPack)
 {
     start(Common::ANDROID);
+    auto content_before = Assets::content_version;
     server.files().write("packs/equip.vxp", read(BUILT_PACKS / "equip_002.vxp"));
     auto tag = current_tag("swf", "equip");
 
     EXPECT_EQ(start(Common::ANDROID), Boot::Phase::SignIn);
     EXPECT_EQ(http.downloads(), std::vector<std::string> { "equip_" + tag + ".vxp" });
     EXPECT_EQ(version("equip"), tag);
+    EXPECT_NE(Assets::content_version, content_before) << "what keys the personal thumbnails changes too";
+    EXPECT_NE(Assets::content_version.find("equip=" + tag), std::string::npos) << Assets::content_version;
 }
 
 TEST_F(BootTest, AStoredFileWithoutItsRecordIsFetchedAgain)

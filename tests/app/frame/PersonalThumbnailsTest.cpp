@@ -6,12 +6,15 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 
+#include "platform/core/FrameBudget.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Texture.h"
 
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -176,8 +179,91 @@ TEST_F(PersonalThumbnailsTest, TheNextStartReadsThemFromDiskUnderDigestNames)
     auto again = make(PersonalThumbnails::MEMORY_BYTES, true);
     again->picture(emoji("26"));
     again->finish_background_work();
+    again->advance_time(1.0 / 60);
+    again->finish_background_work();
     auto read = again->picture(emoji("26"));
-    ASSERT_NE(read, nullptr) << "ready without a frame";
+    ASSERT_NE(read, nullptr) << "uploaded after the first frame";
     EXPECT_EQ(again->composed(), 0U);
     EXPECT_EQ(differing_pixels(drawn, pixels(read), 2), 0);
+}
+
+TEST_F(PersonalThumbnailsTest, AnotherContentVersionDrawsAgainAndTheFolderKeepsTheLooksUsedLast)
+{
+    std::size_t one_file = 0;
+    {
+        auto maker = make(PersonalThumbnails::MEMORY_BYTES, true);
+        made(*maker, "11");
+        maker->finish_background_work();
+        for (auto const& file : std::filesystem::directory_iterator(folder))
+            one_file = std::max<std::size_t>(one_file, file.file_size());
+    }
+    ASSERT_GT(one_file, 0U);
+
+    Assets::content_version = "config_stream/emoji=next;";
+    auto maker = std::make_shared<PersonalThumbnails>(PersonalThumbnails::Options {
+        .width = WIDTH, .height = HEIGHT, .folder = folder, .disk_bytes = 2 * one_file + one_file / 2 });
+    made(*maker, "11");
+    EXPECT_EQ(maker->composed(), 1U) << "the file of the content before is not shown";
+
+    // Three more looks of one emoji; the budget holds about two files.
+    std::vector<std::string> keys;
+    for (int skin : { 3, 4, 5 }) {
+        stand("p1", "Aiko", 1, skin, AIKO);
+        keys.push_back(maker->key_of(emoji("11")));
+        made(*maker, "11");
+        maker->finish_background_work();
+    }
+    std::set<std::string> kept;
+    for (auto const& file : std::filesystem::directory_iterator(folder))
+        kept.insert(file.path().stem().string());
+    EXPECT_EQ(kept, (std::set<std::string> { keys[1], keys[2] })) << "the two used last stay";
+}
+
+TEST_F(PersonalThumbnailsTest, MainThreadWorkTakesOnlyWhatTheFrameLeaves)
+{
+    using std::chrono::milliseconds;
+    // Each thumbnail kept costs 3 ms of the main thread here; the clock says so.
+    auto maker = make();
+    maker->ready = [&](std::string const&) { clock.advance(milliseconds(3)); };
+    std::vector<Emoji const*> emojis;
+    for (auto const& [id, record] : Assets::emoji_list)
+        emojis.push_back(&record);
+    ASSERT_GE(emojis.size(), 12U);
+    maker->prefetch({ emojis.begin(), emojis.begin() + 8 });
+    // A frame whose own work took `own`, then the main thread's part; how many were kept.
+    auto run_frame = [&](milliseconds own) {
+        std::size_t before = maker->composed();
+        maker->finish_background_work();
+        maker->advance_time(1.0 / 60);
+        clock.advance(own);
+        loop.run_pending();
+        return maker->composed() - before;
+    };
+    // The most kept in one frame until `count` are made.
+    auto most_per_frame = [&](milliseconds own, std::size_t count) {
+        std::size_t most = 0;
+        for (int i = 0; i < 200 && maker->composed() < count; ++i)
+            most = std::max(most, run_frame(own));
+        EXPECT_GE(maker->composed(), count) << "made in time";
+        return most;
+    };
+    // At most 4 ms: two of 3 ms in a light frame; one where the frame leaves less than a step.
+    EXPECT_EQ(most_per_frame(milliseconds(1), 4), 2U);
+    EXPECT_EQ(most_per_frame(milliseconds(13), 8), 1U);
+
+    // A frame that leaves nothing gets nothing, but a long run of them one step.
+    maker->prefetch({ emojis.begin() + 8, emojis.begin() + 12 });
+    std::size_t steps = maker->steps();
+    for (int i = 0; i < vx::FrameBudget::STARVED_FRAMES - 1; ++i)
+        run_frame(milliseconds(16));
+    EXPECT_EQ(maker->steps(), steps);
+    run_frame(milliseconds(16));
+    EXPECT_EQ(maker->steps(), steps + 1);
+}
+
+TEST_F(PersonalThumbnailsTest, TheAvatarsWearPicturesDrawnOffTheMainThread)
+{
+    auto maker = make();
+    made(*maker, "26");
+    EXPECT_GT(maker->avatar_pictures().bytes(), 0U) << "drawn on the background thread, then worn";
 }
