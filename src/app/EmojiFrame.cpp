@@ -202,34 +202,9 @@ void EmojiFrame::display_watermark(bool value)
     if (!s_state.instance)
         return;
     watermark->set_visible(value);
-    if (!value)
-        display_preview(nullptr);
     ico_caption_edit->set_visible(!value);
     caption->set_enabled(!value);
     caption->set_text_style(caption_style(value ? CAPTION_LOCKED_COLOUR : CAPTION_TEXT_COLOUR));
-}
-
-void EmojiFrame::display_preview(std::shared_ptr<vx::Texture> picture)
-{
-    auto* frame = s_state.instance;
-    if (!frame || (!picture && !buy_preview))
-        return;
-    if (!picture) {
-        buy_preview->set_visible(false);
-        return;
-    }
-    if (!buy_preview) {
-        buy_preview = std::make_shared<vx::Image>(picture);
-        buy_preview->set_name("buy_preview");
-        buy_preview->set_touchable(false);
-        // Under the caption band, which covers its foot as it covers the picture's.
-        frame->background->add_child_at(buy_preview, frame->background->child_index(*caption));
-    }
-    buy_preview->set_visible(true);
-    buy_preview->set_texture(std::move(picture));
-    // A thumbnail is of the whole canvas.
-    buy_preview->set_width(EMOJI_WIDTH);
-    buy_preview->set_height(EMOJI_HEIGHT);
 }
 
 void EmojiFrame::update_text()

@@ -58,9 +58,6 @@ private:
         std::shared_ptr<vx::TextInput> caption;
         std::shared_ptr<vx::Image> ico_caption_edit;
         std::shared_ptr<vx::TiledImage> watermark;
-        // A still of the emoji on trial over the picture, under the watermark; made when first
-        // shown, hidden otherwise.
-        std::shared_ptr<vx::Image> buy_preview;
         // Place key ("p1", "p1_1", "p2", "p3") to its avatar.
         EmojiScene::Avatars mannequin;
         // Told after every re-dress or change of a place's player (the emoji's cells follow).
@@ -75,7 +72,6 @@ public:
     static inline std::shared_ptr<vx::TextInput>& caption = s_state.caption;
     static inline std::shared_ptr<vx::Image>& ico_caption_edit = s_state.ico_caption_edit;
     static inline std::shared_ptr<vx::TiledImage>& watermark = s_state.watermark;
-    static inline std::shared_ptr<vx::Image>& buy_preview = s_state.buy_preview;
     static inline EmojiScene::Avatars& mannequin = s_state.mannequin;
     static inline std::function<void()>& avatars_changed = s_state.avatars_changed;
 
@@ -95,9 +91,6 @@ public:
     // The buy-preview look: the watermark over the picture, the icon hidden, the caption
     // locked and grey.
     static void display_watermark(bool value);
-    // During a buy preview: `picture` (a thumbnail of the emoji) covers the composition under
-    // the watermark; null shows the composition again. Turning the watermark off hides it too.
-    static void display_preview(std::shared_ptr<vx::Texture> picture);
     // The caption of the current emoji in the current language, a stand-in for a place no one
     // fills; replaces what the user typed.
     static void update_text();

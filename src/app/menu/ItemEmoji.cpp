@@ -165,16 +165,6 @@ std::shared_ptr<vx::Texture> ItemEmoji::pack_thumbnail(Emoji const& emoji)
     return nullptr;
 }
 
-std::shared_ptr<vx::Texture> ItemEmoji::preview_of(Emoji const& emoji)
-{
-    if (!personal)
-        return nullptr;
-    if (auto own = personal->picture(emoji))
-        return own;
-    auto cached = cache_texture.find(emoji.id);
-    return cached != cache_texture.end() ? cached->second : pack_thumbnail(emoji);
-}
-
 std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
 {
     bool own_texture = Common::os == Common::ANDROID;

@@ -48,9 +48,6 @@ public:
 
     // Shows the newest thumbnail of the emoji the cell shows.
     void show_thumbnail();
-    // What the buy preview of `emoji` shows: its personal thumbnail once ready (asked for first),
-    // the pack's before; null while personal thumbnails are off, so the frame shows the emoji.
-    static std::shared_ptr<vx::Texture> preview_of(Emoji const& emoji);
 
     static void reset();
 

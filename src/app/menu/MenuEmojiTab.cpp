@@ -23,7 +23,6 @@
 #include "platform/gfx/Juggler.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
-#include "platform/gfx/TiledImage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/List.h"
@@ -237,11 +236,6 @@ void MenuEmojiTab::make_personal_thumbnails()
         for (auto* cell : kit().state().emoji_list->renderers())
             if (auto const* emoji = cell->data().get<Emoji>(); emoji && emoji->id == id)
                 static_cast<ItemEmoji*>(cell)->show_thumbnail();
-        // An emoji on trial is never the one applied; the wardrobe's try-on keeps the applied one.
-        bool on_trial = GameState::curr_emoji != GameState::prev_emoji && EmojiFrame::watermark
-            && EmojiFrame::watermark->visible();
-        if (on_trial && id == GameState::curr_emoji)
-            show_buy_preview();
     };
     ItemEmoji::personal = m_thumbnails;
     // Drawn while the tab is in view, or when it comes into view: a try-on in the wardrobe or a
@@ -263,13 +257,6 @@ void MenuEmojiTab::shown()
     // The cells on screen ask first when they redraw; the rest of the catalogue follows.
     redraw_cells();
     prefetch_all();
-}
-
-void MenuEmojiTab::show_buy_preview()
-{
-    auto trial = Assets::emoji_list.find(GameState::curr_emoji);
-    if (trial != Assets::emoji_list.end())
-        EmojiFrame::display_preview(ItemEmoji::preview_of(trial->second));
 }
 
 void MenuEmojiTab::prefetch_all()
@@ -370,7 +357,6 @@ void MenuEmojiTab::show_emoji_buy(Emoji const& emoji)
     EmojiFrame::display_watermark(true);
     GameState::curr_emoji = emoji.id;
     compose();
-    show_buy_preview();
     kit().state().btn_buy->triggered.connect([id = emoji.id, price = emoji.zeny] { buy(id, price); });
     kit().state().btn_cancel->triggered.connect([] { withdraw(); });
 }

@@ -63,8 +63,6 @@ private:
     static void withdraw();
     static void redraw_cells();
     static void prefetch_all();
-    // The frame shows the emoji on trial as its thumbnail while personal thumbnails are on.
-    static void show_buy_preview();
     static void select_applied();
 
     std::shared_ptr<vx::Control> m_panel;

@@ -37,40 +37,8 @@ struct PersonalThumbnailsMenuTest : MenuScreenFixture {
         ASSERT_FALSE(maker.busy());
     }
     static Emoji const& emoji(std::string const& id) { return Assets::emoji_list.find(id)->second; }
-    std::shared_ptr<vx::Texture> preview() const
-    {
-        return EmojiFrame::buy_preview && EmojiFrame::buy_preview->visible() ? EmojiFrame::buy_preview->texture()
-                                                                             : nullptr;
-    }
 };
 
-}
-
-TEST_F(PersonalThumbnailsMenuTest, TheBuyPreviewShowsThePacksThumbnailUntilThePersonalOneIsReady)
-{
-    tap("emoji_list/13");
-    ASSERT_EQ(GameState::curr_emoji, "13");
-    ASSERT_NE(preview(), nullptr);
-    EXPECT_EQ(preview(), ItemEmoji::cache_texture.at("13")) << "the pack's first";
-
-    settle();
-    auto personal = ItemEmoji::personal->picture(emoji("13"));
-    ASSERT_NE(personal, nullptr);
-    EXPECT_EQ(preview(), personal) << "then the user's own";
-
-    // A re-dress during the trial: the look before shows until the new one is ready.
-    GameState::me->skin = 3;
-    frame->update_equip("p1");
-    EXPECT_EQ(preview(), personal);
-    settle();
-    auto redressed = ItemEmoji::personal->picture(emoji("13"));
-    EXPECT_NE(redressed, personal);
-    EXPECT_EQ(preview(), redressed);
-
-    tap("group_buy/cancel");
-    EXPECT_EQ(preview(), nullptr) << "the frame shows the applied emoji again";
-    tap("emoji_list/13");
-    EXPECT_EQ(preview(), redressed) << "ready at once the next time";
 }
 
 TEST_F(PersonalThumbnailsMenuTest, OutfitsChangedOutOfViewAreDrawnWhenTheEmojiTabComesBack)
