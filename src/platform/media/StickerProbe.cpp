@@ -2,6 +2,7 @@
 
 #include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/PngText.h"
 
 #include <webp/demux.h>
 
@@ -165,8 +166,10 @@ public:
 
         StickerProbe::Facts facts;
         facts.clear_corners = true;
-        if (auto const* tag = av_dict_get(m_format->metadata, "DESCRIPTION", nullptr, 0))
-            facts.description = tag->value;
+        // WebM keeps it in its DESCRIPTION tag, GIF in a comment; PNG's text chunk is read apart.
+        for (char const* key : { "DESCRIPTION", "comment" })
+            if (auto const* tag = av_dict_get(m_format->metadata, key, nullptr, 0))
+                facts.description = tag->value;
         std::int64_t first = -1;
         std::int64_t last = 0;
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(
@@ -231,6 +234,9 @@ StickerProbe::Facts StickerProbe::read(std::span<std::uint8_t const> bytes, Stic
         throw MediaError(std::string(format.name) + ": the file is empty");
     av_log_set_level(AV_LOG_ERROR);
     auto facts = format.id == StickerFormat::Id::WEBP ? read_webp(bytes) : Demuxed(bytes).facts();
+    // FFmpeg's PNG decoder reads no iTXt chunk.
+    if (format.id == StickerFormat::Id::PNG || format.id == StickerFormat::Id::APNG)
+        facts.description = PngText::description(bytes);
     facts.bytes = bytes.size();
     return facts;
 }
