@@ -99,7 +99,7 @@ public:
 
 private:
     // The one of the five texts that belongs to the current language; none for any other.
-    static std::string const& in_language(std::string const& en_US, std::string const& zh_CN,
-        std::string const& zh_TW, std::string const& jp_JP, std::string const& th_TH);
+    static std::string const& in_language(std::string const& en_US, std::string const& zh_CN, std::string const& zh_TW,
+        std::string const& jp_JP, std::string const& th_TH);
     std::string filled_caption(std::optional<std::string_view> stand_in) const;
 };
