@@ -7,14 +7,12 @@
 #include "main/PictureInk.h"
 #include "platform/codec/Jpeg.h"
 #include "platform/codec/Png.h"
-
-#include <webp/demux.h>
+#include "platform/media/WebpDecoder.h"
 
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,25 +24,6 @@ bool ends_with(std::string const& text, std::string const& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A still WebP, or an animation's first frame.
-vx::Bitmap webp_first_frame(std::vector<std::uint8_t> const& bytes)
-{
-    WebPData data { bytes.data(), bytes.size() };
-    WebPAnimDecoderOptions options;
-    WebPAnimDecoderOptionsInit(&options);
-    options.color_mode = MODE_RGBA;
-    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-        WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
-    WebPAnimInfo info;
-    std::uint8_t* pixels = nullptr;
-    int timestamp = 0;
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info)
-        || !WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp))
-        throw std::runtime_error("not a WebP picture");
-    return vx::Bitmap::from_straight_rgba(
-        static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height), pixels);
-}
-
 vx::Bitmap decode(std::string const& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +31,7 @@ vx::Bitmap decode(std::string const& path)
     if (ends_with(path, ".jpg"))
         return vx::Jpeg::decode(bytes);
     if (ends_with(path, ".webp"))
-        return webp_first_frame(bytes);
+        return vx::WebpDecoder::first_frame(bytes);
     return vx::Png::decode(bytes);
 }
 

@@ -6,18 +6,15 @@
 #include "platform/core/ManualClock.h"
 #include "platform/media/StickerFormat.h"
 #include "platform/media/StickerProbe.h"
+#include "platform/media/WebpDecoder.h"
 #include "platform/social/FakeSocialService.h"
 
 #include <gtest/gtest.h>
-
-#include <webp/demux.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -331,17 +328,7 @@ std::vector<std::uint8_t> read_bytes(fs::path const& file)
 // The alpha of the first frame of a WebP sticker (still or animated) at x, y.
 int alpha_at(std::vector<std::uint8_t> const& bytes, int x, int y)
 {
-    WebPData data { bytes.data(), bytes.size() };
-    WebPAnimDecoderOptions options;
-    WebPAnimDecoderOptionsInit(&options);
-    options.color_mode = MODE_RGBA;
-    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-        WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
-    std::uint8_t* pixels = nullptr;
-    int timestamp = 0;
-    if (!decoder || !WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp))
-        throw std::runtime_error("the sticker cannot be decoded");
-    return pixels[(y * StickerComposition::SIDE + x) * 4 + 3];
+    return static_cast<int>(vx::WebpDecoder::first_frame(bytes).pixel(x, y) & 0xFF);
 }
 
 // A messenger's check of a sticker file, on what was written.
