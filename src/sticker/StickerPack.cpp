@@ -6,6 +6,7 @@
 
 #include "app/StickerComposition.h"
 #include "app/util/Assets.h"
+#include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 
@@ -44,6 +45,13 @@ std::vector<std::vector<std::string>> split(std::vector<std::string> const& emoj
     return packs;
 }
 
+// Messengers take one to three emoji a sticker; a longer list from the catalogue is cut.
+nlohmann::json filed_under(Emoji const& emoji)
+{
+    auto const& all = emoji.sticker_emoji;
+    return std::vector<std::string>(all.begin(), all.begin() + std::min(all.size(), StickerPack::MAX_EMOJIS));
+}
+
 std::vector<std::uint8_t> tray_icon(StickerSession& session, StickerOptions const& options)
 {
     StickerComposition composition(
@@ -75,8 +83,8 @@ nlohmann::json write_one(fs::path const& folder, std::vector<std::string> const&
         for (auto const& change : sticker.changes)
             err << "vexamo-sticker: note: " << name << ": to fit, " << change << "\n";
         StickerComposition composition(session.frame(), session.stage(), {});
-        // The emoji records carry no tags yet: the list stays empty until they do.
-        stickers.push_back({ { "image_file", name }, { "emojis", nlohmann::json::array() },
+        auto const& emoji = Assets::emoji_list.at(id);
+        stickers.push_back({ { "image_file", name }, { "emojis", filed_under(emoji) }, { "tags", emoji.get_tags() },
             { "accessibility_text", composition.description() } });
     }
     auto player = GameState::me ? GameState::me->name : std::string();

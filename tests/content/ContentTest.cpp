@@ -398,6 +398,20 @@ TEST(Content, EveryEmojiHasItsFrameWithItsPlacesThumbnailAndFixedFeatures)
             }
         }
     }
+    for (auto const& record : emoji) {
+        SCOPED_TRACE("emoji " + record.value("id", ""));
+        // What a messenger files the sticker under: one to three emoji, separated by ", ".
+        std::string const filed = record.value("sticker_emoji", "");
+        std::size_t count = 0;
+        for (std::size_t from = 0; from <= filed.size(); ++count) {
+            auto const to = std::min(filed.find(", ", from), filed.size());
+            auto const one = filed.substr(from, to - from);
+            EXPECT_FALSE(one.empty()) << filed;
+            EXPECT_TRUE(std::none_of(one.begin(), one.end(), [](unsigned char c) { return c < 0x80; })) << one;
+            from = to + 2;
+        }
+        EXPECT_TRUE(count >= 1 && count <= 3) << filed;
+    }
     auto const free_hello = find_record(emoji, "11");
     ASSERT_TRUE(free_hello);
     EXPECT_EQ(free_hello->value("emoji_zeny", ""), "0");

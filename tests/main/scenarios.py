@@ -301,6 +301,82 @@ def shares_to_the_gallery(run):
     app.quit()
 
 
+STICKERS = ("emoji_sticker.webp", "emoji_sticker_animated.webp")
+# The white outline the app draws around everything in a sticker.
+OUTLINE = 8
+
+
+def save_stickers(run, app, what):
+    """Taps "Save as sticker" and waits for both files on the desktop; their copies in the run's folder."""
+    channel = app.channel
+    desktop = os.path.join(run.session.work, "Desktop")
+    for name in STICKERS:
+        if os.path.exists(os.path.join(desktop, name)):
+            os.remove(os.path.join(desktop, name))
+    channel.tap("panel_done/sticker")
+    state = channel.wait_until("the stickers", lambda state: state["dialog"] and not channel.visible("pop_ups/popup"))
+    check(state["dialog"] == "Stickers saved to " + desktop, "the user is told where they went: %r" % state["dialog"])
+    channel.tap("dialog/ok")
+    kept = []
+    for name in STICKERS:
+        check(os.path.isfile(os.path.join(desktop, name)), "%s is on the desktop" % name)
+        kept.append(os.path.join(run.out, what + "-" + name))
+        shutil.copy(os.path.join(desktop, name), kept[-1])
+    return kept
+
+
+def alpha_stats(run, picture, points=()):
+    reply = subprocess.run([run.session.options.picture_stats, picture, "alpha"] + [str(v) for p in points for v in p],
+                           capture_output=True, text=True, check=True)
+    return json.loads(reply.stdout)
+
+
+def backdrop_corners(run, sticker):
+    """The four corner pixels of the 720 x 384 backdrop in a sticker that keeps it, inside its outline."""
+    x, y, width, _ = alpha_stats(run, sticker)["area"]
+    left, top, right = x + OUTLINE, y + OUTLINE, x + width - 1 - OUTLINE
+    bottom = top + (right - left + 1) * 384 // 720 - 1
+    inset = 3
+    return [(left + inset, top + inset), (right - inset, top + inset), (left + inset, bottom - inset),
+            (right - inset, bottom - inset)]
+
+
+def open_done_tab_on_hello(app):
+    """The free "Hello!" in the frame, the done tab open."""
+    if app.channel.state()["dialog"]:
+        app.channel.tap("dialog/ok")
+    app.channel.tap("emoji_list/11")
+    app.channel.tap("tab_bot/done")
+    check(app.channel.state()["tab"] == "done", "the done tab is open")
+
+
+def saves_stickers_with_and_without_the_backdrop(run):
+    app = run.signed_in()
+    channel = app.channel
+    open_done_tab_on_hello(app)
+    check(channel.visible("panel_done/keep_background"), "the tick box stands on the done tab")
+    clear = save_stickers(run, app, "clear")
+    channel.tap("panel_done/keep_background")
+    run.shot(app, "keep-background")
+    kept = save_stickers(run, app, "kept")
+    corners = backdrop_corners(run, kept[0])
+    for sticker in kept:
+        alpha = alpha_stats(run, sticker, corners)["alpha"]
+        check(alpha == [255] * 4, "%s: the backdrop's corners are opaque at %r: %r" % (sticker, corners, alpha))
+    for sticker in clear:
+        alpha = alpha_stats(run, sticker, corners)["alpha"]
+        check(alpha == [0] * 4, "%s: nothing is drawn where the backdrop's corners would be: %r" % (sticker, alpha))
+    app.quit()
+
+    again = run.session.start_app()
+    again.wait_for_menu()
+    open_done_tab_on_hello(again)
+    remembered = save_stickers(run, again, "after-restart")
+    alpha = alpha_stats(run, remembered[0], corners)["alpha"]
+    check(alpha == [255] * 4, "the choice is kept on the device: %r" % alpha)
+    again.quit()
+
+
 # Emoji (a family, a skin tone, a flag), Chinese, Thai and Arabic: 17 characters as people count
 # them, 31 code points.
 EVERY_SCRIPT = "🎉👨‍👩‍👧‍👦👍🏽🇯🇵 你好 สวัสดี مرحبا"
@@ -777,6 +853,7 @@ def tours_every_emoji_and_category(run):
 
 SCENARIOS = {function.__name__: function for function in (signs_in, tours_every_emoji_and_category, keeps_favourites_and_recent, picks_a_free_emoji, buys_an_emoji_and_keeps_it,
                                                            tries_on_and_buys_a_wardrobe_item, shares_to_the_gallery,
+                                                           saves_stickers_with_and_without_the_backdrop,
                                                            shares_a_caption_in_every_script,
                                                            places_a_friend_who_plays, makes_a_friends_avatar,
                                                            buys_coins_for_an_emoji, stays_signed_in,

@@ -3,6 +3,7 @@
 #include "main/PictureInk.h"
 
 #include "app/util/Assets.h"
+#include "app/util/GameConfig/Emoji.h"
 #include "app/util/GameState.h"
 
 #include "platform/codec/Jpeg.h"
@@ -257,6 +258,16 @@ TEST_F(StickerCommandTest, ABatchDrawsManyStickersInOneRun)
     EXPECT_FALSE(fs::exists("a.webp")) << "the list is checked before anything is drawn";
 }
 
+// The record as the built content holds it.
+Emoji emoji_record(std::string const& id)
+{
+    std::ifstream in(CONTENT + "/config_stream/emoji");
+    for (auto const& record : nlohmann::json::parse(in))
+        if (record.value("id", "") == id)
+            return Emoji(record);
+    throw std::invalid_argument("no emoji " + id + " in the built content");
+}
+
 TEST_F(StickerCommandTest, APackFolderHoldsWhatItsListingNames)
 {
     auto pack = folder / "pack";
@@ -270,13 +281,18 @@ TEST_F(StickerCommandTest, APackFolderHoldsWhatItsListingNames)
     // The five free emojis of the sample content and the one bought.
     ASSERT_EQ(stickers.size(), 6u);
     EXPECT_EQ(stickers[0].at("image_file"), "11.webp");
-    EXPECT_EQ(stickers[0].at("emojis"), nlohmann::json::array());
+    EXPECT_EQ(stickers[0].at("emojis"), nlohmann::json::parse(R"(["👋"])"));
+    EXPECT_EQ(stickers[0].at("tags"), nlohmann::json::parse(R"(["hello", "hi", "wave", "greeting"])"));
     EXPECT_EQ(stickers[0].at("accessibility_text"), "Hello! (Aiko)");
     std::size_t files = 0;
     for (auto const& entry : fs::directory_iterator(pack))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, stickers.size() + 2) << "the stickers, the tray icon and the listing, nothing else";
     for (auto const& sticker : stickers) {
+        auto const record = emoji_record(sticker.at("image_file").get<std::string>().substr(0, 2));
+        EXPECT_EQ(sticker.at("emojis"), nlohmann::json(record.sticker_emoji)) << sticker.dump();
+        EXPECT_TRUE(sticker.at("emojis").size() >= 1 && sticker.at("emojis").size() <= 3) << sticker.dump();
+        EXPECT_EQ(sticker.at("tags"), nlohmann::json(record.get_tags())) << sticker.dump();
         std::ifstream file(pack / sticker.at("image_file").get<std::string>(), std::ios::binary);
         std::vector<std::uint8_t> data { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
         auto const& format = vx::StickerFormat::named("webp");

@@ -43,6 +43,7 @@ Target const FACEBOOK { "facebook", "Share on Facebook", "ico_facebook" };
 Target const LINE { "line", "Share on LINE", "ico_line" };
 Target const GALLERY { "gallery", "Save to Gallery", "ico_gallery" };
 Target const STICKER { "sticker", "Save as sticker", "ico_gallery" };
+char const* const KEEP_BACKGROUND = "Keep background";
 
 std::string const PHOTOS = "/me/photos";
 
@@ -136,14 +137,25 @@ MenuDoneTab::MenuDoneTab(MenuKit& menu_kit)
         kit().state().btn_line = make_button(LINE.name, LINE.icon, row++);
     kit().state().btn_gallery = make_button(GALLERY.name, GALLERY.icon, row++);
     m_btn_sticker = make_button(STICKER.name, STICKER.icon, row++);
+    make_keep_background_toggle();
     m_panel->set_visible(false);
     update_text();
 }
 
+float MenuDoneTab::button_width()
+{
+    return kit().width() * 0.8f;
+}
+
+float MenuDoneTab::button_height()
+{
+    return std::min(kit().panel_height() / 4.5f, kit().height() / 11);
+}
+
 std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, std::string const& icon, int row)
 {
-    float width = kit().width() * 0.8f;
-    float height = std::min(kit().panel_height() / 4.5f, kit().height() / 11);
+    float width = button_width();
+    float height = button_height();
     auto button = std::make_shared<vx::Button>();
     button->set_name(name);
     button->set_skin(vx::ButtonState::Up, kit().picture("btn_done_off"));
@@ -162,6 +174,34 @@ std::shared_ptr<vx::Button> MenuDoneTab::make_button(std::string const& name, st
     return button;
 }
 
+// A tick box under the sticker button: the box centred under the button's icon, its label in
+// line with the button's. The choice is kept on the device for the next sticker.
+void MenuDoneTab::make_keep_background_toggle()
+{
+    float button = button_height();
+    float box = button * 0.35f;
+    float padding = button * 0.3f + (button * 0.6f - box) / 2;
+    m_keep_background = std::make_shared<vx::Button>();
+    m_keep_background->set_name("keep_background");
+    m_keep_background->set_icon(vx::ButtonState::Up, kit().picture("ico_checkbox"));
+    m_keep_background->set_icon(vx::ButtonState::SelectedUp, kit().picture("ico_checkbox_tick"));
+    m_keep_background->set_icon_size(box, box);
+    m_keep_background->set_label_style(TextStyles::label(button * 0.26f, TextStyles::DARK));
+    m_keep_background->set_content_align(vx::TextAlign::Left);
+    m_keep_background->set_padding(padding);
+    m_keep_background->set_gap(button * (0.3f + 0.6f + 0.25f) - padding - box);
+    m_keep_background->set_size(button_width(), button * 0.5f);
+    m_keep_background->set_x(m_btn_sticker->x());
+    m_keep_background->set_y(m_btn_sticker->y() + button * 1.1f);
+    m_keep_background->set_selected(StickerSave::keep_background());
+    auto* toggle = m_keep_background.get();
+    m_keep_background->triggered.connect([toggle] {
+        StickerSave::set_keep_background(!toggle->selected());
+        toggle->set_selected(StickerSave::keep_background());
+    });
+    m_panel->add_child(m_keep_background);
+}
+
 void MenuDoneTab::update_text()
 {
     kit().state().btn_facebook->set_label(Locale::t(FACEBOOK.label));
@@ -169,6 +209,7 @@ void MenuDoneTab::update_text()
         kit().state().btn_line->set_label(Locale::t(LINE.label));
     kit().state().btn_gallery->set_label(Locale::t(GALLERY.label));
     m_btn_sticker->set_label(Locale::t(STICKER.label));
+    m_keep_background->set_label(Locale::t(KEEP_BACKGROUND));
 }
 
 void MenuDoneTab::done_share_clicked(std::string const& name)

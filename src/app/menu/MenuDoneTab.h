@@ -56,9 +56,13 @@ public:
 
 private:
     std::shared_ptr<vx::Button> make_button(std::string const& name, std::string const& icon, int row);
+    void make_keep_background_toggle();
+    static float button_width();
+    static float button_height();
 
     std::shared_ptr<vx::Control> m_panel;
     std::shared_ptr<vx::Button> m_btn_sticker;
+    std::shared_ptr<vx::Button> m_keep_background;
 
     // Every class-level member with its starting value; reset() assigns a fresh record.
     struct State {

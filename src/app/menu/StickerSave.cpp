@@ -13,6 +13,7 @@
 #include "platform/media/StickerEncoder.h"
 #include "platform/media/StickerFormat.h"
 #include "platform/store/AtomicFile.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/store/StandardDirectories.h"
 
 #include <memory>
@@ -20,6 +21,8 @@
 #include <system_error>
 
 namespace {
+
+constexpr std::string_view AREA = "data";
 
 struct Stickers {
     vx::StickerEncoder::Result still;
@@ -31,8 +34,9 @@ Stickers make()
     auto* frame = EmojiFrame::instance();
     if (!frame || !frame->stage())
         throw std::logic_error("there is no emoji frame on a stage");
-    // Clear, with the outline messengers recommend for dark chats.
-    StickerComposition composition(*frame, *frame->stage(), { .keep_background = false, .outline = true });
+    // With the outline messengers recommend for dark chats.
+    StickerComposition composition(
+        *frame, *frame->stage(), { .keep_background = StickerSave::keep_background(), .outline = true });
     auto const& webp = vx::StickerFormat::named("webp");
     auto description = composition.description();
     return { vx::StickerEncoder::still(composition.still(), webp, description),
@@ -89,6 +93,16 @@ void StickerSave::save()
         return;
     }
     saved(desktop_folder().string());
+}
+
+bool StickerSave::keep_background()
+{
+    return Services::store().get(AREA, KEEP_BACKGROUND_KEY) == "1";
+}
+
+void StickerSave::set_keep_background(bool keep)
+{
+    Services::store().set(AREA, KEEP_BACKGROUND_KEY, keep ? "1" : "0");
 }
 
 std::filesystem::path StickerSave::desktop_folder()

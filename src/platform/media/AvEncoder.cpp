@@ -1,6 +1,7 @@
 #include "platform/media/AvEncoder.h"
 
 #include "platform/media/AvStatus.h"
+#include "platform/media/GifComment.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PaletteFilter.h"
 #include "platform/media/PngText.h"
@@ -262,6 +263,9 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
     auto bytes = muxer.finish();
     if (kind == Kind::APNG)
         return PngText::with_description(bytes, description);
+    // FFmpeg's GIF muxer writes no comment of its own.
+    if (kind == Kind::GIF)
+        return GifComment::with_description(bytes, description);
     return bytes;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/PngText.h"
+#include "platform/media/WebpDecoder.h"
 
 #include <webp/demux.h>
 
@@ -55,30 +57,21 @@ std::string webp_description(WebPData const& data)
 
 StickerProbe::Facts read_webp(std::span<std::uint8_t const> bytes)
 {
-    WebPData data { bytes.data(), bytes.size() };
-    WebPAnimDecoderOptions options;
-    WebPAnimDecoderOptionsInit(&options);
-    options.color_mode = MODE_RGBA;
-    std::unique_ptr<WebPAnimDecoder, void (*)(WebPAnimDecoder*)> decoder(
-        WebPAnimDecoderNew(&data, &options), WebPAnimDecoderDelete);
-    WebPAnimInfo info;
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info))
-        throw MediaError("WebP: the file cannot be decoded");
+    WebpDecoder decoder(bytes);
     StickerProbe::Facts facts;
-    facts.width = static_cast<int>(info.canvas_width);
-    facts.height = static_cast<int>(info.canvas_height);
+    facts.width = decoder.width();
+    facts.height = decoder.height();
     facts.clear_corners = true;
-    int timestamp = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
-        std::uint8_t* pixels = nullptr;
-        if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp))
-            throw MediaError("WebP: frame " + std::to_string(facts.frames) + " cannot be decoded");
-        facts.clear_corners = facts.clear_corners && corners_clear(pixels, facts.width, facts.height, facts.width * 4);
+    int end = 0;
+    while (auto frame = decoder.next()) {
+        facts.clear_corners
+            = facts.clear_corners && corners_clear(frame->rgba, facts.width, facts.height, facts.width * 4);
+        end = frame->end_milliseconds;
         ++facts.frames;
     }
     // A still picture has no duration of its own.
-    facts.seconds = info.frame_count > 1 ? timestamp / 1000.0 : 0;
-    facts.description = webp_description(data);
+    facts.seconds = decoder.frame_count() > 1 ? end / 1000.0 : 0;
+    facts.description = webp_description(WebPData { bytes.data(), bytes.size() });
     return facts;
 }
 
@@ -165,8 +158,10 @@ public:
 
         StickerProbe::Facts facts;
         facts.clear_corners = true;
-        if (auto const* tag = av_dict_get(m_format->metadata, "DESCRIPTION", nullptr, 0))
-            facts.description = tag->value;
+        // WebM keeps it in its DESCRIPTION tag, GIF in a comment; PNG's text chunk is read apart.
+        for (char const* key : { "DESCRIPTION", "comment" })
+            if (auto const* tag = av_dict_get(m_format->metadata, key, nullptr, 0))
+                facts.description = tag->value;
         std::int64_t first = -1;
         std::int64_t last = 0;
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(
@@ -231,6 +226,9 @@ StickerProbe::Facts StickerProbe::read(std::span<std::uint8_t const> bytes, Stic
         throw MediaError(std::string(format.name) + ": the file is empty");
     av_log_set_level(AV_LOG_ERROR);
     auto facts = format.id == StickerFormat::Id::WEBP ? read_webp(bytes) : Demuxed(bytes).facts();
+    // FFmpeg's PNG decoder reads no iTXt chunk.
+    if (format.id == StickerFormat::Id::PNG || format.id == StickerFormat::Id::APNG)
+        facts.description = PngText::description(bytes);
     facts.bytes = bytes.size();
     return facts;
 }

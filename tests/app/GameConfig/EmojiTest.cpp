@@ -63,6 +63,22 @@ TEST(Emoji, FieldsComeFromTheirKeys)
     EXPECT_EQ(bare.id, "");
     EXPECT_EQ(bare.thumbnail, "");
     EXPECT_EQ(bare.avatar_count, 0);
+    EXPECT_TRUE(bare.sticker_emoji.empty());
+}
+
+TEST(Emoji, StickerEmojiAreAListSeparatedByCommas)
+{
+    using List = std::vector<std::string>;
+    struct Case {
+        json value;
+        List expected;
+    };
+    for (auto const& [value, expected] : std::vector<Case> { { "👋", { "👋" } }, { "🎂, 🎉,🎁", { "🎂", "🎉", "🎁" } },
+             // A family is one emoji of several code points; a stray comma or blank makes no item.
+             { " 👨‍👩‍👧 , ,", { "👨‍👩‍👧" } }, { "", {} }, { nullptr, {} } }) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_EQ(Emoji(json { { "sticker_emoji", value } }).sticker_emoji, expected);
+    }
 }
 
 class Caption : public testing::Test {
@@ -103,6 +119,18 @@ TEST_F(Caption, FollowsTheLanguage)
     // A record of the older streams, with no traditional Chinese, has no caption in it.
     Locale::current_language = "tw";
     EXPECT_EQ(Emoji(json { { "caption_zh_CN", "cn" } }).get_caption(), "");
+}
+
+TEST_F(Caption, TagsFollowTheLanguageOneByOne)
+{
+    Emoji emoji(json { { "tags_en_US", "hello, hi,wave " }, { "tags_jp_JP", "こんにちは, やあ" } });
+    using List = std::vector<std::string>;
+    for (auto const& [language, expected] : std::vector<std::pair<char const*, List>> {
+             { "en", { "hello", "hi", "wave" } }, { "jp", { "こんにちは", "やあ" } }, { "cn", {} }, { "de", {} } }) {
+        SCOPED_TRACE(language);
+        Locale::current_language = language;
+        EXPECT_EQ(emoji.get_tags(), expected);
+    }
 }
 
 TEST_F(Caption, PlaceholdersTakeThePlayersNamesOnce)

@@ -1,10 +1,12 @@
 #include "ShareScreen.h"
 
+#include "app/StickerComposition.h"
 #include "app/menu/StickerSave.h"
 
 #include "platform/core/ManualClock.h"
 #include "platform/media/StickerFormat.h"
 #include "platform/media/StickerProbe.h"
+#include "platform/media/WebpDecoder.h"
 #include "platform/social/FakeSocialService.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +79,13 @@ TEST_F(ShareTest, TheButtonsFollowThePlatform)
             EXPECT_EQ(messenger->label(), "Share on LINE");
             EXPECT_FLOAT_EQ(messenger->y() - facebook->y(), row / 2) << "LINE stands second, the gallery third";
         }
+        auto* sticker = screen->find<vx::Button>("panel_done/sticker");
+        auto* keep = screen->find<vx::Button>("panel_done/keep_background");
+        ASSERT_TRUE(sticker && keep) << os;
+        EXPECT_EQ(keep->label(), "Keep background");
+        EXPECT_GE(keep->y(), sticker->y() + sticker->height())
+            << os << ": the tick box stands under the sticker button";
+        EXPECT_LE(keep->y() + keep->height(), screen->find("panel_done")->height()) << os << ": within the panel";
         screen->shoot("share_" + os + ".png");
         screen.reset();
     }
@@ -316,6 +325,12 @@ std::vector<std::uint8_t> read_bytes(fs::path const& file)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// The alpha of the first frame of a WebP sticker (still or animated) at x, y.
+int alpha_at(std::vector<std::uint8_t> const& bytes, int x, int y)
+{
+    return static_cast<int>(vx::WebpDecoder::first_frame(bytes).pixel(x, y) & 0xFF);
+}
+
 // A messenger's check of a sticker file, on what was written.
 void expect_sticker(std::vector<std::uint8_t> const& bytes, bool animated, std::string const& what)
 {
@@ -362,4 +377,41 @@ TEST_F(ShareTest, StickersGoToTheGalleryWhereTheDeviceHasOne)
     EXPECT_FALSE(Popup::is_shown());
     EXPECT_EQ(Dialog::content(), "Stickers saved to the gallery");
     EXPECT_FALSE(fs::exists(screen->folder / "Desktop" / StickerSave::STILL_FILE));
+}
+
+TEST_F(ShareTest, TheBackdropIsKeptWhereTheUserTicksItAndTheChoiceIsKept)
+{
+    open(Common::WINDOWS);
+    auto* keep = screen->find<vx::Button>("panel_done/keep_background");
+    ASSERT_TRUE(keep);
+    EXPECT_FALSE(keep->selected()) << "left out until the user chooses";
+    auto desktop = screen->folder / "Desktop";
+    // The frame is wider than tall: fitted into the square it spans from one margin to the other,
+    // and its backdrop fills the middle row there.
+    int const left = StickerComposition::MARGIN + 8;
+    int const right = StickerComposition::SIDE - StickerComposition::MARGIN - 9;
+    int const middle = StickerComposition::SIDE / 2;
+    struct Case {
+        bool keep;
+        char const* stored;
+        int alpha;
+    };
+    for (auto const& [kept, stored, alpha] : { Case { true, "1", 255 }, Case { false, "0", 0 } }) {
+        SCOPED_TRACE(kept ? "kept" : "left out");
+        screen->tap("panel_done/keep_background");
+        EXPECT_EQ(keep->selected(), kept);
+        if (kept)
+            screen->shoot("share_keep_background.png");
+        EXPECT_EQ(screen->store.get("data", StickerSave::KEEP_BACKGROUND_KEY), stored) << "kept on the device";
+        screen->tap("panel_done/sticker");
+        settle();
+        Dialog::close();
+        for (auto const& file : { StickerSave::STILL_FILE, StickerSave::ANIMATED_FILE }) {
+            auto bytes = read_bytes(desktop / file);
+            expect_sticker(bytes, file == StickerSave::ANIMATED_FILE, file);
+            EXPECT_EQ(alpha_at(bytes, left, middle), alpha) << file;
+            EXPECT_EQ(alpha_at(bytes, right, middle), alpha) << file;
+        }
+        EXPECT_TRUE(EmojiFrame::instance()->holder("bg")->visible()) << "the frame shows its backdrop as before";
+    }
 }

@@ -52,7 +52,6 @@ Bitmap noise(unsigned seed)
 struct Case {
     char const* format;
     bool animated;
-    bool carries_description;
 };
 
 class EveryFormat : public ::testing::TestWithParam<Case> { };
@@ -83,25 +82,23 @@ TEST_P(EveryFormat, WritesASquareWithClearCornersWithinTheLimits)
     EXPECT_EQ(result.changes,
         gif_animation ? std::vector<std::string> { "30 → 25 frames a second" } : std::vector<std::string> {})
         << "a flat disc fits at the first step";
-    if (GetParam().carries_description) {
-        std::string text(result.bytes.begin(), result.bytes.end());
-        EXPECT_NE(text.find("Hello! With Aiko"), std::string::npos);
-    }
+    EXPECT_EQ(facts.description, "Hello! With Aiko");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
-    ::testing::Values(Case { "png", false, true }, Case { "webp", false, true }, Case { "webp", true, true },
-        Case { "webm", true, true }, Case { "apng", true, true }, Case { "gif", true, false },
-        Case { "gif", false, false }),
+    ::testing::Values(Case { "png", false }, Case { "webp", false }, Case { "webp", true }, Case { "webm", true },
+        Case { "apng", true }, Case { "gif", true }, Case { "gif", false }),
     [](auto const& test) { return std::string(test.param.format) + (test.param.animated ? "_animated" : "_still"); });
 
-TEST(StickerEncoder, ReadsTheDescriptionBackFromWebpAndWebm)
+TEST(StickerEncoder, KeepsTheDescriptionsCharactersInEveryFormat)
 {
     auto clip = moving_disc(10);
-    auto webp = StickerEncoder::animated(clip, StickerFormat::named("webp"), "Ren & Aiko <3");
-    EXPECT_EQ(webp.facts.description, "Ren &amp; Aiko &lt;3") << "kept as XML text in the XMP packet";
-    auto webm = StickerEncoder::animated(clip, StickerFormat::named("webm"), "Ren & Aiko");
-    EXPECT_EQ(webm.facts.description, "Ren & Aiko");
+    std::string const text = "Ren & Aiko <3 こんにちは";
+    auto webp = StickerEncoder::animated(clip, StickerFormat::named("webp"), text);
+    EXPECT_EQ(webp.facts.description, "Ren &amp; Aiko &lt;3 こんにちは") << "kept as XML text in the XMP packet";
+    for (char const* name : { "webm", "apng", "gif" })
+        EXPECT_EQ(StickerEncoder::animated(clip, StickerFormat::named(name), text).facts.description, text) << name;
+    EXPECT_EQ(StickerEncoder::still(clip.frames.front(), StickerFormat::named("png"), text).facts.description, text);
 }
 
 TEST(StickerEncoder, LowersTheFrameRateOrQualityUntilItFitsAndSaysWhat)

@@ -14,6 +14,22 @@
 
 using vx::Json;
 
+// Items of a list separated by commas, blanks around each left out, empty ones dropped.
+static std::vector<std::string> items_of(std::string_view list)
+{
+    constexpr std::string_view BLANKS = " \t\n\r";
+    std::vector<std::string> items;
+    while (!list.empty()) {
+        auto comma = std::min(list.find(','), list.size());
+        auto item = list.substr(0, comma);
+        auto first = item.find_first_not_of(BLANKS);
+        if (first != std::string_view::npos)
+            items.emplace_back(item.substr(first, item.find_last_not_of(BLANKS) - first + 1));
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
+    return items;
+}
+
 static std::string thumbnail_name(nlohmann::json const& config)
 {
     auto name = Json::text(config, "thumbnail");
@@ -37,6 +53,7 @@ Emoji::Emoji(nlohmann::json const& config)
     , tags_zh_TW(Json::text(config, "tags_zh_TW"))
     , tags_jp_JP(Json::text(config, "tags_jp_JP"))
     , tags_th_TH(Json::text(config, "tags_th_TH"))
+    , sticker_emoji(items_of(Json::text(config, "sticker_emoji")))
     , frame_name(Json::text(config, "frame_name"))
     , thumbnail(thumbnail_name(config))
     , avatar_count(Json::integer(config, "avatar_count"))
@@ -84,25 +101,32 @@ std::string Emoji::get_caption(std::string_view stand_in) const
     return filled_caption(stand_in);
 }
 
-std::string Emoji::caption_in_language() const
+std::vector<std::string> Emoji::get_tags() const
 {
+    return items_of(in_language(tags_en_US, tags_zh_CN, tags_zh_TW, tags_jp_JP, tags_th_TH));
+}
+
+std::string const& Emoji::in_language(std::string const& en_US, std::string const& zh_CN, std::string const& zh_TW,
+    std::string const& jp_JP, std::string const& th_TH)
+{
+    static std::string const NONE;
     auto const& language = Locale::current_language;
     if (language == "en")
-        return caption_en_US;
+        return en_US;
     if (language == "cn")
-        return caption_zh_CN;
+        return zh_CN;
     if (language == "tw")
-        return caption_zh_TW;
+        return zh_TW;
     if (language == "jp")
-        return caption_jp_JP;
+        return jp_JP;
     if (language == "th")
-        return caption_th_TH;
-    return {};
+        return th_TH;
+    return NONE;
 }
 
 std::string Emoji::filled_caption(std::optional<std::string_view> stand_in) const
 {
-    std::string caption = caption_in_language();
+    std::string caption = in_language(caption_en_US, caption_zh_CN, caption_zh_TW, caption_jp_JP, caption_th_TH);
     if (caption.empty())
         return caption;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One sticker template of the emoji catalogue, built from one object of the emoji
 // configuration. Places: 1 the user, 1_1 the user's masked copy, 2 and 3 the friends.
@@ -35,6 +36,9 @@ public:
     std::string tags_zh_TW;
     std::string tags_jp_JP;
     std::string tags_th_TH;
+    // The Unicode emoji a messenger files the sticker under, from the configured list separated
+    // by commas ("👋, 🙂"); empty when the record has none.
+    std::vector<std::string> sticker_emoji;
     // Label of this emoji's frame in the template drawing "emoticon_emoji".
     std::string frame_name;
     // Picture name in the loaded packs: the configured name followed by ".jpg"; none when
@@ -89,8 +93,13 @@ public:
     // The same, with `stand_in` for every placeholder left (an empty place's, or a repeat), so
     // that no "{1}" ever reaches the screen or a shared picture.
     std::string get_caption(std::string_view stand_in) const;
+    // The search words of the current language one by one, blanks around each left out; empty
+    // for a language without them.
+    std::vector<std::string> get_tags() const;
 
 private:
-    std::string caption_in_language() const;
+    // The one of the five texts that belongs to the current language; none for any other.
+    static std::string const& in_language(std::string const& en_US, std::string const& zh_CN, std::string const& zh_TW,
+        std::string const& jp_JP, std::string const& th_TH);
     std::string filled_caption(std::optional<std::string_view> stand_in) const;
 };
