@@ -108,7 +108,11 @@ static bool is_one_of(std::string_view type, std::initializer_list<std::string_v
 std::vector<std::string_view> PlayerConfig::types_taken_off(std::string_view type)
 {
     std::vector<std::string_view> types;
-    auto take_off = [&](std::initializer_list<std::string_view> more) { types.insert(types.end(), more); };
+    // One by one: GCC 12 at -O3 takes a range insert here for an out-of-bounds copy.
+    auto take_off = [&](std::initializer_list<std::string_view> more) {
+        for (auto more_type : more)
+            types.push_back(more_type);
+    };
     if (is_one_of(type, { "top-inner", "top-outer", "bot-inner", "bot-outer", "fullsuitereplace", "divingsuit" }))
         take_off({ "fullsuitereplace", "divingsuit" });
     if (is_one_of(type, { "fullsuitereplace", "divingsuit" }))
