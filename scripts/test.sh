@@ -10,6 +10,9 @@ jobs=$(nproc)
 build=build/test
 cmake -S . -B "$build" -G Ninja -DVX_SANITIZE=ON -DVX_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
+# The run command's optimised build warns differently; it must build too.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF -DVX_BENCH=OFF >/dev/null
+cmake --build build/release -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
