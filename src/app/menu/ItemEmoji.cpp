@@ -11,14 +11,13 @@
 #include "app/util/GameConfig/IdKey.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/Button.h"
-#include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
 #include <optional>
@@ -162,10 +161,7 @@ std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
     }
     std::shared_ptr<vx::Texture> texture;
     try {
-        // Decoded from its pack again after a lost context rather than kept twice in memory.
-        if (!emoji.thumbnail.empty() && vx::PackRegistry::picture(emoji.thumbnail))
-            texture = vx::GeneratedTexture::create(
-                [name = emoji.thumbnail] { return vx::PackRegistry::picture_bitmap(name).value_or(vx::Bitmap()); });
+        texture = GameUtil::pack_picture_texture(emoji.thumbnail);
     } catch (std::exception const& error) {
         vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
     }

@@ -9,6 +9,7 @@
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
@@ -97,7 +99,9 @@ std::shared_ptr<vx::Texture> built_in_texture(std::string_view name)
     auto bytes = BuiltInFiles::get(name);
     if (bytes.empty())
         throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing");
-    return vx::Texture::from_bitmap(vx::Png::decode(bytes));
+    // The boot screen stays for a sign-in again; its pictures are decoded again after a lost
+    // context instead of kept (the loading picture alone is 3.5 MB).
+    return vx::GeneratedTexture::create([bytes] { return vx::Png::decode(bytes); });
 }
 
 }
@@ -473,12 +477,12 @@ void Boot::load_static()
                 names.push_back(std::move(name));
     }
     for (auto const& name : names) {
-        auto bitmap = vx::PackRegistry::picture_bitmap(name);
-        if (!bitmap) {
+        auto texture = GameUtil::pack_picture_texture(name);
+        if (!texture) {
             vx::Log::warning("Boot: no static picture \"" + name + "\" in the loaded packs");
             continue;
         }
-        Assets::static_pictures[name.substr(0, name.find(':'))] = vx::Texture::from_bitmap(std::move(*bitmap));
+        Assets::static_pictures[name.substr(0, name.find(':'))] = std::move(texture);
     }
     Debug::load_stop("Static");
     Dialog::initialize(Assets::scrollbar_vertical());
