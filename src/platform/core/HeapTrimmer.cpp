@@ -12,10 +12,11 @@
 
 namespace vx {
 
-HeapTrimmer::HeapTrimmer(MainLoop& loop, Trim trim, Duration quiet)
+HeapTrimmer::HeapTrimmer(MainLoop& loop, Trim trim, Duration quiet, Duration longest)
     : m_loop(loop)
     , m_trim(std::move(trim))
     , m_quiet(quiet)
+    , m_longest(longest)
 {
 }
 
@@ -27,9 +28,13 @@ HeapTrimmer::~HeapTrimmer()
 
 void HeapTrimmer::work_done()
 {
+    auto now = m_loop.clock().now();
     if (m_timer)
         m_loop.cancel(m_timer);
-    m_timer = m_loop.call_after(m_quiet, [this] {
+    else
+        m_burst_began = now;
+    auto delay = std::min(m_quiet, std::max(Duration { 0 }, m_burst_began + m_longest - now));
+    m_timer = m_loop.call_after(delay, [this] {
         m_timer = 0;
         ++m_trims;
         m_trim();

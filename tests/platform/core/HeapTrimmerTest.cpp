@@ -35,6 +35,18 @@ TEST_F(HeapTrimmerTest, TrimsOnceABurstOfWorkHasBeenQuietForItsDelay)
     EXPECT_EQ(trimmer.trims(), 2);
 }
 
+TEST_F(HeapTrimmerTest, WorkThatNeverPausesIsTrimmedAtTheLongestDelay)
+{
+    HeapTrimmer trimmer(loop, [this] { ++trims; });
+    for (int step = 0; step < 70; ++step) {
+        trimmer.work_done();
+        loop.advance(milliseconds(100));
+    }
+    EXPECT_EQ(trims, 1) << "after five seconds, not after seven";
+    loop.advance(HeapTrimmer::QUIET);
+    EXPECT_EQ(trims, 2) << "the work after it is a burst of its own";
+}
+
 TEST_F(HeapTrimmerTest, OneThatGoesTakesItsPendingTrimAlong)
 {
     {
