@@ -49,7 +49,7 @@ void HeapTrimmer::give_back_free_pages()
     malloc_trim(0);
     auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     auto after = ProcessUsage::now().resident_bytes;
-    Log::debug("HeapTrimmer: gave back " + std::to_string((before - std::min(before, after)) >> 10) + " KiB in "
+    Log::info("HeapTrimmer: gave back " + std::to_string((before - std::min(before, after)) >> 10) + " KiB in "
         + std::to_string(took.count()) + " us");
 #endif
 }
