@@ -7,7 +7,7 @@
 #include <string>
 
 #ifdef __GLIBC__
-#    include <malloc.h>
+#include <malloc.h>
 #endif
 
 namespace vx {
