@@ -5,7 +5,6 @@
 #include "app/menu/DialogBrowser.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
-#include "app/util/BuiltInFiles.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameState.h"
@@ -16,11 +15,9 @@
 #include "app/util/network/CoinPurchase.h"
 #include "app/util/network/NetworkData.h"
 #include "app/util/network/StillTrying.h"
-#include "platform/codec/Png.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
-#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
@@ -94,16 +91,6 @@ void remove_file(std::filesystem::path const& path)
         vx::Log::warning("Boot: cannot delete " + path.string() + ": " + error.message());
 }
 
-std::shared_ptr<vx::Texture> built_in_texture(std::string_view name)
-{
-    auto bytes = BuiltInFiles::get(name);
-    if (bytes.empty())
-        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing");
-    // The boot screen stays for a sign-in again; its pictures are decoded again after a lost
-    // context instead of kept (the loading picture alone is 3.5 MB).
-    return vx::GeneratedTexture::create([bytes] { return vx::Png::decode(bytes); });
-}
-
 }
 
 struct Boot::Screen {
@@ -167,14 +154,14 @@ void Boot::show_boot_screen()
     screen.root = std::make_shared<vx::Container>();
     screen.root->set_name("boot");
 
-    screen.picture = std::make_shared<vx::Image>(built_in_texture("loading_screen"));
+    screen.picture = std::make_shared<vx::Image>(GameUtil::built_in_picture_texture("loading_screen"));
     screen.picture->set_name("loading_screen");
     screen.picture->set_width(width);
     screen.picture->set_height(height);
     screen.root->add_child(screen.picture);
 
-    screen.bar
-        = std::make_shared<vx::ProgressBar>(built_in_texture("loading_bar_base"), built_in_texture("loading_bar"));
+    screen.bar = std::make_shared<vx::ProgressBar>(
+        GameUtil::built_in_picture_texture("loading_bar_base"), GameUtil::built_in_picture_texture("loading_bar"));
     screen.bar->set_name("loading_bar");
     screen.bar->set_size(400 * unit, 16 * unit);
     screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);

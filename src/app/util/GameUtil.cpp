@@ -1,6 +1,9 @@
 #include "app/util/GameUtil.h"
 
+#include "app/util/BuiltInFiles.h"
 #include "app/util/GameConfig/Common.h"
+
+#include "platform/codec/Png.h"
 
 #include "platform/gfx/Container.h"
 #include "platform/gfx/GeneratedTexture.h"
@@ -101,6 +104,14 @@ std::shared_ptr<vx::Texture> GameUtil::pack_picture_texture(std::string_view nam
         return nullptr;
     // The picture, not its name: a later pack that takes the name must not change this texture.
     return vx::GeneratedTexture::create([picture] { return picture->decode(); });
+}
+
+std::shared_ptr<vx::Texture> GameUtil::built_in_picture_texture(std::string_view name)
+{
+    auto bytes = BuiltInFiles::get(name);
+    if (bytes.empty())
+        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing from the program");
+    return vx::GeneratedTexture::create([bytes] { return vx::Png::decode(bytes); });
 }
 
 vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child, double scale)
