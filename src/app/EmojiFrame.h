@@ -43,7 +43,7 @@ public:
     // Layer pictures kept beyond this many texture bytes go, least recently used first. Small:
     // on a software renderer texture bytes are main memory, and a dropped layer is drawn again
     // in a few milliseconds.
-    static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 16 } << 20;
+    static constexpr std::size_t LAYER_CACHE_BYTES = std::size_t { 8 } << 20;
     // The clock step of one frame, by which the avatars move while an emoji is composed.
     static constexpr double FRAME_STEP = EmojiScene::FRAME_STEP;
     // What the caption shows for a placeholder no one fills yet.

@@ -9,6 +9,7 @@
 #include "app/Startup.h"
 #include "app/automation/AnsweredSocialService.h"
 #include "app/automation/ControlChannel.h"
+#include "platform/core/HeapTrimmer.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
@@ -43,6 +44,7 @@ int run(std::span<char const* const> arguments)
 
     vx::SystemClock clock;
     vx::MainLoop loop(clock);
+    vx::HeapTrimmer trimmer(loop);
     vx::KeyValueStore store((folders.data() / "store.sqlite").string());
     vx::CurlTransport curl(loop, vx::CurlTransport::Options { .ca_bundle = settings.ca_bundle() });
     vx::CountingTransport http(curl);
@@ -97,6 +99,7 @@ int run(std::span<char const* const> arguments)
             channel->handle(line, std::move(answer));
         });
     auto& startup = launch.start(graphics);
+    startup.stage().context().set_upload_listener([&trimmer] { trimmer.work_done(); });
     if (settings.redraw() == "every-frame")
         startup.stage().set_redraw(vx::Stage::Redraw::EVERY_FRAME);
     if (socket) {

@@ -11,14 +11,13 @@
 #include "app/util/GameConfig/IdKey.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
 #include "platform/core/Log.h"
-#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
 #include "platform/gfx/TouchEvent.h"
 #include "platform/ui/Button.h"
-#include "platform/vector/PackRegistry.h"
 
 #include <algorithm>
 #include <optional>
@@ -152,19 +151,6 @@ void ItemEmoji::show_thumbnail()
     }
 }
 
-std::shared_ptr<vx::Texture> ItemEmoji::pack_thumbnail(Emoji const& emoji)
-{
-    try {
-        // Decoded from its pack again after a lost context rather than kept twice in memory.
-        if (!emoji.thumbnail.empty() && vx::PackRegistry::picture(emoji.thumbnail))
-            return vx::GeneratedTexture::create(
-                [name = emoji.thumbnail] { return vx::PackRegistry::picture_bitmap(name).value_or(vx::Bitmap()); });
-    } catch (std::exception const& error) {
-        vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
-    }
-    return nullptr;
-}
-
 std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
 {
     bool own_texture = Common::os == Common::ANDROID;
@@ -173,7 +159,12 @@ std::shared_ptr<vx::Texture> ItemEmoji::thumbnail_of(Emoji const& emoji)
         if (cached != cache_texture.end())
             return cached->second;
     }
-    auto texture = pack_thumbnail(emoji);
+    std::shared_ptr<vx::Texture> texture;
+    try {
+        texture = GameUtil::pack_picture_texture(emoji.thumbnail);
+    } catch (std::exception const& error) {
+        vx::Log::warning("emoji " + emoji.id + ": thumbnail \"" + emoji.thumbnail + "\": " + error.what());
+    }
     if (own_texture) {
         // The texture shown before goes with this redraw.
         m_own_texture = texture;

@@ -60,8 +60,6 @@ private:
     void show_marks();
     void make_heart(float cell_width, float cell_height);
     std::shared_ptr<vx::Texture> thumbnail_of(Emoji const& emoji);
-    // A new texture of the pack's thumbnail, or null when the pack lacks it.
-    static std::shared_ptr<vx::Texture> pack_thumbnail(Emoji const& emoji);
 
     std::shared_ptr<vx::Image> m_thumbnail;
     std::shared_ptr<vx::Texture> m_own_texture;

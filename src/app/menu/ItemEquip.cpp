@@ -10,6 +10,7 @@
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Texture.h"
@@ -240,8 +241,12 @@ std::shared_ptr<vx::Texture> ItemEquip::thumbnail_of(Equip const& equip, float s
     }
     std::shared_ptr<vx::Texture> texture;
     try {
+        // Drawn again after a lost context rather than kept twice in memory.
         if (auto bitmap = equip.bitmapdata(scale))
-            texture = vx::Texture::from_bitmap(std::move(*bitmap));
+            texture = vx::GeneratedTexture::create(*bitmap, [id = equip.id, scale] {
+                auto const* item = Assets::eq_list.find(id);
+                return item ? item->bitmapdata(scale).value_or(vx::Bitmap()) : vx::Bitmap();
+            });
     } catch (std::exception const& error) {
         vx::Log::warning("equipment " + std::to_string(equip.id) + ": thumbnail: " + error.what());
     }

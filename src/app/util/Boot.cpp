@@ -5,17 +5,16 @@
 #include "app/menu/DialogBrowser.h"
 #include "app/util/AdMob.h"
 #include "app/util/Assets.h"
-#include "app/util/BuiltInFiles.h"
 #include "app/util/Debug.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameState.h"
+#include "app/util/GameUtil.h"
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
 #include "app/util/network/CoinPurchase.h"
 #include "app/util/network/NetworkData.h"
 #include "app/util/network/StillTrying.h"
-#include "platform/codec/Png.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
@@ -92,14 +91,6 @@ void remove_file(std::filesystem::path const& path)
         vx::Log::warning("Boot: cannot delete " + path.string() + ": " + error.message());
 }
 
-std::shared_ptr<vx::Texture> built_in_texture(std::string_view name)
-{
-    auto bytes = BuiltInFiles::get(name);
-    if (bytes.empty())
-        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing");
-    return vx::Texture::from_bitmap(vx::Png::decode(bytes));
-}
-
 }
 
 struct Boot::Screen {
@@ -163,14 +154,14 @@ void Boot::show_boot_screen()
     screen.root = std::make_shared<vx::Container>();
     screen.root->set_name("boot");
 
-    screen.picture = std::make_shared<vx::Image>(built_in_texture("loading_screen"));
+    screen.picture = std::make_shared<vx::Image>(GameUtil::built_in_picture_texture("loading_screen"));
     screen.picture->set_name("loading_screen");
     screen.picture->set_width(width);
     screen.picture->set_height(height);
     screen.root->add_child(screen.picture);
 
-    screen.bar
-        = std::make_shared<vx::ProgressBar>(built_in_texture("loading_bar_base"), built_in_texture("loading_bar"));
+    screen.bar = std::make_shared<vx::ProgressBar>(
+        GameUtil::built_in_picture_texture("loading_bar_base"), GameUtil::built_in_picture_texture("loading_bar"));
     screen.bar->set_name("loading_bar");
     screen.bar->set_size(400 * unit, 16 * unit);
     screen.bar->set_position((width - 400 * unit) / 2, 780.0f / 1280 * height);
@@ -496,12 +487,12 @@ void Boot::load_static()
                 names.push_back(std::move(name));
     }
     for (auto const& name : names) {
-        auto bitmap = vx::PackRegistry::picture_bitmap(name);
-        if (!bitmap) {
+        auto texture = GameUtil::pack_picture_texture(name);
+        if (!texture) {
             vx::Log::warning("Boot: no static picture \"" + name + "\" in the loaded packs");
             continue;
         }
-        Assets::static_pictures[name.substr(0, name.find(':'))] = vx::Texture::from_bitmap(std::move(*bitmap));
+        Assets::static_pictures[name.substr(0, name.find(':'))] = std::move(texture);
     }
     Debug::load_stop("Static");
     Dialog::initialize(Assets::scrollbar_vertical());

@@ -1,12 +1,17 @@
 #include "app/util/GameUtil.h"
 
+#include "app/util/BuiltInFiles.h"
 #include "app/util/GameConfig/Common.h"
 
+#include "platform/codec/Png.h"
+
 #include "platform/gfx/Container.h"
+#include "platform/gfx/GeneratedTexture.h"
 #include "platform/gfx/Stage.h"
 #include "platform/gfx/Texture.h"
 #include "platform/vector/Drawing.h"
 #include "platform/vector/DrawingChild.h"
+#include "platform/vector/PackRegistry.h"
 
 #include <cmath>
 #include <cstring>
@@ -90,6 +95,23 @@ vx::Bitmap GameUtil::getBitmapFromDrawing(vx::Drawing const& drawing, int scale)
 std::shared_ptr<vx::Texture> GameUtil::getTextureFromDrawing(vx::DrawingChild const& child, int scale)
 {
     return vx::Texture::from_bitmap(getBitmapFromDrawing(child, scale));
+}
+
+std::shared_ptr<vx::Texture> GameUtil::pack_picture_texture(std::string_view name)
+{
+    auto picture = vx::PackRegistry::picture(name);
+    if (!picture)
+        return nullptr;
+    // The picture, not its name: a later pack that takes the name must not change this texture.
+    return vx::GeneratedTexture::create([picture] { return picture->decode(); });
+}
+
+std::shared_ptr<vx::Texture> GameUtil::built_in_picture_texture(std::string_view name)
+{
+    auto bytes = BuiltInFiles::get(name);
+    if (bytes.empty())
+        throw std::runtime_error("the built-in picture \"" + std::string(name) + "\" is missing from the program");
+    return vx::GeneratedTexture::create([bytes] { return vx::Png::decode(bytes); });
 }
 
 vx::Bitmap GameUtil::getEmojiFromDrawing(vx::DrawingChild const& child, double scale)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vx {
 class Container;
@@ -27,6 +28,13 @@ public:
     static vx::Bitmap getBitmapFromDrawing(vx::DrawingChild const& child, int scale = 1);
     static vx::Bitmap getBitmapFromDrawing(vx::Drawing const& drawing, int scale = 1);
     static std::shared_ptr<vx::Texture> getTextureFromDrawing(vx::DrawingChild const& child, int scale = 1);
+    // The pack picture registered as `name`, as a texture that keeps no copy of its pixels: they
+    // are decoded from the pack again after a lost context. Null when no picture has that name;
+    // throws vx::PackError when its data is damaged.
+    static std::shared_ptr<vx::Texture> pack_picture_texture(std::string_view name);
+    // The same for a picture the program carries itself (BuiltInFiles); throws std::runtime_error
+    // when there is none of that name.
+    static std::shared_ptr<vx::Texture> built_in_picture_texture(std::string_view name);
 
     // A template child on the 720 × 384 canvas, where it stands in the template, whose origin is
     // the canvas centre; at `scale` the canvas and the child shrink together (the thumbnails').

@@ -13,8 +13,15 @@ std::shared_ptr<GeneratedTexture> GeneratedTexture::create(Generator generator, 
     if (!generator)
         throw std::invalid_argument("GeneratedTexture::create: no generator");
     Bitmap first = generator();
+    return create(first, std::move(generator), scale);
+}
+
+std::shared_ptr<GeneratedTexture> GeneratedTexture::create(Bitmap const& first, Generator generator, float scale)
+{
+    if (!generator)
+        throw std::invalid_argument("GeneratedTexture::create: no generator");
     if (first.empty())
-        throw std::invalid_argument("GeneratedTexture::create: the generator gave an empty bitmap");
+        throw std::invalid_argument("GeneratedTexture::create: the first bitmap is empty");
     return std::shared_ptr<GeneratedTexture>(new GeneratedTexture(first, std::move(generator), scale));
 }
 

@@ -18,6 +18,8 @@ public:
     // Throws what Texture::from_bitmap throws for the first bitmap. Every later bitmap must have
     // the same size; one that has not (or a generator that throws) leaves it empty, and logged.
     static std::shared_ptr<GeneratedTexture> create(Generator generator, float scale = 1);
+    // The same for a caller that has the first pixels already; `first` is not kept.
+    static std::shared_ptr<GeneratedTexture> create(Bitmap const& first, Generator generator, float scale = 1);
 
     void release() override;
     void restore() override;

@@ -97,6 +97,14 @@ public:
         std::size_t kept_bytes { 0 };
     };
     TextureMemory texture_memory() const;
+    // Told after each picture is uploaded: the buffers it was decoded or drawn in are freed by
+    // then, which is when the allocator has pages to give back.
+    void set_upload_listener(std::function<void()> listener) { m_upload_listener = std::move(listener); }
+    void uploaded() const
+    {
+        if (m_upload_listener)
+            m_upload_listener();
+    }
 
 private:
     void make_gl_context();
@@ -115,6 +123,7 @@ private:
     std::set<GpuResource*> m_resources;
     std::map<ListenerId, std::function<void()>> m_restore_listeners;
     ListenerId m_next_listener { 1 };
+    std::function<void()> m_upload_listener;
 
     static GraphicsContext* s_current;
 };

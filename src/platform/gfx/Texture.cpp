@@ -73,6 +73,8 @@ unsigned Texture::make_gl_texture(void const* pixels)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_pixel_width, m_pixel_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (pixels && m_context)
+        m_context->uploaded();
     return name;
 }
 

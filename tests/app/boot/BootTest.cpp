@@ -13,6 +13,8 @@
 #include "platform/device/FakeStoreService.h"
 #include "platform/device/UnavailableAdvertService.h"
 #include "platform/device/UnavailableRatingService.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/RenderTexture.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/InterfaceReachability.h"
 #include "platform/social/WebSocialService.h"
@@ -239,6 +241,33 @@ TEST_F(BootTest, TheSignInScreenHasNoEmptyStatusBand)
     Assets::loading_text = "Please restart Vexamo";
     stage.advance_frame(1.0 / 60);
     EXPECT_TRUE(vx::TreeSearch::find(stage, "loading_band")->visible());
+}
+
+TEST_F(BootTest, TheStaticPicturesAndTheBootScreenKeepNoCopiesAndComeBackAfterALostContext)
+{
+    ASSERT_EQ(start(Common::WINDOWS), Boot::Phase::SignIn);
+    ASSERT_FALSE(Assets::static_pictures.empty());
+    for (auto const& [name, texture] : Assets::static_pictures)
+        EXPECT_EQ(texture->kept_bytes(), 0u) << name;
+    auto& loading = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "loading_screen"));
+    EXPECT_EQ(loading.texture()->kept_bytes(), 0u);
+    stage.render();
+    auto before = stage.read_back_buffer(0, 0, WIDTH, HEIGHT);
+
+    context.recreate();
+    stage.render();
+    EXPECT_TRUE(stage.read_back_buffer(0, 0, WIDTH, HEIGHT) == before) << "the boot screen";
+    // Each static picture drawn alone, as its pack has it.
+    for (auto const& name : vx::PackRegistry::names()) {
+        if (!name.ends_with(":png"))
+            continue;
+        auto texture = Assets::static_pictures.at(name.substr(0, name.find(':')));
+        auto target = vx::RenderTexture::create(texture->width(), texture->height());
+        vx::Image image(texture);
+        image.set_blend_mode("none");
+        target->draw(image);
+        EXPECT_TRUE(target->read_pixels() == *vx::PackRegistry::picture_bitmap(name)) << name;
+    }
 }
 
 TEST_F(BootTest, ANewPathForOnePackRefetchesOnlyThatPack)

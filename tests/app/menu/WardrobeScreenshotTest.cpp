@@ -109,6 +109,22 @@ TEST_F(WardrobeScreenshotTest, TheWardrobeAsTheUserSeesIt)
     shoot("wardrobe_diving.png");
 }
 
+TEST_F(WardrobeScreenshotTest, AThumbnailKeepsNoCopyOfItsPixelsAndComesBackAfterALostContext)
+{
+    tap("tab_bot/equip");
+    auto& thumbnail = dynamic_cast<vx::Image&>(*vx::TreeSearch::find(stage, "equip_list/10013/thumbnail"));
+    ASSERT_TRUE(thumbnail.texture());
+    EXPECT_EQ(thumbnail.texture()->kept_bytes(), 0u);
+    auto cell = vx::TreeSearch::find(stage, "equip_list/10013")->bounds_in(stage);
+    auto before = shoot("wardrobe_before_loss.png");
+
+    context.recreate();
+    auto after = shoot("wardrobe_after_loss.png");
+    int changed = changed_pixels(before, after, static_cast<int>(cell.x), static_cast<int>(cell.y),
+        static_cast<int>(cell.x + cell.width), static_cast<int>(cell.y + cell.height));
+    EXPECT_EQ(changed, 0) << "the thumbnail drawn again from its item";
+}
+
 TEST_F(WardrobeScreenshotTest, TheEditorsSkinTones)
 {
     Menu::bEditMode = true;

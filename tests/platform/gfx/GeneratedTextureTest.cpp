@@ -40,6 +40,7 @@ TEST_F(GeneratedTextureTest, RefusesAMissingOrEmptyFirstPictureAndSurvivesABadLa
 {
     EXPECT_THROW(GeneratedTexture::create({}), std::invalid_argument);
     EXPECT_THROW(GeneratedTexture::create([] { return Bitmap(); }), std::invalid_argument);
+    EXPECT_THROW(GeneratedTexture::create(Bitmap(), [] { return Bitmap(1, 1); }), std::invalid_argument);
 
     bool fail = false;
     auto texture = GeneratedTexture::create([&] {
