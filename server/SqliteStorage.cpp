@@ -480,6 +480,9 @@ static void make_database(std::filesystem::path const& file)
     // Closing it writes the log back into the file, so the file alone is the whole database.
     {
         SqliteStorage made(draft);
+        // Closing would try the same, but says nothing when it fails: the file linked below
+        // would then lack what stayed in the log.
+        made.checkpoint();
     }
     int linked = link(draft.c_str(), file.c_str());
     int error = errno;
@@ -610,7 +613,24 @@ void SqliteStorage::migrate()
         execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
         execute("COMMIT");
         roll_back.dismiss();
+        // So the log holds one step at a time, not every step's pages; what this cannot move
+        // stays safe in the log.
+        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
     }
+}
+
+void SqliteStorage::checkpoint()
+{
+    std::lock_guard lock(m_mutex);
+    auto* s = statement("PRAGMA wal_checkpoint(TRUNCATE)");
+    int result = sqlite3_step(s);
+    bool whole = result == SQLITE_ROW && sqlite3_column_int(s, 0) == 0
+        && sqlite3_column_int(s, 1) == sqlite3_column_int(s, 2);
+    sqlite3_reset(s);
+    if (result != SQLITE_ROW)
+        fail("storage: writing the log into the database");
+    if (!whole)
+        throw StorageError("storage: the log could not all be written into the database");
 }
 
 void SqliteStorage::check_references()

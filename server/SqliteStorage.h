@@ -22,6 +22,8 @@ public:
     SqliteStorage& operator=(SqliteStorage const&) = delete;
 
     int schema_version() override;
+    // Writes the whole log into the database file; throws when it cannot (a full disk).
+    void checkpoint();
 
 protected:
     void transaction(bool writes, std::function<void(StorageTransaction&)> const& work) override;
