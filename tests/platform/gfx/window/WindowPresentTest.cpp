@@ -1,0 +1,183 @@
+// Runs under xvfb-run: real windows on an X server, read back from the server.
+#include "../GfxTestSupport.h"
+#include "../WindowPixels.h"
+
+#include "platform/gfx/BlendMode.h"
+#include "platform/gfx/ColorMatrixFilter.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Quad.h"
+#include "platform/gfx/RenderTexture.h"
+
+#include <functional>
+
+namespace vx::test {
+namespace {
+
+constexpr int WIDTH = 96;
+constexpr int HEIGHT = 64;
+constexpr std::uint64_t WHOLE = WIDTH * HEIGHT;
+
+// A window of the screen's size, with a scene of every kind of drawing that a damaged part meets.
+struct WindowPresentTest : ::testing::Test {
+    void SetUp() override
+    {
+        context = std::make_unique<GraphicsContext>(GraphicsOptions { WIDTH, HEIGHT, "window test" });
+        stage = std::make_unique<Stage>(*context);
+        stage->set_color(0x203040);
+        Bitmap picture(16, 16);
+        picture.fill(0x80402080);
+        auto back = std::make_shared<Image>(Texture::from_bitmap(std::move(picture)));
+        back->set_scale(4);
+        stage->add_child(back);
+        clip->set_clip_rect(Rect { 4, 4, 60, 40 });
+        stage->add_child(clip);
+        mover->set_alpha(0.6f);
+        mover->set_rotation(0.3f);
+        clip->add_child(mover);
+        added->set_blend_mode(BlendMode::ADD);
+        filter->adjust_brightness(-0.4f);
+        painted = RenderTexture::create(10, 10);
+        shown = std::make_shared<Image>(painted);
+        shown->set_position(70, 40);
+        shown->set_filter(filter);
+        stage->add_child(shown);
+    }
+    void TearDown() override
+    {
+        shown.reset();
+        painted.reset();
+        stage.reset();
+        context.reset();
+    }
+
+    // A frame's drawing and showing; what was handed to the window.
+    std::uint64_t show_frame()
+    {
+        auto before = stage->frame_stats().presented;
+        stage->render();
+        stage->present();
+        return stage->frame_stats().presented - before;
+    }
+    // The same screen drawn and shown whole, as the window shows it.
+    Bitmap shown_whole()
+    {
+        Quad spoil(WIDTH, HEIGHT, 0xFF00FF);
+        stage->draw_to_back_buffer(spoil, Matrix {});
+        EXPECT_EQ(show_frame(), WHOLE);
+        return window_pixels(context->window());
+    }
+
+    std::unique_ptr<GraphicsContext> context;
+    std::unique_ptr<Stage> stage;
+    std::shared_ptr<Container> clip = std::make_shared<Container>();
+    std::shared_ptr<Quad> mover = std::make_shared<Quad>(12, 9, 0xFF8000);
+    std::shared_ptr<Quad> added = std::make_shared<Quad>(7, 7, 0x00FFFF);
+    std::shared_ptr<ColorMatrixFilter> filter = std::make_shared<ColorMatrixFilter>();
+    std::shared_ptr<RenderTexture> painted;
+    std::shared_ptr<Image> shown;
+};
+
+TEST_F(WindowPresentTest, TheWindowShowsOnlyTheDamageAndEqualsAWholeRedraw)
+{
+    ASSERT_EQ(context->presenting(), GraphicsContext::Presenting::DAMAGE_ONLY)
+        << "Mesa's GLX on this X server copies parts of the back buffer";
+    EXPECT_EQ(show_frame(), WHOLE);
+    std::function<void()> const steps[] = {
+        [&] { mover->set_position(10.5f, 6.25f); },
+        [&] { stage->add_child_at(added, 1); },
+        [&] { painted->draw(*mover); },
+        [&] { filter->adjust_contrast(0.5f); },
+        [&] { added->set_position(50, 30); },
+        [&] { clip->remove_child(*mover); },
+    };
+    int step = 0;
+    for (auto const& change : steps) {
+        SCOPED_TRACE("step " + std::to_string(step++));
+        change();
+        auto presented = show_frame();
+        EXPECT_GT(presented, 0u);
+        EXPECT_LT(presented, WHOLE / 2) << "only the changed part goes to the window";
+        auto window = window_pixels(context->window());
+        EXPECT_EQ(differing_colours(window, stage->read_back_buffer(0, 0, WIDTH, HEIGHT)), 0);
+        EXPECT_EQ(differing_colours(window, shown_whole()), 0);
+    }
+    EXPECT_EQ(show_frame(), 0u) << "nothing changed, nothing shown";
+}
+
+TEST_F(WindowPresentTest, WhatSpoilsTheWindowOrTheKeptPictureShowsEverythingAgain)
+{
+    show_frame();
+    auto first = window_pixels(context->window());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(context->window(), &info));
+    Display* display = info.info.x11.display;
+    ::Window window = info.info.x11.window;
+    std::function<void()> const spoilers[] = {
+        // Another window lay over it: the server cleared what it uncovers and says so.
+        [&] {
+            XSetWindowBackground(display, window, 0x00FF00);
+            XClearArea(display, window, 0, 0, 0, 0, True);
+            XSync(display, False);
+            stage->process_events();
+        },
+        [&] { context->recreate(); },
+        [&] {
+            stage->set_color(0x102030);
+            stage->render();
+            stage->present();
+            stage->set_color(0x203040);
+        },
+    };
+    int step = 0;
+    for (auto const& spoil : spoilers) {
+        SCOPED_TRACE("spoiler " + std::to_string(step++));
+        spoil();
+        EXPECT_EQ(show_frame(), WHOLE);
+        EXPECT_EQ(differing_colours(window_pixels(context->window()), first), 0);
+    }
+}
+
+// Without a copy of parts (EGL here offers neither a kept back buffer nor a swap with damage), the
+// window is shown whole from the kept screen, with the same pixels.
+TEST(WindowFallbackTest, EglShowsTheKeptScreenWhole)
+{
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    GraphicsContext context(GraphicsOptions { WIDTH, HEIGHT, "egl window test" });
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, nullptr);
+    EXPECT_EQ(context.presenting(), GraphicsContext::Presenting::WHOLE_SCREEN);
+    Stage stage(context);
+    auto bar = std::make_shared<Quad>(10, 10, 0xFF0000);
+    stage.add_child(bar);
+    stage.render();
+    stage.present();
+    bar->set_x(40);
+    stage.render();
+    stage.present();
+    EXPECT_EQ(stage.frame_stats().presented, 2 * WHOLE);
+    auto window = window_pixels(context.window());
+    EXPECT_TRUE(pixel_near(window, 45, 5, 0xFF0000FF));
+    EXPECT_TRUE(pixel_near(window, 5, 5, 0x000000FF));
+    EXPECT_EQ(differing_colours(window, stage.read_back_buffer(0, 0, WIDTH, HEIGHT)), 0);
+}
+
+// A screen larger than the desktop shows scaled down, whole.
+TEST(WindowFallbackTest, AFittedWindowShowsTheScreenScaled)
+{
+    GraphicsOptions options { 720, 1280, "fitted window test" };
+    options.fit_to_desktop = true;
+    GraphicsContext context(options);
+    ASSERT_LT(context.window_height(), 1280) << "the test's X screen is smaller than the phone's";
+    EXPECT_EQ(context.presenting(), GraphicsContext::Presenting::WHOLE_SCREEN);
+    Stage stage(context);
+    auto half = std::make_shared<Quad>(360, 1280, 0x00FF00);
+    stage.add_child(half);
+    stage.render();
+    stage.present();
+    auto window = window_pixels(context.window());
+    EXPECT_TRUE(pixel_near(window, context.window_width() / 4, context.window_height() / 2, 0x00FF00FF));
+    EXPECT_TRUE(pixel_near(window, context.window_width() * 3 / 4, context.window_height() / 2, 0x000000FF));
+}
+
+}
+}
