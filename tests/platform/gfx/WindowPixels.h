@@ -35,7 +35,8 @@ inline Bitmap window_pixels(SDL_Window* window)
                 return static_cast<std::uint32_t>((pixel & mask) >> shift) & 0xFF;
             };
             bitmap.set_pixel(x, y,
-                channel(image->red_mask) << 24 | channel(image->green_mask) << 16 | channel(image->blue_mask) << 8 | 0xFF);
+                channel(image->red_mask) << 24 | channel(image->green_mask) << 16 | channel(image->blue_mask) << 8
+                    | 0xFF);
         }
     XDestroyImage(image);
     return bitmap;
