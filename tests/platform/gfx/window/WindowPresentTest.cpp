@@ -17,6 +17,15 @@ constexpr int WIDTH = 96;
 constexpr int HEIGHT = 64;
 constexpr std::uint64_t WHOLE = WIDTH * HEIGHT;
 
+// A frame's drawing and showing; what was handed to the window.
+std::uint64_t show_frame(Stage& stage)
+{
+    auto before = stage.frame_stats().presented;
+    stage.render();
+    stage.present();
+    return stage.frame_stats().presented - before;
+}
+
 // A window of the screen's size, with a scene of every kind of drawing that a damaged part meets.
 struct WindowPresentTest : ::testing::Test {
     void SetUp() override
@@ -50,14 +59,7 @@ struct WindowPresentTest : ::testing::Test {
         context.reset();
     }
 
-    // A frame's drawing and showing; what was handed to the window.
-    std::uint64_t show_frame()
-    {
-        auto before = stage->frame_stats().presented;
-        stage->render();
-        stage->present();
-        return stage->frame_stats().presented - before;
-    }
+    std::uint64_t show_frame() { return vx::test::show_frame(*stage); }
     // The same screen drawn and shown whole, as the window shows it.
     Bitmap shown_whole()
     {
@@ -124,8 +126,7 @@ TEST_F(WindowPresentTest, WhatSpoilsTheWindowOrTheKeptPictureShowsEverythingAgai
         [&] { context->recreate(); },
         [&] {
             stage->set_color(0x102030);
-            stage->render();
-            stage->present();
+            show_frame();
             stage->set_color(0x203040);
         },
     };
@@ -149,12 +150,9 @@ TEST(WindowFallbackTest, EglShowsTheKeptScreenWhole)
     Stage stage(context);
     auto bar = std::make_shared<Quad>(10, 10, 0xFF0000);
     stage.add_child(bar);
-    stage.render();
-    stage.present();
+    show_frame(stage);
     bar->set_x(40);
-    stage.render();
-    stage.present();
-    EXPECT_EQ(stage.frame_stats().presented, 2 * WHOLE);
+    EXPECT_EQ(show_frame(stage), WHOLE);
     auto window = window_pixels(context.window());
     EXPECT_TRUE(pixel_near(window, 45, 5, 0xFF0000FF));
     EXPECT_TRUE(pixel_near(window, 5, 5, 0x000000FF));
@@ -172,8 +170,7 @@ TEST(WindowFallbackTest, AFittedWindowShowsTheScreenScaled)
     Stage stage(context);
     auto half = std::make_shared<Quad>(360, 1280, 0x00FF00);
     stage.add_child(half);
-    stage.render();
-    stage.present();
+    show_frame(stage);
     auto window = window_pixels(context.window());
     EXPECT_TRUE(pixel_near(window, context.window_width() / 4, context.window_height() / 2, 0x00FF00FF));
     EXPECT_TRUE(pixel_near(window, context.window_width() * 3 / 4, context.window_height() / 2, 0x000000FF));
