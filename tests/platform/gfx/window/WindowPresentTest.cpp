@@ -1,12 +1,9 @@
 // Runs under xvfb-run: real windows on an X server, read back from the server.
+#include "../ChangingScene.h"
 #include "../GfxTestSupport.h"
 #include "../WindowPixels.h"
 
-#include "platform/gfx/BlendMode.h"
-#include "platform/gfx/ColorMatrixFilter.h"
-#include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
-#include "platform/gfx/RenderTexture.h"
 
 #include <functional>
 
@@ -26,35 +23,17 @@ std::uint64_t show_frame(Stage& stage)
     return stage.frame_stats().presented - before;
 }
 
-// A window of the screen's size, with a scene of every kind of drawing that a damaged part meets.
+// A window of the screen's size over a scene of every kind of drawing that a damaged part meets.
 struct WindowPresentTest : ::testing::Test {
     void SetUp() override
     {
         context = std::make_unique<GraphicsContext>(GraphicsOptions { WIDTH, HEIGHT, "window test" });
         stage = std::make_unique<Stage>(*context);
-        stage->set_color(0x203040);
-        Bitmap picture(16, 16);
-        picture.fill(0x80402080);
-        auto back = std::make_shared<Image>(Texture::from_bitmap(std::move(picture)));
-        back->set_scale(4);
-        stage->add_child(back);
-        clip->set_clip_rect(Rect { 4, 4, 60, 40 });
-        stage->add_child(clip);
-        mover->set_alpha(0.6f);
-        mover->set_rotation(0.3f);
-        clip->add_child(mover);
-        added->set_blend_mode(BlendMode::ADD);
-        filter->adjust_brightness(-0.4f);
-        painted = RenderTexture::create(10, 10);
-        shown = std::make_shared<Image>(painted);
-        shown->set_position(70, 40);
-        shown->set_filter(filter);
-        stage->add_child(shown);
+        scene = std::make_unique<ChangingScene>(*stage);
     }
     void TearDown() override
     {
-        shown.reset();
-        painted.reset();
+        scene.reset();
         stage.reset();
         context.reset();
     }
@@ -71,12 +50,7 @@ struct WindowPresentTest : ::testing::Test {
 
     std::unique_ptr<GraphicsContext> context;
     std::unique_ptr<Stage> stage;
-    std::shared_ptr<Container> clip = std::make_shared<Container>();
-    std::shared_ptr<Quad> mover = std::make_shared<Quad>(12, 9, 0xFF8000);
-    std::shared_ptr<Quad> added = std::make_shared<Quad>(7, 7, 0x00FFFF);
-    std::shared_ptr<ColorMatrixFilter> filter = std::make_shared<ColorMatrixFilter>();
-    std::shared_ptr<RenderTexture> painted;
-    std::shared_ptr<Image> shown;
+    std::unique_ptr<ChangingScene> scene;
 };
 
 TEST_F(WindowPresentTest, TheWindowShowsOnlyTheDamageAndEqualsAWholeRedraw)
@@ -84,16 +58,8 @@ TEST_F(WindowPresentTest, TheWindowShowsOnlyTheDamageAndEqualsAWholeRedraw)
     ASSERT_EQ(context->presenting(), GraphicsContext::Presenting::DAMAGE_ONLY)
         << "Mesa's GLX on this X server copies parts of the back buffer";
     EXPECT_EQ(show_frame(), WHOLE);
-    std::function<void()> const steps[] = {
-        [&] { mover->set_position(10.5f, 6.25f); },
-        [&] { stage->add_child_at(added, 1); },
-        [&] { painted->draw(*mover); },
-        [&] { filter->adjust_contrast(0.5f); },
-        [&] { added->set_position(50, 30); },
-        [&] { clip->remove_child(*mover); },
-    };
     int step = 0;
-    for (auto const& change : steps) {
+    for (auto const& change : scene->changes(*stage)) {
         SCOPED_TRACE("step " + std::to_string(step++));
         change();
         auto presented = show_frame();
