@@ -14,6 +14,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -80,8 +81,9 @@ public:
     // Throws std::invalid_argument for a region outside the back buffer.
     Bitmap read_pixels(int x, int y, int width, int height) const;
     // Where the stage draws: the offscreen surface, the window's own back buffer when parts of
-    // it can be shown without a swap, else a screen-sized buffer that is shown whole (scaled
-    // down when fitted). Each keeps its pixels from one frame to the next.
+    // it can be shown without a swap and it is not fitted, else a screen-sized buffer that is
+    // drawn into the window (scaled down when fitted). Each keeps its pixels from one frame to
+    // the next.
     struct BackBuffer {
         unsigned framebuffer { 0 };
         int width { 0 };
@@ -93,7 +95,8 @@ public:
         HEADLESS,
         // The kept screen is drawn whole into the window's back buffer, which is swapped.
         WHOLE_SCREEN,
-        // Rectangles of the window's back buffer are copied to the window (SubBufferCopy).
+        // Rectangles of the window's back buffer are copied to the window (SubBufferCopy); a
+        // fitted window draws them from the kept screen, scaled, first.
         DAMAGE_ONLY,
     };
     Presenting presenting() const;
@@ -121,6 +124,9 @@ private:
     void make_gl_context();
     // Where the stage draws for the context just made.
     void choose_back_buffer();
+    // A fitted window: draws the parts of the kept screen under `areas` scaled into the window's
+    // back buffer; gives the window's rectangles that changed.
+    std::vector<Rect> draw_screen_parts(std::span<Rect const> areas, int pixel_width, int pixel_height);
 
     SDL_Window* m_window { nullptr };
     void* m_gl_context { nullptr };
@@ -132,7 +138,8 @@ private:
     bool m_multisampled;
     // Only for a window that shows parts of its back buffer.
     std::optional<SubBufferCopy> m_sub_buffer_copy;
-    // Only for a window that is shown whole: the screen-sized buffer that keeps the last frame.
+    // Only for a window that is fitted or shown whole: the screen-sized buffer that keeps the
+    // last frame.
     std::shared_ptr<RenderTexture> m_screen;
     int m_generation { 0 };
     std::unique_ptr<Painter> m_painter;

@@ -125,18 +125,34 @@ TEST(WindowFallbackTest, EglShowsTheKeptScreenWhole)
     EXPECT_EQ(differing_colours(window, stage.read_back_buffer(0, 0, WIDTH, HEIGHT)), 0);
 }
 
-// A screen larger than the desktop shows scaled down, whole.
-TEST(WindowFallbackTest, AFittedWindowShowsTheScreenScaled)
+// A screen larger than the desktop shows scaled down: the changed parts drawn scaled from the
+// kept screen give the window a whole scaled draw gives.
+TEST(WindowFittedTest, TheChangedPartsShowScaledAsTheWholeDoes)
 {
     GraphicsOptions options { 720, 1280, "fitted window test" };
     options.fit_to_desktop = true;
     GraphicsContext context(options);
     ASSERT_LT(context.window_height(), 1280) << "the test's X screen is smaller than the phone's";
-    EXPECT_EQ(context.presenting(), GraphicsContext::Presenting::WHOLE_SCREEN);
+    ASSERT_EQ(context.presenting(), GraphicsContext::Presenting::DAMAGE_ONLY);
     Stage stage(context);
     auto half = std::make_shared<Quad>(360, 1280, 0x00FF00);
     stage.add_child(half);
+    auto mover = std::make_shared<Quad>(33, 17, 0xFF8000);
+    mover->set_rotation(0.4f);
+    stage.add_child(mover);
     show_frame(stage);
+    auto whole
+        = static_cast<std::uint64_t>(context.window_width()) * static_cast<std::uint64_t>(context.window_height());
+    for (float x : { 100.5f, 341.25f, 700.0f }) {
+        SCOPED_TRACE("at " + std::to_string(x));
+        mover->set_position(x, x * 1.5f);
+        EXPECT_LT(show_frame(stage), whole / 10);
+        auto window = window_pixels(context.window());
+        Quad spoil(720, 1280, 0xFF00FF);
+        stage.draw_to_back_buffer(spoil, Matrix {});
+        EXPECT_EQ(show_frame(stage), whole);
+        EXPECT_EQ(differing_colours(window, window_pixels(context.window())), 0);
+    }
     auto window = window_pixels(context.window());
     EXPECT_TRUE(pixel_near(window, context.window_width() / 4, context.window_height() / 2, 0x00FF00FF));
     EXPECT_TRUE(pixel_near(window, context.window_width() * 3 / 4, context.window_height() / 2, 0x000000FF));
