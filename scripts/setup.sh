@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev libpqxx-dev postgresql libboost-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev librsvg2-dev librsvg2-bin
   libwebp-dev libavcodec-dev libavformat-dev libavfilter-dev libavutil-dev libswscale-dev
-  xvfb xauth python3 desktop-file-utils
+  xvfb xauth libx11-dev python3 desktop-file-utils
   chromium firefox-esr python3-websocket
 )
 

@@ -624,8 +624,8 @@ void SqliteStorage::checkpoint()
     std::lock_guard lock(m_mutex);
     auto* s = statement("PRAGMA wal_checkpoint(TRUNCATE)");
     int result = sqlite3_step(s);
-    bool whole = result == SQLITE_ROW && sqlite3_column_int(s, 0) == 0
-        && sqlite3_column_int(s, 1) == sqlite3_column_int(s, 2);
+    bool whole
+        = result == SQLITE_ROW && sqlite3_column_int(s, 0) == 0 && sqlite3_column_int(s, 1) == sqlite3_column_int(s, 2);
     sqlite3_reset(s);
     if (result != SQLITE_ROW)
         fail("storage: writing the log into the database");

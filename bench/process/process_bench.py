@@ -6,7 +6,10 @@ same app redrawing the whole screen every frame (the setting redraw = every-fram
 
 Two apps on one fresh back end, one of each kind, each signed in as its own new user. On each screen
 both are measured in turns, so a busy spell of the machine costs both alike. --window shows real
-windows (run it under xvfb-run); without it the apps run headless."""
+windows: run it under `xvfb-run -a -s "-screen 0 800x1400x24"`, a screen that holds the phone's
+720 x 1280 unscaled (on a smaller one the window is fitted and shown whole); without it the apps run
+headless. "drawn" and "shown" are the shares of 60 whole screens a second drawn and handed to the
+window."""
 
 import argparse
 import os
@@ -19,6 +22,8 @@ from vexamo_driver import Session, add_program_options, check
 
 KINDS = ("changes", "every-frame")
 USERS = {"changes": "100001", "every-frame": "100002"}
+# Pixels of 60 whole screens a second.
+SCREEN_RATE = 720 * 1280 * 60
 
 
 def signed_in(session, kind, window):
@@ -39,7 +44,8 @@ def measure(app, seconds):
     return {"cpu": 100 * (last["cpu_seconds"] - first["cpu_seconds"]) / wall,
             "fps": (last["frames_drawn"] - first["frames_drawn"]) / wall,
             "late": last["frames_late"] - first["frames_late"],
-            "share": (last["pixels_drawn"] - first["pixels_drawn"]) / wall / (720 * 1280 * 60),
+            "share": (last["pixels_drawn"] - first["pixels_drawn"]) / wall / SCREEN_RATE,
+            "shown": (last["pixels_presented"] - first["pixels_presented"]) / wall / SCREEN_RATE,
             "rss": last["resident_bytes"] / 2**20}
 
 
@@ -49,7 +55,7 @@ def drag_rate(app):
     box = app.channel.must(cmd="find", name="emoji_list")["bounds"]
     x = box["x"] + box["width"] / 2
     top, bottom = box["y"] + box["height"] * 0.2, box["y"] + box["height"] * 0.8
-    frames = late = cpu = wall = 0
+    frames = late = cpu = wall = drawn = shown = 0
     for start, end in ((bottom, top), (top, bottom)):
         first = app.channel.must(cmd="stats")
         app.channel.must(cmd="drag", **{"from": [x, start]}, to=[x, end], duration=1)
@@ -58,9 +64,11 @@ def drag_rate(app):
         late += last["frames_late"] - first["frames_late"]
         cpu += last["cpu_seconds"] - first["cpu_seconds"]
         wall += last["seconds"] - first["seconds"]
+        drawn += last["pixels_drawn"] - first["pixels_drawn"]
+        shown += last["pixels_presented"] - first["pixels_presented"]
     app.channel.settle()
-    return {"cpu": 100 * cpu / wall, "fps": frames / wall, "late": late, "share": 0,
-            "rss": last["resident_bytes"] / 2**20}
+    return {"cpu": 100 * cpu / wall, "fps": frames / wall, "late": late, "share": drawn / wall / SCREEN_RATE,
+            "shown": shown / wall / SCREEN_RATE, "rss": last["resident_bytes"] / 2**20}
 
 
 def to_main(app):
@@ -103,7 +111,10 @@ def main():
         load = os.getloadavg()[0]
         print("%s, load average %.1f on %d cores" % ("windows" if options.window else "headless", load,
                                                      os.cpu_count()))
-        print("%-32s %-12s %8s %8s %6s %8s %8s" % ("screen", "redraw", "cpu %", "frames/s", "late", "drawn", "RSS MB"))
+        for kind, app in apps.items():
+            print("%s presents %s" % (kind, app.channel.must(cmd="stats")["presenting"]))
+        print("%-32s %-12s %8s %8s %6s %8s %8s %8s" % ("screen", "redraw", "cpu %", "frames/s", "late", "drawn",
+                                                      "shown", "RSS MB"))
         for name, go, how in SCREENS:
             for app in apps.values():
                 if go:
@@ -112,8 +123,9 @@ def main():
             for _ in range(options.rounds):
                 for kind, app in apps.items():
                     figures = how(app) if how else measure(app, options.seconds)
-                    print("%-32s %-12s %8.1f %8.1f %6d %7.0f%% %8.0f" % (name, kind, figures["cpu"], figures["fps"],
-                          figures["late"], 100 * figures["share"], figures["rss"]), flush=True)
+                    print("%-32s %-12s %8.1f %8.1f %6d %7.1f%% %7.1f%% %8.0f" % (name, kind, figures["cpu"],
+                          figures["fps"], figures["late"], 100 * figures["share"], 100 * figures["shown"],
+                          figures["rss"]), flush=True)
         for app in apps.values():
             app.quit()
     finally:

@@ -42,6 +42,19 @@ nlohmann::json ok(nlohmann::json reply = nlohmann::json::object())
     return reply;
 }
 
+char const* presenting_name(vx::GraphicsContext::Presenting presenting)
+{
+    switch (presenting) {
+    case vx::GraphicsContext::Presenting::HEADLESS:
+        return "headless";
+    case vx::GraphicsContext::Presenting::WHOLE_SCREEN:
+        return "whole";
+    case vx::GraphicsContext::Presenting::DAMAGE_ONLY:
+        return "damage";
+    }
+    return "headless";
+}
+
 nlohmann::json error(std::string const& text)
 {
     return { { "ok", false }, { "error", text } };
@@ -291,6 +304,7 @@ ControlChannel::Json ControlChannel::stats() const
     return ok({ { "textures", textures.textures }, { "texture_bytes", textures.gpu_bytes },
         { "kept_bitmap_bytes", textures.kept_bytes }, { "frames_drawn", frames.drawn },
         { "frames_skipped", frames.skipped }, { "frames_late", frames.late }, { "pixels_drawn", frames.pixels },
+        { "pixels_presented", frames.presented }, { "presenting", presenting_name(m_stage.context().presenting()) },
         { "redraw", m_stage.redraw() == vx::Stage::Redraw::CHANGES ? "changes" : "every-frame" },
         { "seconds", m_loop.clock().now_seconds() }, { "cpu_seconds", usage.cpu_seconds },
         { "resident_bytes", usage.resident_bytes } });

@@ -26,6 +26,12 @@ GraphicsContext* GraphicsContext::s_current = nullptr;
 
 namespace {
 
+// The screen holds its rows the way the window does, bottom first, so it is drawn upside down.
+Matrix upright_screen(float height)
+{
+    return Matrix { 1, 0, 0, -1, 0, height };
+}
+
 bool has_display()
 {
     char const* x11 = std::getenv("DISPLAY");
@@ -84,6 +90,7 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     , m_window_width(options.width)
     , m_window_height(options.height)
     , m_headless(options.headless || !has_display())
+    , m_multisampled(options.antialiasing > 0)
 {
     if (s_current)
         throw GfxError("GraphicsContext: another context exists");
@@ -131,12 +138,7 @@ GraphicsContext::GraphicsContext(GraphicsOptions const& options)
     m_painter = std::make_unique<Painter>();
     close_on_failure.dismiss();
     s_current = this;
-    // Captures read the back buffer pixel for pixel, so a smaller window draws the screen at
-    // its full size first and shows it scaled. A window's own back buffer is undefined after a
-    // swap, and the stage draws only what changed, so every window draws into a kept screen; the
-    // offscreen driver's surface keeps its pixels across swaps.
-    if (!m_headless)
-        m_screen = RenderTexture::create(static_cast<float>(m_width), static_cast<float>(m_height), true, 1);
+    choose_back_buffer();
 }
 
 GraphicsContext::~GraphicsContext()
@@ -179,6 +181,28 @@ void GraphicsContext::make_gl_context()
     ++m_generation;
 }
 
+// Captures read the back buffer pixel for pixel, so a smaller window draws the screen at its full
+// size first and shows it scaled. A window's own back buffer is undefined after a swap, and the
+// stage draws only what changed, so a window that cannot show parts of its back buffer without a
+// swap draws into a kept screen; the offscreen driver's surface keeps its pixels across swaps.
+void GraphicsContext::choose_back_buffer()
+{
+    m_sub_buffer_copy.reset();
+    if (m_headless)
+        return;
+    // Samples are resolved by the swap; whether a copy resolves them is not known.
+    if (!m_multisampled)
+        m_sub_buffer_copy = SubBufferCopy::find(m_window);
+    int pixel_width = 0;
+    int pixel_height = 0;
+    SDL_GL_GetDrawableSize(m_window, &pixel_width, &pixel_height);
+    bool fitted = pixel_width != m_width || pixel_height != m_height;
+    if (m_sub_buffer_copy && !fitted)
+        m_screen.reset();
+    else if (!m_screen)
+        m_screen = RenderTexture::create(static_cast<float>(m_width), static_cast<float>(m_height), true, 1);
+}
+
 void GraphicsContext::recreate()
 {
     m_painter->lose();
@@ -195,6 +219,7 @@ void GraphicsContext::recreate()
     for (auto* resource : resources)
         if (m_resources.contains(resource))
             resource->after_restore();
+    choose_back_buffer();
     auto listeners = m_restore_listeners;
     for (auto const& [id, listener] : listeners)
         if (m_restore_listeners.contains(id))
@@ -261,21 +286,72 @@ Point GraphicsContext::window_to_screen(float x, float y) const
         y * static_cast<float>(m_height) / static_cast<float>(m_window_height) };
 }
 
+GraphicsContext::Presenting GraphicsContext::presenting() const
+{
+    if (m_sub_buffer_copy)
+        return Presenting::DAMAGE_ONLY;
+    return m_screen ? Presenting::WHOLE_SCREEN : Presenting::HEADLESS;
+}
+
 void GraphicsContext::present()
 {
+    Rect whole { 0, 0, static_cast<double>(m_width), static_cast<double>(m_height) };
+    present(std::span(&whole, 1));
+}
+
+std::uint64_t GraphicsContext::present(std::span<Rect const> areas)
+{
     m_painter->flush();
+    int pixel_width = 0;
+    int pixel_height = 0;
+    SDL_GL_GetDrawableSize(m_window, &pixel_width, &pixel_height);
+    if (m_sub_buffer_copy) {
+        auto shown = m_screen ? draw_screen_parts(areas, pixel_width, pixel_height)
+                              : std::vector<Rect>(areas.begin(), areas.end());
+        std::uint64_t pixels = 0;
+        for (auto const& area : shown) {
+            m_sub_buffer_copy->copy(area, pixel_height);
+            pixels += static_cast<std::uint64_t>(area.width * area.height);
+        }
+        return pixels;
+    }
     if (m_screen) {
-        int pixel_width = 0;
-        int pixel_height = 0;
-        SDL_GL_GetDrawableSize(m_window, &pixel_width, &pixel_height);
         float scale = static_cast<float>(pixel_width) / static_cast<float>(m_width);
         m_painter->begin_target({ 0, pixel_width, pixel_height, scale, true }, 0x000000FF);
-        // The screen holds its rows the way the window does, bottom first, so it is drawn upside down.
-        auto upright = Matrix { 1, 0, 0, -1, 0, static_cast<float>(m_height) };
-        m_painter->draw_texture(*m_screen, upright, 1);
+        m_painter->draw_texture(*m_screen, upright_screen(static_cast<float>(m_height)), 1);
         m_painter->end_target();
     }
     SDL_GL_SwapWindow(m_window);
+    return m_headless ? 0 : static_cast<std::uint64_t>(pixel_width) * static_cast<std::uint64_t>(pixel_height);
+}
+
+// The whole screen is drawn each time, cut to each part, so every window pixel is the one a whole
+// draw gives. A window pixel blends the screen pixels around the point it maps to, so a part grows
+// by what that reach covers.
+std::vector<Rect> GraphicsContext::draw_screen_parts(std::span<Rect const> areas, int pixel_width, int pixel_height)
+{
+    float scale = static_cast<float>(pixel_width) / static_cast<float>(m_width);
+    Painter::Target window { 0, pixel_width, pixel_height, scale, true };
+    m_painter->begin_recording(window);
+    m_painter->draw_texture(*m_screen, upright_screen(static_cast<float>(m_height)), 1);
+    auto quads = m_painter->end_recording();
+    double reach = std::ceil(scale / 2) + 1;
+    Rect bounds { 0, 0, static_cast<double>(pixel_width), static_cast<double>(pixel_height) };
+    std::vector<Rect> parts;
+    for (auto const& area : areas) {
+        double left = std::floor(area.x * scale) - reach;
+        double top = std::floor(area.y * scale) - reach;
+        Rect part { left, top, std::ceil(area.right() * scale) + reach - left,
+            std::ceil(area.bottom() * scale) + reach - top };
+        part = part.intersected(bounds);
+        if (!part.empty())
+            parts.push_back(part);
+    }
+    m_painter->begin_target(window, std::nullopt);
+    for (auto const& part : parts)
+        m_painter->replay(quads, part, 0x000000FF);
+    m_painter->end_target();
+    return parts;
 }
 
 }

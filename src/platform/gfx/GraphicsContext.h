@@ -2,13 +2,19 @@
 
 #include "platform/codec/Bitmap.h"
 #include "platform/geometry/Point.h"
+#include "platform/geometry/Rect.h"
 #include "platform/gfx/DisplayObject.h"
+#include "platform/gfx/SubBufferCopy.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -74,16 +80,32 @@ public:
     // A region of the back buffer, in stage units from the top-left, top row first.
     // Throws std::invalid_argument for a region outside the back buffer.
     Bitmap read_pixels(int x, int y, int width, int height) const;
-    // Where the stage draws: the offscreen surface, or for a window the screen-sized buffer it
-    // shows (scaled down when fitted). Either keeps its pixels from one frame to the next.
+    // Where the stage draws: the offscreen surface, the window's own back buffer when parts of
+    // it can be shown without a swap and it is not fitted, else a screen-sized buffer that is
+    // drawn into the window (scaled down when fitted). Each keeps its pixels from one frame to
+    // the next.
     struct BackBuffer {
         unsigned framebuffer { 0 };
         int width { 0 };
         int height { 0 };
     };
     BackBuffer back_buffer() const;
+    enum class Presenting {
+        // No window: the offscreen surface is swapped.
+        HEADLESS,
+        // The kept screen is drawn whole into the window's back buffer, which is swapped.
+        WHOLE_SCREEN,
+        // Rectangles of the window's back buffer are copied to the window (SubBufferCopy); a
+        // fitted window draws them from the kept screen, scaled, first.
+        DAMAGE_ONLY,
+    };
+    Presenting presenting() const;
     // Shows the back buffer.
     void present();
+    // Shows what changed in these rectangles of the back buffer (pixels, top-left origin) since
+    // the last present; where only the whole can be shown, shows the whole. Returns the pixels
+    // handed to the window.
+    std::uint64_t present(std::span<Rect const> areas);
 
     void add_resource(GpuResource* resource) { m_resources.insert(resource); }
     void remove_resource(GpuResource* resource) { m_resources.erase(resource); }
@@ -108,6 +130,11 @@ public:
 
 private:
     void make_gl_context();
+    // Where the stage draws for the context just made.
+    void choose_back_buffer();
+    // A fitted window: draws the parts of the kept screen under `areas` scaled into the window's
+    // back buffer; gives the window's rectangles that changed.
+    std::vector<Rect> draw_screen_parts(std::span<Rect const> areas, int pixel_width, int pixel_height);
 
     SDL_Window* m_window { nullptr };
     void* m_gl_context { nullptr };
@@ -116,7 +143,11 @@ private:
     int m_window_width;
     int m_window_height;
     bool m_headless;
-    // Only for a window: the screen-sized back buffer that keeps the last frame.
+    bool m_multisampled;
+    // Only for a window that shows parts of its back buffer.
+    std::optional<SubBufferCopy> m_sub_buffer_copy;
+    // Only for a window that is fitted or shown whole: the screen-sized buffer that keeps the
+    // last frame.
     std::shared_ptr<RenderTexture> m_screen;
     int m_generation { 0 };
     std::unique_ptr<Painter> m_painter;

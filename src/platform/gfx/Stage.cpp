@@ -166,12 +166,18 @@ void Stage::run_frame()
     double juggler_seconds = since(m_juggler_time);
     m_last_frame = m_juggler_time = now;
     advance_frame(seconds, juggler_seconds);
-    bool drawn = render();
-    if (drawn || m_present_wanted)
-        m_context->present();
-    m_present_wanted = false;
+    render();
+    present();
     if (m_redraw == Redraw::CHANGES && m_loop)
         schedule_after_frame();
+}
+
+void Stage::present()
+{
+    if (m_unshown.empty())
+        return;
+    m_stats.presented += m_context->present(m_unshown);
+    m_unshown.clear();
 }
 
 void Stage::advance_frame(double seconds)
@@ -241,6 +247,8 @@ bool Stage::render()
         painter.replay(m_last_quads, area, (m_color << 8) | 0xFF);
         m_stats.pixels += static_cast<std::uint64_t>(area.width * area.height);
     }
+    m_unshown.insert(m_unshown.end(), areas.begin(), areas.end());
+    m_unshown = FrameDamage::merged(std::move(m_unshown));
     m_drawn_generation = m_context->generation();
     m_drawn_color = m_color;
     m_kept_frame_spoiled = false;
@@ -376,9 +384,9 @@ int Stage::process_events()
                 m_activation.deactivate();
             else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN)
                 m_activation.activate();
-            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                m_present_wanted = true;
-            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            // What the window showed was lost or cut: all of it is drawn and shown again.
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED
+                || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 m_kept_frame_spoiled = true;
             break;
         case SDL_MOUSEWHEEL: {

@@ -43,6 +43,8 @@ public:
         std::uint64_t late { 0 };
         // Pixels drawn again, over all drawn frames.
         std::uint64_t pixels { 0 };
+        // Pixels handed to the window, over all shown frames: none headless.
+        std::uint64_t presented { 0 };
     };
 
     explicit Stage(GraphicsContext& context);
@@ -59,7 +61,7 @@ public:
     Activation& activation() { return m_activation; }
 
     // Runs a frame on the loop at the given rate: input, advance_frame with the time since the
-    // previous frame by the loop's clock, render, present.
+    // previous frame by the loop's clock, render, and present of what was drawn.
     void start(MainLoop& loop, double frames_per_second = 60);
     void stop();
     bool running() const { return m_loop != nullptr; }
@@ -88,6 +90,8 @@ public:
     // parts that changed since the last render, or all of it when the kept picture is not to be
     // trusted. Returns whether anything was drawn.
     bool render();
+    // Shows in the window what the renders since the last present drew.
+    void present();
     // What the frame timer does, by the clock given.
     void run_frame();
 
@@ -154,8 +158,8 @@ private:
     std::optional<int> m_drawn_generation;
     std::uint32_t m_drawn_color { 0 };
     bool m_kept_frame_spoiled { true };
-    // The window showed its content again: show the kept frame even if nothing changed.
-    bool m_present_wanted { false };
+    // What renders drew that the window does not show yet.
+    std::vector<Rect> m_unshown;
     std::function<void()> m_quit_handler;
     std::map<int, TouchState> m_touches;
     std::map<long long, int> m_fingers;

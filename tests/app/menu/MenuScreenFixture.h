@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -118,8 +119,9 @@ struct MenuScreenFixture : ::testing::Test {
     vx::FakeAdvertService adverts;
     vx::FakeStoreService app_store;
     vx::Settings settings;
+    // Headless unless VX_TEST_WINDOW asks for a real window (under xvfb-run).
     vx::GraphicsContext context { vx::GraphicsOptions {
-        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", true } };
+        static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", !std::getenv("VX_TEST_WINDOW") } };
     vx::Stage stage { context };
     std::shared_ptr<vx::PopUpLayer> layer = std::make_shared<vx::PopUpLayer>(WIDTH, HEIGHT);
     vx::TouchDriver touches { stage };

@@ -1,4 +1,5 @@
 #include "MenuScreenFixture.h"
+#include "platform/gfx/WindowPixels.h"
 
 #include "app/menu/DialogLanguage.h"
 #include "app/util/Assets.h"
@@ -41,6 +42,13 @@ struct RedrawScreenshotTest : MenuScreenFixture {
         auto before = stage.frame_stats().pixels;
         auto kept = shoot(name + "_kept.png");
         double share = static_cast<double>(stage.frame_stats().pixels - before) / (WIDTH * HEIGHT);
+        std::optional<vx::Bitmap> window;
+        if (!context.headless()) {
+            auto shown = stage.frame_stats().presented;
+            stage.present();
+            window = vx::test::window_pixels(context.window());
+            presented_shares.push_back(static_cast<double>(stage.frame_stats().presented - shown) / (WIDTH * HEIGHT));
+        }
         vx::Quad spoil(WIDTH, HEIGHT, 0xFF00FF);
         stage.draw_to_back_buffer(spoil, vx::Matrix {});
         auto whole = shoot(name + "_whole.png");
@@ -49,26 +57,40 @@ struct RedrawScreenshotTest : MenuScreenFixture {
             for (int x = 0; x < kept.width(); ++x)
                 differing += kept.pixel(x, y) != whole.pixel(x, y);
         EXPECT_EQ(differing, 0);
+        if (window) {
+            EXPECT_EQ(vx::test::differing_colours(*window, whole), 0) << "the window shows the whole redraw";
+            // Shown whole now, so that the next step's window shows that step's parts alone.
+            stage.present();
+        }
         shares.push_back(share);
     }
 
     std::vector<double> shares;
+    // What went to the window, with a window.
+    std::vector<double> presented_shares;
 };
 
 }
 
 TEST_F(RedrawScreenshotTest, EveryScreenDrawnInPartsIsTheScreenDrawnWhole)
 {
+    if (!context.headless()) {
+        ASSERT_EQ(context.presenting(), vx::GraphicsContext::Presenting::DAMAGE_ONLY);
+    }
     stage.render();
     expect_same_as_whole("redraw_welcome");
     tap("emoji_list/15");
     stage.render();
+    stage.present();
     // The avatars in the frame move while the menu stands still: only they are drawn again.
     for (int i = 0; i < 3; ++i) {
         pose_frame();
         expect_same_as_whole("redraw_pose_" + std::to_string(i));
         EXPECT_LT(shares.back(), 0.3) << "the avatars' part of the frame, not the screen";
         EXPECT_GT(shares.back(), 0) << "a new pose is drawn";
+        if (!presented_shares.empty()) {
+            EXPECT_LT(presented_shares.back(), 0.3) << "and only its part is shown";
+        }
     }
     auto& list = *vx::TreeSearch::find(stage, "emoji_list");
     auto box = list.bounds_in(stage);

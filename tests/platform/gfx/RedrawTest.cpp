@@ -1,12 +1,9 @@
+#include "ChangingScene.h"
 #include "GfxTestSupport.h"
 
 #include "platform/core/ManualClock.h"
-#include "platform/gfx/BlendMode.h"
-#include "platform/gfx/ColorMatrixFilter.h"
 #include "platform/gfx/FrameDamage.h"
-#include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
-#include "platform/gfx/RenderTexture.h"
 #include "platform/gfx/Tween.h"
 
 #include <chrono>
@@ -89,41 +86,12 @@ protected:
 
 TEST_F(RedrawTest, DrawingOnlyTheChangedPartsGivesThePixelsOfAWholeRedraw)
 {
-    stage->set_color(0x203040);
-    auto picture = solid_texture(16, 16, 0x80402080);
-    auto back = std::make_shared<Image>(picture);
-    back->set_scale(3);
-    stage->add_child(back);
-    auto clip = std::make_shared<Container>();
-    clip->set_clip_rect(Rect { 4, 4, 40, 30 });
-    stage->add_child(clip);
-    auto mover = std::make_shared<Quad>(12, 9, 0xFF8000);
-    mover->set_alpha(0.6f);
-    mover->set_rotation(0.3f);
-    clip->add_child(mover);
-    auto added = std::make_shared<Quad>(7, 7, 0x00FFFF);
-    added->set_blend_mode(BlendMode::ADD);
-    auto filter = std::make_shared<ColorMatrixFilter>();
-    filter->adjust_brightness(-0.4f);
-    auto painted = RenderTexture::create(10, 10);
-    auto shown = std::make_shared<Image>(painted);
-    shown->set_position(50, 30);
-    shown->set_filter(filter);
-    stage->add_child(shown);
+    ChangingScene scene(*stage);
     stage->render();
 
-    // A move half a pixel across, a new object with its own blend mode, a picture drawn anew, a
-    // filter changed, an object taken away: after each the kept picture equals a whole redraw.
-    std::function<void()> const steps[] = {
-        [&] { mover->set_position(10.5f, 6.25f); },
-        [&] { stage->add_child_at(added, 1); },
-        [&] { painted->draw(*mover); },
-        [&] { filter->adjust_contrast(0.5f); },
-        [&] { added->set_position(30, 20); },
-        [&] { clip->remove_child(*mover); },
-    };
+    // After each change the kept picture equals a whole redraw.
     int step = 0;
-    for (auto const& change : steps) {
+    for (auto const& change : scene.changes(*stage)) {
         SCOPED_TRACE("step " + std::to_string(step++));
         change();
         auto before = stage->frame_stats().pixels;
