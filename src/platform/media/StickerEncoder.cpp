@@ -1,7 +1,7 @@
 #include "platform/media/StickerEncoder.h"
 
 #include "platform/codec/Png.h"
-#include "platform/media/AvEncoder.h"
+#include "platform/media/AvCodecs.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PngText.h"
 #include "platform/media/WebpEncoder.h"
@@ -60,16 +60,16 @@ std::vector<std::uint8_t> encode(
     case StickerFormat::Id::PNG:
         if (level == 0)
             return PngText::with_description(Png::encode(clip.frames.front()), description);
-        return AvEncoder::encode(clip, AvEncoder::Kind::PNG, level, description);
+        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::PNG, level, description);
     case StickerFormat::Id::WEBP:
         return moving ? WebpEncoder::animated(clip, level, description)
                       : WebpEncoder::still(clip.frames.front(), level, description);
     case StickerFormat::Id::WEBM:
-        return AvEncoder::encode(clip, AvEncoder::Kind::WEBM, level, description);
+        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::WEBM, level, description);
     case StickerFormat::Id::APNG:
-        return AvEncoder::encode(clip, AvEncoder::Kind::APNG, level, description);
+        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::APNG, level, description);
     case StickerFormat::Id::GIF:
-        return AvEncoder::encode(clip, AvEncoder::Kind::GIF, level, description);
+        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::GIF, level, description);
     }
     throw MediaError("unknown sticker format");
 }

@@ -1,9 +1,9 @@
-#include "platform/media/AvEncoder.h"
+#include "platform/media/ffmpeg/AvEncoder.h"
 
-#include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/PaletteFilter.h"
 #include "platform/media/PngText.h"
+#include "platform/media/ffmpeg/AvStatus.h"
+#include "platform/media/ffmpeg/PaletteFilter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
