@@ -102,6 +102,20 @@ vx::StickerEncoder::Result encoded(Drawn const& drawn, StickerOptions const& opt
     }
 }
 
+// Every picture, sticker or pack the options ask for, drawn; the queue has what is left.
+void draw_all(StickerOptions const& options, StickerQueue& queue, std::ostream& out, std::ostream& err)
+{
+    // The session ends, and the tables empty, while the last stickers are still being encoded.
+    StickerSession session(options.content);
+    if (!options.pack.empty()) {
+        out << StickerPack::write(session, options, err) << "\n";
+        return;
+    }
+    auto jobs = options.batch.empty() ? std::vector<StickerOptions> { options } : StickerBatch::read(options);
+    for (auto const& job : jobs)
+        queue.add(StickerCommand::draw(session, job, err));
+}
+
 }
 
 Emoji const& StickerCommand::compose(StickerSession& session, StickerOptions const& options, std::ostream& err)
@@ -183,18 +197,18 @@ int StickerCommand::run(std::vector<std::string> const& arguments, std::ostream&
         err << "vexamo-sticker: " << error.what() << "\n" << StickerOptions::USAGE << "\n";
         return 2;
     }
+    StickerQueue queue(out);
     try {
-        StickerSession session(options.content);
-        if (!options.pack.empty()) {
-            out << StickerPack::write(session, options, err) << "\n";
-            return 0;
-        }
-        auto jobs = options.batch.empty() ? std::vector<StickerOptions> { options } : StickerBatch::read(options);
-        StickerQueue queue(out);
-        for (auto const& job : jobs)
-            queue.add(draw(session, job, err));
+        draw_all(options, queue, out, err);
         queue.finish();
     } catch (std::exception const& error) {
+        // What was drawn before the failure is still written, unless it failed first.
+        try {
+            queue.finish();
+        } catch (std::exception const& earlier) {
+            err << "vexamo-sticker: " << earlier.what() << "\n";
+            return 1;
+        }
         err << "vexamo-sticker: " << error.what() << "\n";
         return 1;
     }

@@ -16,8 +16,14 @@ StickerQueue::StickerQueue(std::ostream& out, unsigned at_once)
 
 StickerQueue::~StickerQueue()
 {
+    drop_the_rest();
+}
+
+void StickerQueue::drop_the_rest()
+{
     for (auto& running : m_running)
         running.wait();
+    m_running.clear();
 }
 
 void StickerQueue::add(Work work)
@@ -40,11 +46,15 @@ void StickerQueue::write_oldest()
 {
     auto oldest = std::move(m_running.front());
     m_running.pop_front();
-    auto file = oldest.get();
     try {
+        auto file = oldest.get();
         vx::AtomicFile::write(file.out, file.bytes);
-    } catch (std::runtime_error const& error) {
+        m_out << file.said << "\n";
+    } catch (vx::FileWriteError const& error) {
+        drop_the_rest();
         throw StickerError(error.what());
+    } catch (...) {
+        drop_the_rest();
+        throw;
     }
-    m_out << file.said << "\n";
 }

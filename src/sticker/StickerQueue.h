@@ -30,11 +30,12 @@ public:
     StickerQueue& operator=(StickerQueue const&) = delete;
 
     void add(Work work);
-    // Writes everything added; rethrows the first failure.
+    // Writes everything added; rethrows the first failure, after which nothing is left.
     void finish();
 
 private:
     void write_oldest();
+    void drop_the_rest();
 
     std::ostream& m_out;
     unsigned m_at_once;
