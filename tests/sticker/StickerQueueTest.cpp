@@ -14,6 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::shared_future<void> already()
+{
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future().share();
+}
+
 class StickerQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +49,7 @@ TEST_F(StickerQueueTest, WritesAndSaysInTheOrderAddedWhateverFinishesFirst)
 {
     std::promise<void> first_may_end;
     std::promise<void> second_ended;
-    std::shared_future<void> ready = std::async(std::launch::deferred, [] {}).share();
+    auto const ready = already();
     StickerQueue queue(said, 3);
     queue.add(held("a.webp", "A", first_may_end.get_future().share()));
     queue.add([&, out = folder / "b.webp"] {
@@ -63,17 +70,19 @@ TEST_F(StickerQueueTest, WritesAndSaysInTheOrderAddedWhateverFinishesFirst)
 
 TEST_F(StickerQueueTest, AFailureStopsTheRestFromBeingWritten)
 {
-    std::shared_future<void> ready = std::async(std::launch::deferred, [] {}).share();
+    auto const ready = already();
     StickerQueue queue(said, 4);
-    queue.add(held("a.webp", "A", ready));
-    queue.add([]() -> StickerQueue::File { throw StickerError("the emoji \"41\" as webm: too big"); });
-    queue.add(held("c.webp", "C", ready));
+    // The failure comes out of whichever call finds it first.
     try {
+        queue.add(held("a.webp", "A", ready));
+        queue.add([]() -> StickerQueue::File { throw StickerError("the emoji \"41\" as webm: too big"); });
+        queue.add(held("c.webp", "C", ready));
         queue.finish();
         FAIL() << "the failure was not passed on";
     } catch (StickerError const& error) {
         EXPECT_STREQ(error.what(), "the emoji \"41\" as webm: too big");
     }
+    queue.finish();
     EXPECT_TRUE(fs::exists(folder / "a.webp"));
     EXPECT_FALSE(fs::exists(folder / "c.webp"));
     EXPECT_EQ(said.str(), "wrote a.webp\n");
