@@ -19,42 +19,49 @@ StickerQueue::~StickerQueue()
     drop_the_rest();
 }
 
-void StickerQueue::drop_the_rest()
-{
-    for (auto& running : m_running)
-        running.wait();
-    m_running.clear();
-}
-
 void StickerQueue::add(Work work)
 {
     while (m_running.size() >= m_at_once)
-        write_oldest();
-    m_running.push_back(std::async(std::launch::async, std::move(work)));
+        say_oldest();
+    m_last = std::async(std::launch::async, [work = std::move(work), before = m_last] {
+        auto file = work();
+        // In the order added, and not at all after a failure, which this passes on.
+        if (before.valid())
+            before.get();
+        try {
+            vx::AtomicFile::write(file.out, file.bytes);
+        } catch (vx::FileWriteError const& error) {
+            throw StickerError(error.what());
+        }
+        return file.said;
+    }).share();
+    m_running.push_back(m_last);
     // Say what is done early, so a long batch shows its progress.
     while (!m_running.empty() && m_running.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        write_oldest();
+        say_oldest();
 }
 
 void StickerQueue::finish()
 {
     while (!m_running.empty())
-        write_oldest();
+        say_oldest();
 }
 
-void StickerQueue::write_oldest()
+void StickerQueue::say_oldest()
 {
     auto oldest = std::move(m_running.front());
     m_running.pop_front();
     try {
-        auto file = oldest.get();
-        vx::AtomicFile::write(file.out, file.bytes);
-        m_out << file.said << "\n";
-    } catch (vx::FileWriteError const& error) {
-        drop_the_rest();
-        throw StickerError(error.what());
+        m_out << oldest.get() << "\n";
     } catch (...) {
         drop_the_rest();
         throw;
     }
+}
+
+void StickerQueue::drop_the_rest()
+{
+    for (auto& running : m_running)
+        running.wait();
+    m_running.clear();
 }

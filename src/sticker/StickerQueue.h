@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-// Encodes on other threads while the frame draws the next picture: the encoders touch no app
-// state, and a batch spends most of its time in them. Files are written, and said, in the order
-// they were added; after a failure nothing later is written.
+// Encodes and writes on other threads while the frame draws the next picture: the encoders touch
+// no app state, and a batch spends most of its time in them. Files are written, and said, in the
+// order they were added; after a failure nothing later is written.
 class StickerQueue {
 public:
     // A file ready to write and what to say once it is.
@@ -34,10 +34,13 @@ public:
     void finish();
 
 private:
-    void write_oldest();
+    void say_oldest();
     void drop_the_rest();
 
     std::ostream& m_out;
     unsigned m_at_once;
-    std::deque<std::future<File>> m_running;
+    // What each has to say once written, oldest first.
+    std::deque<std::shared_future<std::string>> m_running;
+    // The last added: the next one writes only after it.
+    std::shared_future<std::string> m_last;
 };
