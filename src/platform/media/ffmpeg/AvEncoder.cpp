@@ -241,7 +241,6 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
 {
     if (clip.frames.empty())
         throw MediaError("FFmpeg: no frames to encode");
-    av_log_set_level(AV_LOG_ERROR);
     auto target = target_of(kind, level);
     auto frames = codec_frames(
         kind == Kind::PNG ? Clip { { clip.frames.front() }, clip.frames_per_second } : clip, target, level);

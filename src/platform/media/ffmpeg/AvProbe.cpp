@@ -163,7 +163,6 @@ private:
 
 StickerProbe::Facts AvProbe::read(std::span<std::uint8_t const> bytes)
 {
-    av_log_set_level(AV_LOG_ERROR);
     return Demuxed(bytes).facts();
 }
 

@@ -3,7 +3,16 @@
 #include "platform/media/ffmpeg/AvEncoder.h"
 #include "platform/media/ffmpeg/AvProbe.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace vx {
+
+FfmpegCodecs::FfmpegCodecs()
+{
+    av_log_set_level(AV_LOG_ERROR);
+}
 
 std::vector<std::uint8_t> FfmpegCodecs::encode(
     Clip const& clip, Kind kind, int level, std::string const& description) const
