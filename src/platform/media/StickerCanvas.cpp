@@ -49,8 +49,8 @@ void distance_line(
     }
 }
 
-// The part of the picture an outline of `reach` pixels around its half-opaque pixels can touch.
-StickerCanvas::Area outline_area(Bitmap const& picture, int reach)
+// The smallest area holding every pixel of at least `alpha`; empty if none is.
+StickerCanvas::Area area_of_alpha(Bitmap const& picture, int alpha)
 {
     int left = picture.width();
     int top = picture.height();
@@ -59,7 +59,7 @@ StickerCanvas::Area outline_area(Bitmap const& picture, int reach)
     for (int y = 0; y < picture.height(); ++y) {
         auto const* row = picture.row(y);
         for (int x = 0; x < picture.width(); ++x) {
-            if (row[x * 4 + 3] < 128)
+            if (row[x * 4 + 3] < alpha)
                 continue;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -69,11 +69,20 @@ StickerCanvas::Area outline_area(Bitmap const& picture, int reach)
     }
     if (right < 0)
         return {};
-    left = std::max(0, left - reach);
-    top = std::max(0, top - reach);
-    right = std::min(picture.width() - 1, right + reach);
-    bottom = std::min(picture.height() - 1, bottom + reach);
     return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+// The part of the picture an outline of `reach` pixels around its half-opaque pixels can touch.
+StickerCanvas::Area outline_area(Bitmap const& picture, int reach)
+{
+    auto art = area_of_alpha(picture, 128);
+    if (art.empty())
+        return art;
+    int left = std::max(0, art.x - reach);
+    int top = std::max(0, art.y - reach);
+    int right = std::min(picture.width(), art.x + art.width + reach);
+    int bottom = std::min(picture.height(), art.y + art.height + reach);
+    return { left, top, right - left, bottom - top };
 }
 
 // Squared distance of every pixel of the area to the nearest half-opaque one, row by row. No
@@ -126,24 +135,7 @@ StickerCanvas::Area StickerCanvas::Area::joined(Area const& other) const
 
 StickerCanvas::Area StickerCanvas::drawn_area(Bitmap const& picture)
 {
-    int left = picture.width();
-    int top = picture.height();
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        auto const* row = picture.row(y);
-        for (int x = 0; x < picture.width(); ++x) {
-            if (row[x * 4 + 3] == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return {};
-    return { left, top, right - left + 1, bottom - top + 1 };
+    return area_of_alpha(picture, 1);
 }
 
 StickerCanvas::Placement StickerCanvas::fit(Area const& area, int side, int margin)
