@@ -58,16 +58,18 @@ std::vector<std::uint8_t> encode(
 {
     switch (format.id) {
     case StickerFormat::Id::PNG:
-        if (level == 0)
-            return PngText::with_description(Png::encode(clip.frames.front()), description);
-        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::PNG, level, description);
+        return PngText::with_description(level == 0
+                ? Png::encode(clip.frames.front())
+                : AvCodecs::loaded().encode(clip, AvCodecs::Kind::PNG, level, description),
+            description);
     case StickerFormat::Id::WEBP:
         return moving ? WebpEncoder::animated(clip, level, description)
                       : WebpEncoder::still(clip.frames.front(), level, description);
     case StickerFormat::Id::WEBM:
         return AvCodecs::loaded().encode(clip, AvCodecs::Kind::WEBM, level, description);
     case StickerFormat::Id::APNG:
-        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::APNG, level, description);
+        return PngText::with_description(
+            AvCodecs::loaded().encode(clip, AvCodecs::Kind::APNG, level, description), description);
     case StickerFormat::Id::GIF:
         return AvCodecs::loaded().encode(clip, AvCodecs::Kind::GIF, level, description);
     }

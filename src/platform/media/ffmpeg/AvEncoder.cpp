@@ -1,7 +1,6 @@
 #include "platform/media/ffmpeg/AvEncoder.h"
 
 #include "platform/media/MediaError.h"
-#include "platform/media/PngText.h"
 #include "platform/media/ffmpeg/AvStatus.h"
 #include "platform/media/ffmpeg/PaletteFilter.h"
 
@@ -245,10 +244,8 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
     auto frames = codec_frames(
         kind == Kind::PNG ? Clip { { clip.frames.front() }, clip.frames_per_second } : clip, target, level);
     auto codec = open_codec(target, clip, level);
-    if (kind == Kind::PNG) {
-        auto png = single_picture(*codec, *frames.front());
-        return PngText::with_description(png, description);
-    }
+    if (kind == Kind::PNG)
+        return single_picture(*codec, *frames.front());
     Muxer muxer(target.muxer, *codec, description);
     muxer.start(*codec);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -258,10 +255,7 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
     }
     check(avcodec_send_frame(codec.get(), nullptr), "the last frame");
     drain(*codec, muxer);
-    auto bytes = muxer.finish();
-    if (kind == Kind::APNG)
-        return PngText::with_description(bytes, description);
-    return bytes;
+    return muxer.finish();
 }
 
 }
