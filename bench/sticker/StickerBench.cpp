@@ -1,12 +1,13 @@
 // vexamo-sticker as a whole process, side by side with rsvg-convert drawing an equivalent
 // composed SVG (the emoji's frame, the skin and every worn item of each avatar and the caption
 // in one document), in one run:
-//   still   one still WebP sticker against one rsvg-convert run;
+//   still   one still WebP sticker against one rsvg-convert run (goal: no slower);
 //   batch   every emoji of the content as stickers in one --batch run against one rsvg-convert
-//           run per emoji;
-//   moving  one animated WebP and one WebM sticker.
-// Medians of several runs, wall time. Run it pinned for the two-core figures:
-//   taskset -c 6,7 build/release/bench/sticker/bench_sticker
+//           run per emoji (goal: three times faster);
+//   moving  one animated WebP and one WebM sticker on two cores, pinned with taskset to
+//           VX_BENCH_CORES (default "2,3") (goal: under a second each).
+// Medians of several runs, wall time, with the load average each was measured at. Mesa's
+// shader cache works as it does for a user.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -52,6 +53,15 @@ double seconds_of(std::string const& command)
         std::exit(1);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The one-minute load average: other programs share the machine.
+std::string load()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    in >> first;
+    return first.empty() ? "?" : first;
 }
 
 double median(std::vector<double> values)
@@ -122,6 +132,9 @@ std::string sticker_command(std::string const& emoji, int places, std::string co
 int main()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    char const* cores = std::getenv("VX_BENCH_CORES");
+    std::string const pinned = std::string("taskset -c ") + (cores ? cores : "2,3") + " ";
     auto work = fs::temp_directory_path() / "vx_bench_sticker";
     fs::remove_all(work);
     fs::create_directories(work);
@@ -145,8 +158,9 @@ int main()
         ours.push_back(seconds_of(sticker_command("43", 2, "--format webp", work / "43.webp")));
         theirs.push_back(seconds_of(rsvg("43")));
     }
-    std::printf("still sticker (emoji 43)      vexamo-sticker %7.1f ms   rsvg-convert %7.1f ms   ratio %.2f\n",
-        median(ours) * 1e3, median(theirs) * 1e3, median(ours) / median(theirs));
+    std::printf("still sticker (emoji 43)      vexamo-sticker %7.1f ms   rsvg-convert %7.1f ms   ratio %.2f (goal <= 1)"
+                "   load %s\n",
+        median(ours) * 1e3, median(theirs) * 1e3, median(ours) / median(theirs), load().c_str());
 
     auto list = nlohmann::json::array();
     for (auto const& [id, places] : emojis) {
@@ -167,16 +181,18 @@ int main()
             total += seconds_of(rsvg(id));
         batch_theirs.push_back(total);
     }
-    std::printf("batch of %zu                   vexamo-sticker %7.1f ms   rsvg-convert %7.1f ms   %.2f times faster\n",
-        emojis.size(), median(batch_ours) * 1e3, median(batch_theirs) * 1e3, median(batch_theirs) / median(batch_ours));
+    std::printf("batch of %zu                   vexamo-sticker %7.1f ms   rsvg-convert %7.1f ms   %.2f times faster"
+                " (goal >= 3)   load %s\n",
+        emojis.size(), median(batch_ours) * 1e3, median(batch_theirs) * 1e3, median(batch_theirs) / median(batch_ours),
+        load().c_str());
 
     for (auto const& [format, file] : { std::pair { "webp", "26_animated.webp" }, std::pair { "webm", "26.webm" } }) {
         std::vector<double> times;
         for (int run = 0; run < 3; ++run)
-            times.push_back(seconds_of(
-                sticker_command("26", 1, std::string("--format ") + format + " --animated --outline", work / file)));
-        std::printf(
-            "animated %s (emoji 26, 0.9 s) vexamo-sticker %7.1f ms (whole process)\n", format, median(times) * 1e3);
+            times.push_back(seconds_of(pinned
+                + sticker_command("26", 1, std::string("--format ") + format + " --animated --outline", work / file)));
+        std::printf("animated %s (emoji 26, 0.9 s) vexamo-sticker %7.1f ms on cores %s (goal < 1000)   load %s\n",
+            format, median(times) * 1e3, cores ? cores : "2,3", load().c_str());
     }
     fs::remove_all(work);
     return 0;

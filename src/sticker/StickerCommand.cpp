@@ -20,7 +20,6 @@
 #include "platform/gfx/Stage.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/StickerFormat.h"
-#include "platform/store/AtomicFile.h"
 #include "platform/text/TextBreaks.h"
 #include "platform/ui/TextInput.h"
 #include "platform/vector/Drawing.h"
@@ -77,13 +76,44 @@ void stand(std::string const& place, StickerOutfit const& outfit)
     }
 }
 
-void write(std::filesystem::path const& file, std::vector<std::uint8_t> const& bytes)
+// What the frame drew, to encode on another thread.
+struct Drawn {
+    std::string emoji;
+    vx::Clip clip;
+    std::string description;
+};
+
+Drawn drawn_sticker(StickerSession& session, StickerOptions const& options)
 {
+    StickerComposition composition(
+        session.frame(), session.stage(), { .keep_background = !options.transparent, .outline = options.outline });
+    auto clip = options.animated ? composition.animation() : vx::Clip { { composition.still() }, 30 };
+    return { GameState::curr_emoji, std::move(clip), composition.description() };
+}
+
+vx::StickerEncoder::Result encoded(Drawn const& drawn, StickerOptions const& options)
+{
+    auto const& format = vx::StickerFormat::named(options.format);
     try {
-        vx::AtomicFile::write(file, bytes);
-    } catch (std::runtime_error const& error) {
-        throw StickerError(error.what());
+        return options.animated ? vx::StickerEncoder::animated(drawn.clip, format, drawn.description)
+                                : vx::StickerEncoder::still(drawn.clip.frames.front(), format, drawn.description);
+    } catch (vx::MediaError const& error) {
+        throw StickerError("the emoji \"" + drawn.emoji + "\" as " + options.format + ": " + error.what());
     }
+}
+
+// Every picture, sticker or pack the options ask for, drawn; the queue has what is left.
+void draw_all(StickerOptions const& options, StickerQueue& queue, std::ostream& out, std::ostream& err)
+{
+    // The session ends, and the tables empty, while the last stickers are still being encoded.
+    StickerSession session(options.content);
+    if (!options.pack.empty()) {
+        out << StickerPack::write(session, options, err) << "\n";
+        return;
+    }
+    auto jobs = options.batch.empty() ? std::vector<StickerOptions> { options } : StickerBatch::read(options);
+    for (auto const& job : jobs)
+        queue.add(StickerCommand::draw(session, job, err));
 }
 
 }
@@ -121,32 +151,28 @@ Emoji const& StickerCommand::compose(StickerSession& session, StickerOptions con
     return emoji;
 }
 
-std::string StickerCommand::make(StickerSession& session, StickerOptions const& options, std::ostream& err)
+StickerQueue::Work StickerCommand::draw(StickerSession& session, StickerOptions const& options, std::ostream& err)
 {
     compose(session, options, err);
     if (options.format.empty()) {
         auto picture = GameUtil::getBitmapFromContainer(*session.frame().background, session.stage());
-        write(options.out, options.jpeg() ? vx::Jpeg::encode(picture, JPEG_QUALITY) : vx::Png::encode(picture));
-        return "wrote " + options.out.string() + " (" + std::to_string(EmojiFrame::EMOJI_WIDTH) + " x "
-            + std::to_string(static_cast<int>(EmojiFrame::CANVAS_HEIGHT)) + ")";
+        return [picture = std::move(picture), options] {
+            auto bytes = options.jpeg() ? vx::Jpeg::encode(picture, JPEG_QUALITY) : vx::Png::encode(picture);
+            return StickerQueue::File { options.out, std::move(bytes),
+                "wrote " + options.out.string() + " (" + std::to_string(EmojiFrame::EMOJI_WIDTH) + " x "
+                    + std::to_string(static_cast<int>(EmojiFrame::CANVAS_HEIGHT)) + ")" };
+        };
     }
-    auto sticker = encode(session, options);
-    write(options.out, sticker.bytes);
-    return "wrote " + options.out.string() + " (" + summary(sticker) + ")";
+    return [drawn = drawn_sticker(session, options), options] {
+        auto sticker = encoded(drawn, options);
+        auto said = "wrote " + options.out.string() + " (" + summary(sticker) + ")";
+        return StickerQueue::File { options.out, std::move(sticker.bytes), said };
+    };
 }
 
 vx::StickerEncoder::Result StickerCommand::encode(StickerSession& session, StickerOptions const& options)
 {
-    StickerComposition composition(
-        session.frame(), session.stage(), { .keep_background = !options.transparent, .outline = options.outline });
-    auto const& format = vx::StickerFormat::named(options.format);
-    try {
-        return options.animated
-            ? vx::StickerEncoder::animated(composition.animation(), format, composition.description())
-            : vx::StickerEncoder::still(composition.still(), format, composition.description());
-    } catch (vx::MediaError const& error) {
-        throw StickerError("the emoji \"" + GameState::curr_emoji + "\" as " + options.format + ": " + error.what());
-    }
+    return encoded(drawn_sticker(session, options), options);
 }
 
 std::string StickerCommand::summary(vx::StickerEncoder::Result const& sticker)
@@ -171,16 +197,18 @@ int StickerCommand::run(std::vector<std::string> const& arguments, std::ostream&
         err << "vexamo-sticker: " << error.what() << "\n" << StickerOptions::USAGE << "\n";
         return 2;
     }
+    StickerQueue queue(out);
     try {
-        StickerSession session(options.content);
-        if (!options.pack.empty()) {
-            out << StickerPack::write(session, options, err) << "\n";
-            return 0;
-        }
-        auto jobs = options.batch.empty() ? std::vector<StickerOptions> { options } : StickerBatch::read(options);
-        for (auto const& job : jobs)
-            out << make(session, job, err) << "\n";
+        draw_all(options, queue, out, err);
+        queue.finish();
     } catch (std::exception const& error) {
+        // What was drawn before the failure is still written, unless it failed first.
+        try {
+            queue.finish();
+        } catch (std::exception const& earlier) {
+            err << "vexamo-sticker: " << earlier.what() << "\n";
+            return 1;
+        }
         err << "vexamo-sticker: " << error.what() << "\n";
         return 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sticker/StickerQueue.h"
+
 #include "platform/media/StickerEncoder.h"
 
 #include <iosfwd>
@@ -21,8 +23,9 @@ public:
 
     // Puts the job's outfits in their places and composes its emoji on the session's frame.
     static Emoji const& compose(StickerSession& session, StickerOptions const& job, std::ostream& err);
-    // Composes and writes one picture or sticker; says what was written.
-    static std::string make(StickerSession& session, StickerOptions const& job, std::ostream& err);
+    // Composes and draws one picture or sticker; what is left (encoding it, off the frame) is
+    // the work returned.
+    static StickerQueue::Work draw(StickerSession& session, StickerOptions const& job, std::ostream& err);
     // The sticker of what the frame shows now, as the job's format asks; StickerError when a
     // messenger would refuse it.
     static vx::StickerEncoder::Result encode(StickerSession& session, StickerOptions const& job);

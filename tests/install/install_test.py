@@ -4,6 +4,7 @@ the installed content, the installed app signed in to it headless, one sticker f
 sticker program; then the Debian packages, whose file lists must hold what is installed."""
 
 import argparse
+import glob
 import os
 import shutil
 import subprocess
@@ -19,7 +20,7 @@ PROGRAMS = ("vexamo", "vexamo-sticker", "packtool", "vexamo-server")
 PACKAGES = {
     "vexamo": ["bin/vexamo", "bin/vexamo-sticker", "bin/packtool", "share/applications/vexamo.desktop",
                "share/icons/hicolor/256x256/apps/vexamo.png", "share/vexamo/assets/content/mannequin.vxp",
-               "share/doc/vexamo/copyright", "share/doc/vexamo/install.md"],
+               "share/doc/vexamo/copyright", "share/doc/vexamo/install.md", "lib/vexamo/libvx_ffmpeg.so"],
     "vexamo-server": ["bin/vexamo-server", "lib/systemd/system/vexamo-server.service",
                       "share/doc/vexamo-server/copyright", "share/doc/vexamo-server/nginx-vexamo.conf"],
     "vexamo-content": ["share/vexamo/content/config_stream/emoji", "share/vexamo/content/packs/mannequin.vxp",
@@ -64,6 +65,14 @@ def draws_a_sticker(prefix, outfit, work):
         env=dict(os.environ, SDL_VIDEODRIVER="offscreen"), stdout=subprocess.DEVNULL)
     with open(out, "rb") as picture:
         check(picture.read(8) == b"\x89PNG\r\n\x1a\n", "the installed sticker program writes a PNG")
+    # WebM comes from FFmpeg's codecs, a library the program loads from the prefix.
+    codecs = glob.glob(os.path.join(prefix, "lib*", "**", "vexamo", "libvx_ffmpeg.so"), recursive=True)
+    check(codecs, "the sticker codecs are installed under the prefix's library folder")
+    webm = os.path.join(work, "sticker.webm")
+    run([os.path.join(prefix, "bin", "vexamo-sticker"), "--emoji", "11", "--p1", outfit, "--format", "webm",
+         "--animated", "--out", webm], env=dict(os.environ, SDL_VIDEODRIVER="offscreen"), stdout=subprocess.DEVNULL)
+    with open(webm, "rb") as sticker:
+        check(sticker.read(4) == b"\x1a\x45\xdf\xa3", "the installed sticker program writes a WebM")
 
 
 def packages(build, work):

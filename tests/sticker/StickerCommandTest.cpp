@@ -256,6 +256,17 @@ TEST_F(StickerCommandTest, ABatchDrawsManyStickersInOneRun)
     EXPECT_EQ(run({ "--content", CONTENT, "--batch", bad, "--p1", aiko, "--format", "webp" }), 1);
     EXPECT_NE(err.str().find("bad.json, sticker 2: unknown key \"loud\""), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists("a.webp")) << "the list is checked before anything is drawn";
+
+    auto unknown = file("unknown.json",
+        R"([{"emoji": "11", "out": ")" + (folder / "first.webp").string() + R"("},
+            {"emoji": "999", "out": ")"
+            + (folder / "second.webp").string() + R"("},
+            {"emoji": "12", "out": ")"
+            + (folder / "third.webp").string() + R"("}])");
+    EXPECT_EQ(run({ "--content", CONTENT, "--batch", unknown, "--p1", aiko, "--format", "webp" }), 1);
+    EXPECT_NE(err.str().find("the emoji \"999\" is not in"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::exists(folder / "first.webp")) << "what was drawn before the failure is written";
+    EXPECT_FALSE(fs::exists(folder / "third.webp"));
 }
 
 // The record as the built content holds it.

@@ -23,12 +23,13 @@ public:
     {
     }
 
-    // Draws every job from the content folder, at most `at_once` side by side. Throws
-    // ContentError naming the emoji of a run that fails, once the runs started have ended.
+    // Draws every job from the content folder in `at_once` runs side by side, each a batch
+    // that draws its share without starting again. Throws ContentError naming the emojis of a
+    // run that fails, once the runs started have ended.
     void draw(std::filesystem::path const& content, std::vector<Job> const& jobs, int at_once) const;
 
 private:
-    std::vector<std::string> arguments(std::filesystem::path const& content, Job const& job) const;
+    std::vector<std::string> arguments(std::filesystem::path const& content, std::filesystem::path const& list) const;
 
     std::filesystem::path m_program;
 };

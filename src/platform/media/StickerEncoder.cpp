@@ -1,7 +1,8 @@
 #include "platform/media/StickerEncoder.h"
 
 #include "platform/codec/Png.h"
-#include "platform/media/AvEncoder.h"
+#include "platform/media/AvCodecs.h"
+#include "platform/media/GifComment.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PngText.h"
 #include "platform/media/WebpEncoder.h"
@@ -58,18 +59,22 @@ std::vector<std::uint8_t> encode(
 {
     switch (format.id) {
     case StickerFormat::Id::PNG:
-        if (level == 0)
-            return PngText::with_description(Png::encode(clip.frames.front()), description);
-        return AvEncoder::encode(clip, AvEncoder::Kind::PNG, level, description);
+        return PngText::with_description(level == 0
+                ? Png::encode(clip.frames.front())
+                : AvCodecs::loaded().encode(clip, AvCodecs::Kind::PNG, level, description),
+            description);
     case StickerFormat::Id::WEBP:
         return moving ? WebpEncoder::animated(clip, level, description)
                       : WebpEncoder::still(clip.frames.front(), level, description);
     case StickerFormat::Id::WEBM:
-        return AvEncoder::encode(clip, AvEncoder::Kind::WEBM, level, description);
+        return AvCodecs::loaded().encode(clip, AvCodecs::Kind::WEBM, level, description);
     case StickerFormat::Id::APNG:
-        return AvEncoder::encode(clip, AvEncoder::Kind::APNG, level, description);
+        return PngText::with_description(
+            AvCodecs::loaded().encode(clip, AvCodecs::Kind::APNG, level, description), description);
     case StickerFormat::Id::GIF:
-        return AvEncoder::encode(clip, AvEncoder::Kind::GIF, level, description);
+        // FFmpeg's GIF muxer writes no comment of its own.
+        return GifComment::with_description(
+            AvCodecs::loaded().encode(clip, AvCodecs::Kind::GIF, level, description), description);
     }
     throw MediaError("unknown sticker format");
 }

@@ -27,6 +27,8 @@ public:
 
     // Throws MediaError when the bytes cannot be decoded as the format.
     static Facts read(std::span<std::uint8_t const> bytes, StickerFormat const& format);
+    // Whether the four corners of straight or premultiplied RGBA rows are fully transparent.
+    static bool corners_clear(std::uint8_t const* rgba, int width, int height, int stride);
     // Empty when the file keeps to the format's limits, else every limit it breaks.
     static std::string faults(Facts const& facts, StickerFormat const& format, bool animated);
 };

@@ -21,6 +21,7 @@ WebPConfig config(int quality)
     // Stickers are flat art well under their byte limits: a quick method loses little.
     config.method = 2;
     config.exact = 0;
+    config.thread_level = 1;
     return config;
 }
 

@@ -50,6 +50,25 @@ TEST(StickerCanvas, PutsAnOutlineOfTheWidthBehindTheArt)
     EXPECT_EQ(picture.pixel(0, 0), 0u);
 }
 
+TEST(StickerCanvas, TheOutlineStopsAtTheEdgesAndGoesUnderFaintArtOnly)
+{
+    auto picture = square(32, 0, 0, 10);
+    picture.set_pixel(11, 3, 0x10101040);
+    picture.set_pixel(28, 28, 0x10101070);
+    StickerCanvas::add_outline(picture, 4);
+    EXPECT_EQ(picture.pixel(13, 0), 0xFFFFFFFFu) << "along the top edge, 4 px out";
+    EXPECT_EQ(picture.pixel(0, 13), 0xFFFFFFFFu) << "along the left edge";
+    EXPECT_EQ(picture.pixel(15, 0), 0u) << "6 px out: clear";
+    EXPECT_EQ(picture.pixel(11, 3) & 0xFF, 0xFFu) << "faint art inside the outline has it under it";
+    EXPECT_EQ(picture.pixel(28, 28), 0x10101070u) << "faint art alone has none";
+    EXPECT_EQ(picture.pixel(27, 28), 0u);
+
+    auto faint = square(16, 4, 4, 8, 0x1010107F);
+    auto unchanged = faint;
+    StickerCanvas::add_outline(faint, 4);
+    EXPECT_EQ(faint.pixel(2, 8), unchanged.pixel(2, 8)) << "nothing is half opaque: no outline";
+}
+
 TEST(Clip, TakesTheFrameShownAtEachNewStart)
 {
     vx::Clip clip;

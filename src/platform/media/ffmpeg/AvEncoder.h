@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/Clip.h"
+#include "platform/media/AvCodecs.h"
 
 #include <cstdint>
 #include <string>
@@ -12,10 +12,8 @@ namespace vx {
 // WebM with VP9 and its alpha channel, animated PNG and GIF, all looping for ever.
 class AvEncoder {
 public:
-    enum class Kind { WEBM, APNG, GIF, PNG };
-    // WEBM: `level` is VP9's constant-quality factor (0 best to 63). APNG, GIF, PNG: the
-    // palette's size (4 to 256), or 0 for full colour (APNG only). PNG makes one picture of
-    // the first frame.
+    using Kind = AvCodecs::Kind;
+    // As AvCodecs::encode.
     static std::vector<std::uint8_t> encode(Clip const& clip, Kind kind, int level, std::string const& description);
 };
 

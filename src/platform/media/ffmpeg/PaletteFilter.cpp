@@ -1,7 +1,7 @@
-#include "platform/media/PaletteFilter.h"
+#include "platform/media/ffmpeg/PaletteFilter.h"
 
-#include "platform/media/AvStatus.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/ffmpeg/AvStatus.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>

@@ -1,10 +1,8 @@
-#include "platform/media/AvEncoder.h"
+#include "platform/media/ffmpeg/AvEncoder.h"
 
-#include "platform/media/AvStatus.h"
-#include "platform/media/GifComment.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/PaletteFilter.h"
-#include "platform/media/PngText.h"
+#include "platform/media/ffmpeg/AvStatus.h"
+#include "platform/media/ffmpeg/PaletteFilter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -242,15 +240,12 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
 {
     if (clip.frames.empty())
         throw MediaError("FFmpeg: no frames to encode");
-    av_log_set_level(AV_LOG_ERROR);
     auto target = target_of(kind, level);
     auto frames = codec_frames(
         kind == Kind::PNG ? Clip { { clip.frames.front() }, clip.frames_per_second } : clip, target, level);
     auto codec = open_codec(target, clip, level);
-    if (kind == Kind::PNG) {
-        auto png = single_picture(*codec, *frames.front());
-        return PngText::with_description(png, description);
-    }
+    if (kind == Kind::PNG)
+        return single_picture(*codec, *frames.front());
     Muxer muxer(target.muxer, *codec, description);
     muxer.start(*codec);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -260,13 +255,7 @@ std::vector<std::uint8_t> AvEncoder::encode(Clip const& clip, Kind kind, int lev
     }
     check(avcodec_send_frame(codec.get(), nullptr), "the last frame");
     drain(*codec, muxer);
-    auto bytes = muxer.finish();
-    if (kind == Kind::APNG)
-        return PngText::with_description(bytes, description);
-    // FFmpeg's GIF muxer writes no comment of its own.
-    if (kind == Kind::GIF)
-        return GifComment::with_description(bytes, description);
-    return bytes;
+    return muxer.finish();
 }
 
 }

@@ -1,4 +1,4 @@
-#include "platform/media/AvStatus.h"
+#include "platform/media/ffmpeg/AvStatus.h"
 
 #include "platform/media/MediaError.h"
 
