@@ -119,7 +119,7 @@ struct MenuScreenFixture : ::testing::Test {
     vx::FakeAdvertService adverts;
     vx::FakeStoreService app_store;
     vx::Settings settings;
-    // Headless unless VX_TEST_WINDOW asks for a real window (under xvfb-run).
+    // Headless unless VX_TEST_WINDOW asks for a real window (on a virtual X server).
     vx::GraphicsContext context { vx::GraphicsOptions {
         static_cast<int>(WIDTH), static_cast<int>(HEIGHT), "menu screenshots", !std::getenv("VX_TEST_WINDOW") } };
     vx::Stage stage { context };

@@ -1,4 +1,4 @@
-// Runs under xvfb-run: real windows on an X server, read back from the server.
+// Runs on a virtual X server (tests/own-x-server.sh): real windows on an X server, read back from the server.
 #include "../ChangingScene.h"
 #include "../GfxTestSupport.h"
 #include "../WindowPixels.h"
