@@ -19,7 +19,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
-#include "platform/gfx/BlendMode.h"
 #include "platform/gfx/GpuWarmUp.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
@@ -517,8 +516,9 @@ void Boot::load_complete()
 void Boot::warm_up_drawing(vx::Stage& stage)
 {
     PixelMaskDisplayObject::register_blend_modes();
-    std::string_view const modes[] = { vx::BlendMode::NORMAL, PixelMaskDisplayObject::MASK_MODE_NORMAL,
-        PixelMaskDisplayObject::MASK_MODE_INVERTED };
+    // Besides "normal", the masked layers' modes are the only ones drawn.
+    std::string_view const modes[]
+        = { PixelMaskDisplayObject::MASK_MODE_NORMAL, PixelMaskDisplayObject::MASK_MODE_INVERTED };
     vx::GpuWarmUp::run(stage, modes);
 }
 

@@ -42,14 +42,12 @@ std::vector<std::shared_ptr<DisplayObject>> one_of_each(
     auto greyed = std::make_shared<ColorMatrixFilter>();
     greyed->adjust_saturation(-1);
     std::vector<std::shared_ptr<DisplayObject>> drawings;
-    for (auto const& filter : { std::shared_ptr<ColorMatrixFilter>(), greyed }) {
-        std::vector<std::shared_ptr<DisplayObject>> kinds { std::make_shared<Quad>(2, 2) };
-        for (auto const& texture : textures)
-            kinds.push_back(std::make_shared<Image>(texture));
-        for (auto& kind : kinds) {
-            kind->set_filter(filter);
-            drawings.push_back(std::move(kind));
-        }
+    drawings.push_back(std::make_shared<Quad>(2, 2));
+    for (auto const& texture : textures) {
+        drawings.push_back(std::make_shared<Image>(texture));
+        auto filtered = std::make_shared<Image>(texture);
+        filtered->set_filter(greyed);
+        drawings.push_back(std::move(filtered));
     }
     for (auto const& mode : blend_modes) {
         for (auto const& texture : textures) {
@@ -68,8 +66,11 @@ void GpuWarmUp::run(Stage& stage, std::span<std::string_view const> blend_modes)
     auto textures = small_textures();
     auto drawings = one_of_each(textures, blend_modes);
     auto target = RenderTexture::create(8, 8, false, 1);
-    for (auto const& drawing : drawings)
-        target->draw(*drawing);
+    // One pass: a new target for each draw would cost more than the draws.
+    target->draw_bundled([&] {
+        for (auto const& drawing : drawings)
+            target->draw(*drawing);
+    });
     target->release();
     for (auto const& texture : textures)
         texture->release();
