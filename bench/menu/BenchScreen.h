@@ -7,6 +7,7 @@
 #include "app/menu/Dialog.h"
 #include "app/menu/ItemEmoji.h"
 #include "app/menu/Menu.h"
+#include "app/util/Boot.h"
 #include "app/util/GameConfig/Common.h"
 #include "app/util/GameConfig/PlayerConfig.h"
 #include "app/util/GameState.h"
@@ -24,18 +25,20 @@
 #include "platform/ui/SimpleScrollBar.h"
 #include "platform/vector/PackRegistry.h"
 
+#include <chrono>
 #include <memory>
 
 // The screen the menu benches measure: the services the menu needs as doubles on the loop
 // given, a headless 720 x 1280 stage with the message dialog, the sample content, the user "7"
-// in the first place and the emoji frame in the drawer shell. make_menu() hands over to the
-// menu as the root does; everything is reset when the screen goes.
+// in the first place and the emoji frame in the drawer shell, and (unless told not to) the
+// boot's warm-up of the drawing done. make_menu() hands over to the menu as the root does;
+// everything is reset when the screen goes.
 class BenchScreen {
 public:
     static constexpr int WIDTH = 720;
     static constexpr int HEIGHT = 1280;
 
-    BenchScreen(vx::MainLoop& loop, vx::Settings const& settings, std::shared_ptr<PlayerConfig> me)
+    BenchScreen(vx::MainLoop& loop, vx::Settings const& settings, std::shared_ptr<PlayerConfig> me, bool warm_up = true)
         : http(loop)
         , m_settings(settings)
     {
@@ -58,6 +61,12 @@ public:
         Dialog::create(*layer, WIDTH, HEIGHT);
         group->set_size(WIDTH, HEIGHT);
         stage.add_child_at(drawers, 0);
+        // What the boot draws behind its loading screen before it hands over.
+        if (warm_up) {
+            auto started = std::chrono::steady_clock::now();
+            Boot::warm_up_drawing(stage);
+            warm_up_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
         frame = std::make_shared<EmojiFrame>(pictures);
         frame->fit_show_all(WIDTH, HEIGHT);
         group->add_child(frame);
@@ -98,6 +107,7 @@ public:
     std::shared_ptr<vx::Control> group = std::make_shared<vx::Control>();
     std::shared_ptr<vx::Drawers> drawers = std::make_shared<vx::Drawers>(group);
     std::shared_ptr<EmojiFrame> frame;
+    double warm_up_seconds { 0 };
 
 private:
     vx::Settings m_settings;

@@ -5,8 +5,9 @@
 // then what was posted meanwhile: the background thread's results and the thumbnails' share of
 // the main thread, which they measure against what the frame left. A tick that ends early waits
 // for the next one. A tick is late when the frame and the work after it took over 16.7 ms.
+// The screen has the boot's warm-up of the drawing done, as the app has at the hand-over.
 // Goals: all ready within 1.5 s, the visible cells redrawn within 0.5 s, no late tick
-// (two cores: taskset -c 4,5).
+// (two cores: taskset -c 4,5, with MESA_SHADER_CACHE_DISABLE=true as on a first start).
 
 #include "BenchScreen.h"
 
@@ -106,9 +107,10 @@ void personal_thumbnails(benchmark::State& state)
 {
     vx::SystemClock clock;
     vx::MainLoop loop(clock);
-    // Argument 0: the same menu with the pack's thumbnails only, for the frames it costs anyway.
+    // First argument 0: the same menu with the pack's thumbnails only, for the frames it costs
+    // anyway. Second argument 0: without the boot's warm-up, for the first draws of each kind.
     auto me = player("7");
-    BenchScreen screen(loop, vx::Settings().with("personal_thumbnails", state.range(0) == 1), me);
+    BenchScreen screen(loop, vx::Settings().with("personal_thumbnails", state.range(0) == 1), me, state.range(1) == 1);
     auto& stage = screen.stage;
     auto& frame = screen.frame;
     wear(*me, { 10012, 10020, 10084, 10080, 10070, 10183, 10139, 10144 });
@@ -150,6 +152,7 @@ void personal_thumbnails(benchmark::State& state)
         state.counters["ready_s"] = ready;
         state.counters["redraw_visible_s"] = redraw;
         state.counters["first_tick_ms"] = building.milliseconds.front();
+        state.counters["warm_up_ms"] = screen.warm_up_seconds * 1000;
         state.counters["tick_p50_ms"] = Ticks::quantile(built, 0.5);
         state.counters["tick_p95_ms"] = Ticks::quantile(built, 0.95);
         state.counters["tick_max_ms"] = Ticks::quantile(built, 1.0);
@@ -168,6 +171,6 @@ void personal_thumbnails(benchmark::State& state)
         frame->update_equip("p1");
     }
 }
-BENCHMARK(personal_thumbnails)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(personal_thumbnails)->ArgsProduct({ { 0, 1 }, { 1, 0 } })->Unit(benchmark::kSecond)->Iterations(1);
 
 }

@@ -12,12 +12,14 @@
 #include "app/util/Locale.h"
 #include "app/util/Services.h"
 #include "app/util/TextStyles.h"
+#include "app/util/custom/PixelMaskDisplayObject.h"
 #include "app/util/network/CoinPurchase.h"
 #include "app/util/network/NetworkData.h"
 #include "app/util/network/StillTrying.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Settings.h"
+#include "platform/gfx/GpuWarmUp.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Quad.h"
 #include "platform/gfx/Stage.h"
@@ -507,6 +509,17 @@ void Boot::load_complete()
         if (alive.lock())
             on_facebook_init(signed_in);
     });
+    // After the sign-in is asked for, so that its round trip runs meanwhile.
+    warm_up_drawing(*Assets::stage);
+}
+
+void Boot::warm_up_drawing(vx::Stage& stage)
+{
+    PixelMaskDisplayObject::register_blend_modes();
+    // Besides "normal", the masked layers' modes are the only ones drawn.
+    std::string_view const modes[]
+        = { PixelMaskDisplayObject::MASK_MODE_NORMAL, PixelMaskDisplayObject::MASK_MODE_INVERTED };
+    vx::GpuWarmUp::run(stage, modes);
 }
 
 void Boot::on_facebook_init(bool signed_in)

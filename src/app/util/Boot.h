@@ -44,6 +44,11 @@ public:
     // over the content loaded before; a sign-in hands over as the first time.
     void sign_in_again();
 
+    // Draws once, off screen, each kind of draw the menu and its thumbnails make, so that a
+    // renderer building its code on first use does it behind the loading screen, not in the
+    // menu's frames. Before the hand-over; the stage draws its next frame whole.
+    static void warm_up_drawing(vx::Stage& stage);
+
     // The boot of the run, or null.
     static Boot* instance() { return s_instance; }
     Phase phase() const { return m_phase; }

@@ -25,13 +25,18 @@ PixelMaskDisplayObject::PixelMaskDisplayObject(float scaleFactor, bool isAnimate
     : _scaleFactor(scaleFactor)
     , _isAnimated(isAnimated)
 {
-    vx::BlendMode::register_mode(MASK_MODE_NORMAL, vx::BlendFactor::Zero, vx::BlendFactor::SrcAlpha);
-    vx::BlendMode::register_mode(MASK_MODE_INVERTED, vx::BlendFactor::Zero, vx::BlendFactor::OneMinusSrcAlpha);
+    register_blend_modes();
     if (vx::GraphicsContext::exists()) {
         m_context = &vx::GraphicsContext::current();
         // The listener holds no reference to the layer; the layer takes it away when it goes.
         m_context_listener = m_context->add_restore_listener([this] { create_render_textures(); });
     }
+}
+
+void PixelMaskDisplayObject::register_blend_modes()
+{
+    vx::BlendMode::register_mode(MASK_MODE_NORMAL, vx::BlendFactor::Zero, vx::BlendFactor::SrcAlpha);
+    vx::BlendMode::register_mode(MASK_MODE_INVERTED, vx::BlendFactor::Zero, vx::BlendFactor::OneMinusSrcAlpha);
 }
 
 PixelMaskDisplayObject::~PixelMaskDisplayObject()

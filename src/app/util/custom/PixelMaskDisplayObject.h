@@ -24,6 +24,8 @@ public:
 
     // scaleFactor: pixels of the render textures per unit; -1 for the context's content scale.
     explicit PixelMaskDisplayObject(float scaleFactor = -1, bool isAnimated = true);
+    // The two mask modes; every layer registers them, and so may whoever draws with them first.
+    static void register_blend_modes();
     ~PixelMaskDisplayObject() override;
 
     bool isAnimated() const { return _isAnimated; }
