@@ -57,8 +57,8 @@ void SkeletonDresser::dress(Outfit const& outfit, WorkerPool& pool)
 
 void SkeletonDresser::strip()
 {
-    for (auto& [bone, picture] : m_pictures)
-        bone->clear_texture();
+    for (auto& [path, picture] : m_pictures)
+        picture.bone->clear_texture();
     m_pictures.clear();
     m_skeleton.set_picture_page(nullptr, {});
     release(std::exchange(m_pages, {}));
@@ -129,10 +129,10 @@ void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bone
         switch (step.kind) {
         case Kind::Dress: {
             auto const& bounds = step.child->bounds();
-            m_pictures.erase(&bone);
+            m_pictures.erase(step.bone);
             bone.clear_texture();
             if (!drawn[i].empty())
-                m_pictures[&bone] = { std::move(drawn[i]),
+                m_pictures[step.bone] = { &bone, std::move(drawn[i]),
                     Point { static_cast<float>(bounds.x * scale), static_cast<float>(bounds.y * scale) } };
             bone.set_visible(true);
             break;
@@ -153,18 +153,22 @@ void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bone
 
 std::set<int> SkeletonDresser::shown_pictures() const
 {
+    std::set<Bone const*> dressed;
+    for (auto const& [path, picture] : m_pictures)
+        dressed.insert(picture.bone);
     std::set<int> shown;
-    collect_shown_pictures(m_skeleton, shown);
+    collect_shown_pictures(m_skeleton, dressed, shown);
     return shown;
 }
 
-void SkeletonDresser::collect_shown_pictures(Skeleton& skeleton, std::set<int>& pictures) const
+void SkeletonDresser::collect_shown_pictures(
+    Skeleton& skeleton, std::set<Bone const*> const& dressed, std::set<int>& pictures) const
 {
     for (auto& bone : skeleton.bones()) {
         if (bone.child())
-            collect_shown_pictures(*bone.child(), pictures);
+            collect_shown_pictures(*bone.child(), dressed, pictures);
         // A bone with a picture of its own shows it, from the page, once packed.
-        else if (!bone.texture() && !m_pictures.contains(&bone) && bone.picture() >= 0)
+        else if (!bone.texture() && !dressed.contains(&bone) && bone.picture() >= 0)
             pictures.insert(bone.picture());
     }
 }
@@ -182,7 +186,7 @@ void SkeletonDresser::pack()
     auto const shown = shown_pictures();
     auto const& pack_pictures = m_skeleton.factory().pack().pictures();
     std::vector<Bitmap const*> bitmaps;
-    for (auto const& [bone, picture] : m_pictures)
+    for (auto const& [path, picture] : m_pictures)
         bitmaps.push_back(&picture.bitmap);
     for (int index : shown)
         bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
@@ -191,9 +195,9 @@ void SkeletonDresser::pack()
     for (auto& page : atlas.take_pages())
         m_pages.push_back(Texture::from_bitmap(std::move(page)));
     std::size_t next = 0;
-    for (auto const& [bone, picture] : m_pictures) {
+    for (auto const& [path, picture] : m_pictures) {
         auto const& place = atlas.place(static_cast<int>(next++));
-        bone->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
+        picture.bone->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
             Rect { static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(place.width),
                 static_cast<float>(place.height) });
     }

@@ -2,6 +2,7 @@
 
 #include "platform/codec/Bitmap.h"
 #include "platform/geometry/Point.h"
+#include "platform/skeleton/BonePath.h"
 
 #include <functional>
 #include <map>
@@ -46,6 +47,7 @@ public:
 
 private:
     struct Picture {
+        Bone* bone;
         Bitmap bitmap;
         // Where the bitmap's top-left corner lies in the bone's space.
         Point offset;
@@ -57,7 +59,7 @@ private:
     void apply(Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<Bitmap>& drawn);
     // The pack pictures the skeleton and its child skeletons show now.
     std::set<int> shown_pictures() const;
-    void collect_shown_pictures(Skeleton& skeleton, std::set<int>& pictures) const;
+    void collect_shown_pictures(Skeleton& skeleton, std::set<Bone const*> const& dressed, std::set<int>& pictures) const;
     // Packs every bone's picture and the pack pictures shown onto a new page and points the bones
     // at it; the page before is released.
     void pack();
@@ -65,7 +67,9 @@ private:
     Skeleton& m_skeleton;
     std::string m_name;
     Rasterise m_rasterise;
-    std::map<Bone*, Picture> m_pictures;
+    // By path, not by address: the page is packed in this order where sizes tie, so the same
+    // outfit packs the same page (and draws the same pixels) wherever the bones lie in memory.
+    std::map<BonePath, Picture> m_pictures;
     // Normally one page; more only for an outfit too large for one.
     std::vector<std::shared_ptr<Texture>> m_pages;
     // The pack pictures the page holds.

@@ -323,14 +323,18 @@ protected:
     std::map<std::string, std::shared_ptr<DrawingDefinition const>> drawings;
 };
 
+bool same_pixels(Bitmap const& left, Bitmap const& right)
+{
+    return left.width() == right.width() && left.height() == right.height()
+        && std::equal(left.data(), left.data() + left.width() * left.height() * 4, right.data());
+}
+
 TEST_F(SkeletonDresserSampleTest, AnOutfitDrawsTheSamePixelsOnEveryPoolAndEverySkeleton)
 {
     auto const made = outfit();
     auto const alone = dressed(made, 0);
     auto const shared = dressed(made, 3);
-    ASSERT_EQ(alone.width(), shared.width());
-    ASSERT_EQ(alone.height(), shared.height());
-    EXPECT_TRUE(std::equal(alone.data(), alone.data() + alone.width() * alone.height() * 4, shared.data()));
+    EXPECT_TRUE(same_pixels(alone, shared));
     // The outfit is drawn: many pixels differ from the skeleton's own.
     auto const bare = dressed(Outfit(8), 0);
     int changed = 0;
@@ -338,6 +342,38 @@ TEST_F(SkeletonDresserSampleTest, AnOutfitDrawsTheSamePixelsOnEveryPoolAndEveryS
         for (int x = 0; x < WIDTH; ++x)
             changed += bare.pixel(x, y) != shared.pixel(x, y);
     EXPECT_GT(changed, 3000);
+}
+
+void collect_leaves(Skeleton& skeleton, std::vector<Bone*>& leaves)
+{
+    for (auto& bone : skeleton.bones()) {
+        if (bone.child())
+            collect_leaves(*bone.child(), leaves);
+        else
+            leaves.push_back(&bone);
+    }
+}
+
+TEST_F(SkeletonDresserSampleTest, PicturesOfOneSizePackInBoneOrderWhereverTheBonesLieInMemory)
+{
+    auto avatar = factory->build("avatar");
+    std::vector<Bone*> leaves;
+    collect_leaves(*avatar, leaves);
+    // Collected in path order; the child skeletons' bones do not lie in that order in memory, or
+    // this would prove nothing.
+    ASSERT_FALSE(std::is_sorted(leaves.begin(), leaves.end(), std::less<Bone*>()));
+
+    Outfit squares(8);
+    for (auto* bone : leaves)
+        squares.dress(BonePath::of(*avatar, *bone), SWATCHES, swatch("red"));
+    SkeletonDresser dresser(*avatar, "avatar", rasterise);
+    WorkerPool pool(2);
+    dresser.dress(squares, pool);
+    // Shelves fill left to right, top to bottom.
+    auto const before = [](Bone const* l, Bone const* r) {
+        return std::pair(l->region().y, l->region().x) < std::pair(r->region().y, r->region().x);
+    };
+    EXPECT_TRUE(std::is_sorted(leaves.begin(), leaves.end(), before));
 }
 
 }
