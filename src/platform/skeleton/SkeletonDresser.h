@@ -59,7 +59,8 @@ private:
     void apply(Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<Bitmap>& drawn);
     // The pack pictures the skeleton and its child skeletons show now.
     std::set<int> shown_pictures() const;
-    void collect_shown_pictures(Skeleton& skeleton, std::set<Bone const*> const& dressed, std::set<int>& pictures) const;
+    void collect_shown_pictures(
+        Skeleton& skeleton, std::set<Bone const*> const& dressed, std::set<int>& pictures) const;
     // Packs every bone's picture and the pack pictures shown onto a new page and points the bones
     // at it; the page before is released.
     void pack();
