@@ -57,6 +57,8 @@ void SkeletonDresser::dress(Outfit const& outfit, WorkerPool& pool)
 
 void SkeletonDresser::strip()
 {
+    ++m_strips;
+    std::erase_if(m_drawn, [&](auto const& entry) { return m_strips - entry.second.worn > 2; });
     for (auto& [path, picture] : m_pictures)
         picture.bone->clear_texture();
     m_pictures.clear();
@@ -79,7 +81,8 @@ std::vector<Bone*> SkeletonDresser::bones_of(Outfit const& outfit) const
     return bones;
 }
 
-std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone*> const& bones, WorkerPool& pool) const
+std::vector<std::shared_ptr<Bitmap const>> SkeletonDresser::draw(
+    Outfit const& outfit, std::vector<Bone*> const& bones, WorkerPool& pool)
 {
     auto const& steps = outfit.steps();
     // Only the last picture a bone is dressed with is ever seen.
@@ -87,9 +90,17 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (steps[i].kind == Kind::Dress)
             last_dress[bones[i]] = i;
+    std::vector<std::shared_ptr<Bitmap const>> pictures(steps.size());
     std::vector<std::size_t> drawn;
-    for (auto const& [bone, index] : last_dress)
-        drawn.push_back(index);
+    for (auto const& [bone, index] : last_dress) {
+        auto const kept = m_drawn.find({ steps[index].child, outfit.scale() });
+        if (kept == m_drawn.end()) {
+            drawn.push_back(index);
+            continue;
+        }
+        kept->second.worn = m_strips;
+        pictures[index] = kept->second.bitmap;
+    }
     // Largest first, so that no large picture is left to one thread at the end while the others
     // wait.
     auto const area = [&](std::size_t index) {
@@ -98,7 +109,6 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     };
     std::stable_sort(drawn.begin(), drawn.end(), [&](std::size_t l, std::size_t r) { return area(l) > area(r); });
 
-    std::vector<Bitmap> pictures(steps.size());
     std::vector<std::string> failures(steps.size());
     pool.run(drawn.size(), [&](std::size_t task) {
         auto const index = drawn[task];
@@ -108,11 +118,16 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
         if (child.bounds().width <= 0 || child.bounds().height <= 0)
             return;
         try {
-            pictures[index] = m_rasterise(child, outfit.scale());
+            auto bitmap = m_rasterise(child, outfit.scale());
+            if (!bitmap.empty())
+                pictures[index] = std::make_shared<Bitmap const>(std::move(bitmap));
         } catch (std::exception const& error) {
             failures[index] = error.what();
         }
     });
+    for (std::size_t index : drawn)
+        if (pictures[index])
+            m_drawn[{ steps[index].child, outfit.scale() }] = { steps[index].drawing, pictures[index], m_strips };
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!failures[i].empty())
             Log::warning(m_name + ": bone '" + bones[i]->name() + "' gets no picture of '" + steps[i].child->name()
@@ -120,7 +135,8 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     return pictures;
 }
 
-void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<Bitmap>& drawn)
+void SkeletonDresser::apply(
+    Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<std::shared_ptr<Bitmap const>> const& drawn)
 {
     auto const scale = static_cast<double>(outfit.scale());
     for (std::size_t i = 0; i < bones.size(); ++i) {
@@ -131,8 +147,8 @@ void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bone
             auto const& bounds = step.child->bounds();
             m_pictures.erase(step.bone);
             bone.clear_texture();
-            if (!drawn[i].empty())
-                m_pictures[step.bone] = { &bone, std::move(drawn[i]),
+            if (drawn[i])
+                m_pictures[step.bone] = { &bone, drawn[i],
                     Point { static_cast<float>(bounds.x * scale), static_cast<float>(bounds.y * scale) } };
             bone.set_visible(true);
             break;
@@ -187,7 +203,7 @@ void SkeletonDresser::pack()
     auto const& pack_pictures = m_skeleton.factory().pack().pictures();
     std::vector<Bitmap const*> bitmaps;
     for (auto const& [path, picture] : m_pictures)
-        bitmaps.push_back(&picture.bitmap);
+        bitmaps.push_back(picture.bitmap.get());
     for (int index : shown)
         bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
 

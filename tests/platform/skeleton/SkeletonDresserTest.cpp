@@ -155,14 +155,45 @@ TEST_F(SkeletonDresserTest, ABoneKeepsItsPictureUntilDressedAgainAndThePageFollo
     EXPECT_NE(puppet->picture_uv(picture("face_2")), nullptr);
     EXPECT_EQ(puppet->picture_uv(picture("face_1")), nullptr);
 
-    // Dressed again, a bone's picture is drawn anew; a child that draws nothing leaves none.
+    // Dressed again, a bone wears the picture drawn before; a child that draws nothing leaves none.
     dresser->dress(red, pool);
-    EXPECT_EQ(drawn, std::set<std::string> { "red" });
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(bone("Body").region().width, 4);
     Outfit empty(4);
     empty.dress(path("Body"), SWATCHES, swatch("empty"));
     dresser->dress(empty, pool);
     EXPECT_EQ(bone("Body").texture(), nullptr);
     EXPECT_TRUE(bone("Body").visible());
+}
+
+TEST_F(SkeletonDresserTest, APictureIsDrawnAgainOnlyAtAnotherScaleOrOnceThreeStripsPassedWithoutIt)
+{
+    Outfit red(4);
+    red.dress(path("Body"), SWATCHES, swatch("red"));
+    red.dress(path("Eye"), SWATCHES, swatch("blue"));
+    dresser->dress(red, pool);
+    auto const first = frame();
+
+    // The way an avatar goes to a new pose: stripped, dressed, stripped again and dressed.
+    for (int strip = 0; strip < 2; ++strip)
+        dresser->strip();
+    drawn.clear();
+    dresser->dress(red, pool);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(frame(), first);
+
+    Outfit larger(8);
+    larger.dress(path("Body"), SWATCHES, swatch("red"));
+    dresser->dress(larger, pool);
+    EXPECT_EQ(drawn, std::set<std::string> { "red" });
+    EXPECT_EQ(bone("Body").region().width, 8);
+
+    for (int strip = 0; strip < 3; ++strip)
+        dresser->strip();
+    drawn.clear();
+    dresser->dress(red, pool);
+    EXPECT_EQ(drawn, (std::set<std::string> { "red", "blue" }));
+    EXPECT_EQ(frame(), first);
 }
 
 TEST_F(SkeletonDresserTest, AChildThatCannotBeDrawnCostsOnlyItsOwnBone)
