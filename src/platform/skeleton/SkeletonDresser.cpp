@@ -21,6 +21,10 @@ namespace {
 
 using Kind = Outfit::Step::Kind;
 
+// Strips a kept picture outlasts unworn: a look may be reached through two strips, so what the
+// look before wore is still there for it.
+constexpr unsigned UNWORN_STRIPS_KEPT = 2;
+
 void release(std::vector<std::shared_ptr<Texture>> const& pages)
 {
     for (auto const& page : pages)
@@ -58,7 +62,7 @@ void SkeletonDresser::dress(Outfit const& outfit, WorkerPool& pool)
 void SkeletonDresser::strip()
 {
     ++m_strips;
-    std::erase_if(m_drawn, [&](auto const& entry) { return m_strips - entry.second.worn > 2; });
+    std::erase_if(m_drawn, [&](auto const& entry) { return m_strips - entry.second.worn > UNWORN_STRIPS_KEPT; });
     for (auto& [path, picture] : m_pictures)
         picture.bone->clear_texture();
     m_pictures.clear();

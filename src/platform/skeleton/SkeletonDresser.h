@@ -26,10 +26,10 @@ class WorkerPool;
 // picture the bones hold and the pack pictures the skeleton shows onto one page of its own, so
 // the dressed skeleton draws in one batch. A bone keeps its picture until it is dressed again or
 // the skeleton is stripped. A child is drawn again only when no recent dressing drew it at that
-// scale: a picture is kept for reuse until three strips pass without it worn (an avatar is
-// stripped at most twice on its way to a new pose), so dressing the same outfit again draws
-// nothing and gives the same pixels. Must not outlive the skeleton; its page
-// is released when it goes.
+// scale: a picture is kept for reuse until three strips pass without it worn (an avatar may be
+// stripped twice between one look and the next), so dressing the same outfit again draws
+// nothing and gives the same pixels. Must not outlive the skeleton; its page is released when it
+// goes.
 class SkeletonDresser {
 public:
     // A child `scale` times its size, the top-left corner of its bounds on the origin. Runs on the
