@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -267,6 +268,43 @@ TEST_F(StickerCommandTest, ABatchDrawsManyStickersInOneRun)
     EXPECT_NE(err.str().find("the emoji \"999\" is not in"), std::string::npos) << err.str();
     EXPECT_TRUE(fs::exists(folder / "first.webp")) << "what was drawn before the failure is written";
     EXPECT_FALSE(fs::exists(folder / "third.webp"));
+}
+
+TEST_F(StickerCommandTest, ABatchWritesTheSameBytesAsEachStickerDrawnAlone)
+{
+    auto ren = file("ren.json", R"({"name": "Ren", "gender": 0, "skin": 3,
+        "equip": [10006, 10057, 10023, 10026, 10071, 10085, 10142]})");
+    // Outfits worn again, changed, moved between places and given fixed faces by the emoji, so
+    // that each sticker's avatars start from what the one before left.
+    struct Sticker {
+        std::string emoji;
+        std::map<std::string, std::string> outfits;
+    };
+    std::vector<Sticker> const stickers { { "11", { { "p1", aiko } } }, { "13", { { "p1", aiko } } },
+        { "13", { { "p1", ren } } }, { "41", { { "p1", ren }, { "p2", aiko } } },
+        { "42", { { "p1", aiko }, { "p2", ren } } }, { "51", { { "p1", aiko }, { "p2", ren }, { "p3", aiko } } },
+        { "11", { { "p1", aiko } } } };
+    auto list = nlohmann::json::array();
+    for (std::size_t i = 0; i < stickers.size(); ++i) {
+        nlohmann::json entry { { "emoji", stickers[i].emoji },
+            { "out", (folder / ("batch_" + std::to_string(i) + ".webp")).string() } };
+        for (auto const& [place, outfit] : stickers[i].outfits)
+            entry[place] = outfit;
+        list.push_back(entry);
+    }
+    auto const batch = file("batch.json", list.dump());
+    ASSERT_EQ(run({ "--content", CONTENT, "--batch", batch, "--format", "webp", "--transparent" }), 0) << err.str();
+
+    for (std::size_t i = 0; i < stickers.size(); ++i) {
+        auto const alone = "alone_" + std::to_string(i) + ".webp";
+        std::vector<std::string> arguments { "--content", CONTENT, "--emoji", stickers[i].emoji, "--format", "webp",
+            "--transparent", "--out", (folder / alone).string() };
+        for (auto const& [place, outfit] : stickers[i].outfits)
+            arguments.insert(arguments.end(), { "--" + place, outfit });
+        ASSERT_EQ(run(arguments), 0) << err.str();
+        EXPECT_EQ(bytes(alone), bytes("batch_" + std::to_string(i) + ".webp"))
+            << "sticker " << i + 1 << ", emoji " << stickers[i].emoji;
+    }
 }
 
 // The record as the built content holds it.

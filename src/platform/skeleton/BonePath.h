@@ -22,6 +22,8 @@ public:
 
     bool empty() const { return m_indices.empty(); }
     bool operator==(BonePath const&) const = default;
+    // Root bones in drawing order, each before the bones of the skeleton it shows.
+    auto operator<=>(BonePath const&) const = default;
 
 private:
     explicit BonePath(std::vector<int> indices);

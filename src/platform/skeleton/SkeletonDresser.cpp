@@ -21,6 +21,10 @@ namespace {
 
 using Kind = Outfit::Step::Kind;
 
+// Strips a kept picture outlasts unworn: a look may be reached through two strips, so what the
+// look before wore is still there for it.
+constexpr unsigned UNWORN_STRIPS_KEPT = 2;
+
 void release(std::vector<std::shared_ptr<Texture>> const& pages)
 {
     for (auto const& page : pages)
@@ -57,8 +61,10 @@ void SkeletonDresser::dress(Outfit const& outfit, WorkerPool& pool)
 
 void SkeletonDresser::strip()
 {
-    for (auto& [bone, picture] : m_pictures)
-        bone->clear_texture();
+    ++m_strips;
+    std::erase_if(m_drawn, [&](auto const& entry) { return m_strips - entry.second.worn > UNWORN_STRIPS_KEPT; });
+    for (auto& [path, picture] : m_pictures)
+        picture.bone->clear_texture();
     m_pictures.clear();
     m_skeleton.set_picture_page(nullptr, {});
     release(std::exchange(m_pages, {}));
@@ -79,7 +85,8 @@ std::vector<Bone*> SkeletonDresser::bones_of(Outfit const& outfit) const
     return bones;
 }
 
-std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone*> const& bones, WorkerPool& pool) const
+std::vector<std::shared_ptr<Bitmap const>> SkeletonDresser::draw(
+    Outfit const& outfit, std::vector<Bone*> const& bones, WorkerPool& pool)
 {
     auto const& steps = outfit.steps();
     // Only the last picture a bone is dressed with is ever seen.
@@ -87,9 +94,17 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (steps[i].kind == Kind::Dress)
             last_dress[bones[i]] = i;
+    std::vector<std::shared_ptr<Bitmap const>> pictures(steps.size());
     std::vector<std::size_t> drawn;
-    for (auto const& [bone, index] : last_dress)
-        drawn.push_back(index);
+    for (auto const& [bone, index] : last_dress) {
+        auto const kept = m_drawn.find({ steps[index].child, outfit.scale() });
+        if (kept == m_drawn.end()) {
+            drawn.push_back(index);
+            continue;
+        }
+        kept->second.worn = m_strips;
+        pictures[index] = kept->second.bitmap;
+    }
     // Largest first, so that no large picture is left to one thread at the end while the others
     // wait.
     auto const area = [&](std::size_t index) {
@@ -98,7 +113,6 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     };
     std::stable_sort(drawn.begin(), drawn.end(), [&](std::size_t l, std::size_t r) { return area(l) > area(r); });
 
-    std::vector<Bitmap> pictures(steps.size());
     std::vector<std::string> failures(steps.size());
     pool.run(drawn.size(), [&](std::size_t task) {
         auto const index = drawn[task];
@@ -108,11 +122,16 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
         if (child.bounds().width <= 0 || child.bounds().height <= 0)
             return;
         try {
-            pictures[index] = m_rasterise(child, outfit.scale());
+            auto bitmap = m_rasterise(child, outfit.scale());
+            if (!bitmap.empty())
+                pictures[index] = std::make_shared<Bitmap const>(std::move(bitmap));
         } catch (std::exception const& error) {
             failures[index] = error.what();
         }
     });
+    for (std::size_t index : drawn)
+        if (pictures[index])
+            m_drawn[{ steps[index].child, outfit.scale() }] = { steps[index].drawing, pictures[index], m_strips };
     for (std::size_t i = 0; i < steps.size(); ++i)
         if (!failures[i].empty())
             Log::warning(m_name + ": bone '" + bones[i]->name() + "' gets no picture of '" + steps[i].child->name()
@@ -120,7 +139,8 @@ std::vector<Bitmap> SkeletonDresser::draw(Outfit const& outfit, std::vector<Bone
     return pictures;
 }
 
-void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<Bitmap>& drawn)
+void SkeletonDresser::apply(
+    Outfit const& outfit, std::vector<Bone*> const& bones, std::vector<std::shared_ptr<Bitmap const>> const& drawn)
 {
     auto const scale = static_cast<double>(outfit.scale());
     for (std::size_t i = 0; i < bones.size(); ++i) {
@@ -129,10 +149,10 @@ void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bone
         switch (step.kind) {
         case Kind::Dress: {
             auto const& bounds = step.child->bounds();
-            m_pictures.erase(&bone);
+            m_pictures.erase(step.bone);
             bone.clear_texture();
-            if (!drawn[i].empty())
-                m_pictures[&bone] = { std::move(drawn[i]),
+            if (drawn[i])
+                m_pictures[step.bone] = { &bone, drawn[i],
                     Point { static_cast<float>(bounds.x * scale), static_cast<float>(bounds.y * scale) } };
             bone.set_visible(true);
             break;
@@ -153,18 +173,22 @@ void SkeletonDresser::apply(Outfit const& outfit, std::vector<Bone*> const& bone
 
 std::set<int> SkeletonDresser::shown_pictures() const
 {
+    std::set<Bone const*> dressed;
+    for (auto const& [path, picture] : m_pictures)
+        dressed.insert(picture.bone);
     std::set<int> shown;
-    collect_shown_pictures(m_skeleton, shown);
+    collect_shown_pictures(m_skeleton, dressed, shown);
     return shown;
 }
 
-void SkeletonDresser::collect_shown_pictures(Skeleton& skeleton, std::set<int>& pictures) const
+void SkeletonDresser::collect_shown_pictures(
+    Skeleton& skeleton, std::set<Bone const*> const& dressed, std::set<int>& pictures) const
 {
     for (auto& bone : skeleton.bones()) {
         if (bone.child())
-            collect_shown_pictures(*bone.child(), pictures);
+            collect_shown_pictures(*bone.child(), dressed, pictures);
         // A bone with a picture of its own shows it, from the page, once packed.
-        else if (!bone.texture() && !m_pictures.contains(&bone) && bone.picture() >= 0)
+        else if (!bone.texture() && !dressed.contains(&bone) && bone.picture() >= 0)
             pictures.insert(bone.picture());
     }
 }
@@ -182,8 +206,8 @@ void SkeletonDresser::pack()
     auto const shown = shown_pictures();
     auto const& pack_pictures = m_skeleton.factory().pack().pictures();
     std::vector<Bitmap const*> bitmaps;
-    for (auto const& [bone, picture] : m_pictures)
-        bitmaps.push_back(&picture.bitmap);
+    for (auto const& [path, picture] : m_pictures)
+        bitmaps.push_back(picture.bitmap.get());
     for (int index : shown)
         bitmaps.push_back(&pack_pictures[static_cast<std::size_t>(index)].bitmap);
 
@@ -191,9 +215,9 @@ void SkeletonDresser::pack()
     for (auto& page : atlas.take_pages())
         m_pages.push_back(Texture::from_bitmap(std::move(page)));
     std::size_t next = 0;
-    for (auto const& [bone, picture] : m_pictures) {
+    for (auto const& [path, picture] : m_pictures) {
         auto const& place = atlas.place(static_cast<int>(next++));
-        bone->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
+        picture.bone->set_texture(m_pages[static_cast<std::size_t>(place.page)], picture.offset,
             Rect { static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(place.width),
                 static_cast<float>(place.height) });
     }

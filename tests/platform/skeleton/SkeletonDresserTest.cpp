@@ -155,14 +155,45 @@ TEST_F(SkeletonDresserTest, ABoneKeepsItsPictureUntilDressedAgainAndThePageFollo
     EXPECT_NE(puppet->picture_uv(picture("face_2")), nullptr);
     EXPECT_EQ(puppet->picture_uv(picture("face_1")), nullptr);
 
-    // Dressed again, a bone's picture is drawn anew; a child that draws nothing leaves none.
+    // Dressed again, a bone wears the picture drawn before; a child that draws nothing leaves none.
     dresser->dress(red, pool);
-    EXPECT_EQ(drawn, std::set<std::string> { "red" });
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(bone("Body").region().width, 4);
     Outfit empty(4);
     empty.dress(path("Body"), SWATCHES, swatch("empty"));
     dresser->dress(empty, pool);
     EXPECT_EQ(bone("Body").texture(), nullptr);
     EXPECT_TRUE(bone("Body").visible());
+}
+
+TEST_F(SkeletonDresserTest, APictureIsDrawnAgainOnlyAtAnotherScaleOrOnceThreeStripsPassedWithoutIt)
+{
+    Outfit red(4);
+    red.dress(path("Body"), SWATCHES, swatch("red"));
+    red.dress(path("Eye"), SWATCHES, swatch("blue"));
+    dresser->dress(red, pool);
+    auto const first = frame();
+
+    // The way an avatar goes to a new pose: stripped, dressed, stripped again and dressed.
+    for (int strip = 0; strip < 2; ++strip)
+        dresser->strip();
+    drawn.clear();
+    dresser->dress(red, pool);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(frame(), first);
+
+    Outfit larger(8);
+    larger.dress(path("Body"), SWATCHES, swatch("red"));
+    dresser->dress(larger, pool);
+    EXPECT_EQ(drawn, std::set<std::string> { "red" });
+    EXPECT_EQ(bone("Body").region().width, 8);
+
+    for (int strip = 0; strip < 3; ++strip)
+        dresser->strip();
+    drawn.clear();
+    dresser->dress(red, pool);
+    EXPECT_EQ(drawn, (std::set<std::string> { "red", "blue" }));
+    EXPECT_EQ(frame(), first);
 }
 
 TEST_F(SkeletonDresserTest, AChildThatCannotBeDrawnCostsOnlyItsOwnBone)
@@ -323,14 +354,18 @@ protected:
     std::map<std::string, std::shared_ptr<DrawingDefinition const>> drawings;
 };
 
+bool same_pixels(Bitmap const& left, Bitmap const& right)
+{
+    return left.width() == right.width() && left.height() == right.height()
+        && std::equal(left.data(), left.data() + left.width() * left.height() * 4, right.data());
+}
+
 TEST_F(SkeletonDresserSampleTest, AnOutfitDrawsTheSamePixelsOnEveryPoolAndEverySkeleton)
 {
     auto const made = outfit();
     auto const alone = dressed(made, 0);
     auto const shared = dressed(made, 3);
-    ASSERT_EQ(alone.width(), shared.width());
-    ASSERT_EQ(alone.height(), shared.height());
-    EXPECT_TRUE(std::equal(alone.data(), alone.data() + alone.width() * alone.height() * 4, shared.data()));
+    EXPECT_TRUE(same_pixels(alone, shared));
     // The outfit is drawn: many pixels differ from the skeleton's own.
     auto const bare = dressed(Outfit(8), 0);
     int changed = 0;
@@ -338,6 +373,38 @@ TEST_F(SkeletonDresserSampleTest, AnOutfitDrawsTheSamePixelsOnEveryPoolAndEveryS
         for (int x = 0; x < WIDTH; ++x)
             changed += bare.pixel(x, y) != shared.pixel(x, y);
     EXPECT_GT(changed, 3000);
+}
+
+void collect_leaves(Skeleton& skeleton, std::vector<Bone*>& leaves)
+{
+    for (auto& bone : skeleton.bones()) {
+        if (bone.child())
+            collect_leaves(*bone.child(), leaves);
+        else
+            leaves.push_back(&bone);
+    }
+}
+
+TEST_F(SkeletonDresserSampleTest, PicturesOfOneSizePackInBoneOrderWhereverTheBonesLieInMemory)
+{
+    auto avatar = factory->build("avatar");
+    std::vector<Bone*> leaves;
+    collect_leaves(*avatar, leaves);
+    // Collected in path order; the child skeletons' bones do not lie in that order in memory, or
+    // this would prove nothing.
+    ASSERT_FALSE(std::is_sorted(leaves.begin(), leaves.end(), std::less<Bone*>()));
+
+    Outfit squares(8);
+    for (auto* bone : leaves)
+        squares.dress(BonePath::of(*avatar, *bone), SWATCHES, swatch("red"));
+    SkeletonDresser dresser(*avatar, "avatar", rasterise);
+    WorkerPool pool(2);
+    dresser.dress(squares, pool);
+    // Shelves fill left to right, top to bottom.
+    auto const before = [](Bone const* l, Bone const* r) {
+        return std::pair(l->region().y, l->region().x) < std::pair(r->region().y, r->region().x);
+    };
+    EXPECT_TRUE(std::is_sorted(leaves.begin(), leaves.end(), before));
 }
 
 }
