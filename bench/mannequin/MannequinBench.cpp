@@ -114,25 +114,34 @@ void redress(Mannequin& editor)
     context().read_pixels(0, 0, 1, 1);
 }
 
+// A dresser keeps the pictures it drew, so a whole re-dress is timed on a mannequin that drew none
+// yet; making it is not timed.
+double whole_redress_ms()
+{
+    Mannequin editor("e");
+    auto const start = std::chrono::steady_clock::now();
+    redress(editor);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_Redress(benchmark::State& state)
 {
     context();
     load_content();
     use_workers(static_cast<int>(state.range(0)));
     stand("pe");
-    Mannequin editor("e");
     for (auto _ : state)
-        redress(editor);
+        state.SetIterationTime(whole_redress_ms() / 1000);
     Mannequin::reset();
 }
 BENCHMARK(BM_Redress)
+    ->UseManualTime()
     ->ArgName("workers")
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Arg(DEFAULT_POOL)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Unit(benchmark::kMillisecond);
 
 // The document of each registered equipment drawing, from the pack sources.
 std::map<std::string, fs::path> drawing_files()
@@ -223,7 +232,6 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
     load_content();
     stand("pe");
     LibrsvgOutfit const peer;
-    Mannequin editor("e");
     struct Contender {
         std::string name;
         std::string key;
@@ -241,19 +249,19 @@ void BM_RedressAgainstLibrsvg(benchmark::State& state)
             for (std::size_t which = 0; which < contenders.size(); ++which) {
                 auto& contender = contenders[which];
                 auto const once = [&] {
-                    if (which == 0)
-                        peer.draw();
-                    else
-                        redress(editor);
+                    if (which > 0)
+                        return whole_redress_ms();
+                    auto const start = std::chrono::steady_clock::now();
+                    peer.draw();
+                    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 };
                 if (which > 0)
                     use_workers(contender.workers);
                 once();
-                auto const start = std::chrono::steady_clock::now();
+                double spent = 0;
                 for (int i = 0; i < PER_ROUND; ++i)
-                    once();
-                std::chrono::duration<double, std::milli> const spent = std::chrono::steady_clock::now() - start;
-                contender.ms.push_back(spent.count() / PER_ROUND);
+                    spent += once();
+                contender.ms.push_back(spent / PER_ROUND);
             }
         }
     }
