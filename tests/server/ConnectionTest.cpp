@@ -150,6 +150,34 @@ TEST(Connection, SlowClientsAndClientsWithTooManyConnectionsAreDropped)
     EXPECT_TRUE(unsent_body.closed_by_server());
 }
 
+// Those over a bound are told so, but only so many at a time: beyond them one is closed unanswered,
+// so a flood of them costs the server no more than a bounded number of waiting refusals.
+TEST(Connection, OverTheBoundsOnlySoManyAreToldAndTheRestClosedUnanswered)
+{
+    TestBackEnd server;
+    auto const& url = server.base_url();
+    Connections bounded;
+    for (std::size_t i = 0; i < vx::HttpServer::MAX_CONNECTIONS_PER_CLIENT; ++i)
+        bounded.push_back(std::make_unique<RawConnection>(url, "127.0.0.6"));
+    Connections told;
+    for (std::size_t i = 0; i < vx::HttpServer::MAX_REFUSING; ++i)
+        told.push_back(std::make_unique<RawConnection>(url, "127.0.0.6"));
+    RawConnection unanswered(url, "127.0.0.6");
+    ASSERT_TRUE(unanswered.send(MANIFEST));
+    EXPECT_FALSE(unanswered.reply()) << "no refusal is written beyond the ones waiting";
+    EXPECT_TRUE(unanswered.closed_by_server());
+
+    for (auto* waiting : { told.front().get(), told.back().get() }) {
+        ASSERT_TRUE(waiting->send(MANIFEST));
+        auto refused = waiting->reply();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 503);
+        EXPECT_NE(refused->body.find("too many connections from 127.0.0.6"), std::string::npos) << refused->body;
+    }
+    EXPECT_EQ(server.client().http().Get("/game/config_stream/version")->status, 200)
+        << "another client is still served";
+}
+
 // A request whose length the server cannot tell for sure is refused and its connection closed,
 // so no byte of it is ever read as another request.
 TEST(Connection, ARequestOfUncertainLengthIsRefusedAtOnceAndItsConnectionClosed)
