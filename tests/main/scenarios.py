@@ -177,10 +177,15 @@ def buys_coins_for_an_emoji(run):
     check(before < price, "%d coins are too few for emoji %s at %d" % (before, wanted, price))
     buy_emoji(channel, tab, wanted)
     check(channel.state()["balance"] == before and price_of(channel, wanted) > 0, "the buy was withdrawn")
-    told = channel.state()["dialog"] or ""
-    check("%d more coins" % (price - before) in told and "Tap your coins" in told,
-          "the missing coins and the way to more are told: %r" % told)
-    channel.tap("dialog/ok")
+    told = channel.must(cmd="find", name="dialog_confirm/message")["text"]
+    check("%d more coins" % (price - before) in told, "the missing coins are told: %r" % told)
+    run.shot(app, "short_of_coins")
+    channel.tap("dialog_confirm/cancel")
+    check(not channel.visible("coin_shop"), "Cancel only closes the question")
+    buy_emoji(channel, tab, wanted)
+    channel.tap("dialog_confirm/confirm")
+    check(channel.visible("coin_shop/coins_500"), "the question's answer opens the shop")
+    channel.tap("coin_shop/close")
 
     channel.tap("btn_zeny")
     check(channel.visible("coin_shop/coins_500"), "the coin display opens the shop")

@@ -1,7 +1,8 @@
 #include "app/menu/BuyBar.h"
 
 #include "app/EmojiFrame.h"
-#include "app/menu/Dialog.h"
+#include "app/menu/CoinShop.h"
+#include "app/menu/DialogConfirm.h"
 #include "app/menu/MenuKit.h"
 #include "app/menu/MenuState.h"
 #include "app/util/Locale.h"
@@ -125,9 +126,8 @@ void BuyBar::lower()
 
 void BuyBar::tell_short_of_coins(std::int64_t missing)
 {
-    // The coin display opens the shop.
-    Dialog::show(Locale::s(
-        Locale::t("You need %s more coins to buy this.%sTap your coins at the top to buy more."), missing, "\n"));
+    DialogConfirm::show(
+        Locale::s(Locale::t("You need %s more coins to buy this."), missing), "Buy coins", [] { CoinShop::open(); });
 }
 
 void BuyBar::stop()

@@ -34,7 +34,8 @@ public:
     // Lowers the bar first; a bar that then is on its way down comes back up after it.
     void raise();
     void lower();
-    // Tells the user how many coins a refused buy lacks; the buy itself is withdrawn by the tab.
+    // Tells the user how many coins a refused buy lacks and offers the coin shop; the buy itself is
+    // withdrawn by the tab.
     static void tell_short_of_coins(std::int64_t missing);
     // Ends the slides and the pending re-enable, without moving the bar.
     void stop();

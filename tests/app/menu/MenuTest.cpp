@@ -1,4 +1,5 @@
 #include "MenuFixture.h"
+#include "app/menu/CoinShop.h"
 #include "app/menu/Dialog.h"
 #include "app/menu/DialogConfirm.h"
 #include "app/menu/SideDrawer.h"
@@ -454,11 +455,15 @@ TEST_F(MenuTest, BuyingTakesTheCoinsAndKeepsTheEmoji)
     run(0.35);
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown());
-    EXPECT_TRUE(Dialog::is_shown());
-    EXPECT_EQ(Dialog::content(), "You need 300 more coins to buy this.\nTap your coins at the top to buy more.");
+    EXPECT_EQ(find<vx::Label>("dialog_confirm/message").text(), "You need 300 more coins to buy this.");
+    EXPECT_EQ(find<vx::Button>("dialog_confirm/confirm").label(), "Buy coins");
     EXPECT_EQ(app.sent(Network::buy_emoji), 1u);
     EXPECT_EQ(GameState::curr_emoji, "22");
     EXPECT_EQ(Menu::emoji_list->selected_index(), grid_index_of("22"));
+    // The question's answer is the shop.
+    tap("dialog_confirm/confirm");
+    EXPECT_FALSE(DialogConfirm::is_shown());
+    EXPECT_TRUE(CoinShop::is_shown());
 }
 
 // The first attempt went through but its answer was lost; the server refused the retry.

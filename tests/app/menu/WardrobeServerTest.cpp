@@ -316,9 +316,10 @@ TEST_F(WardrobeServerTest, BuyingWithExactlyTheBalanceAndPricesColouredByIt)
     frames(20);
     tap("group_buy/buy");
     EXPECT_FALSE(Popup::is_shown()) << "nothing sent";
-    EXPECT_EQ(Dialog::content(),
-        "You need " + std::to_string(Assets::eq_list.find(10068)->zeny)
-            + " more coins to buy this.\nTap your coins at the top to buy more.");
+    auto const* question = dynamic_cast<vx::Label*>(vx::TreeSearch::find(stage, "dialog_confirm/message"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(
+        question->text(), "You need " + std::to_string(Assets::eq_list.find(10068)->zeny) + " more coins to buy this.");
     frames(40);
     EXPECT_EQ(worn(*GameState::me, "top-inner", "preview"), 10064);
     EXPECT_FALSE(bar_raised());
